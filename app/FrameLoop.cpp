@@ -1,0 +1,121 @@
+// The program entry: window and context, start-up, the frame loop and tear-down.
+#include "app/App.h"
+#include "audio/Audio.h"
+#include "gameplay/Gameplay.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+#include <iostream>
+
+namespace brelt {
+
+namespace {
+
+GLFWwindow* openWindow() {
+    if (!glfwInit()) fatalError("Failed to init glfw");
+    // Without a window manager a full-screen window must not iconify when it loses focus.
+    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(screenWidth, screenHeight, "B.R;E.L.T.", glfwGetPrimaryMonitor(), nullptr);
+    if (!window) {
+        glfwTerminate();
+        fatalError("Failed to open window");
+    }
+    glfwMakeContextCurrent(window);
+    // With no window manager nobody gives the window focus, and cursor moves and key reads need it.
+    glfwFocusWindow(window);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) fatalError("Failed to initialize glew");
+    // GLEW's start-up may leave an error from probing; it is not the game's.
+    while (glGetError() != GL_NO_ERROR) {}
+    // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    return window;
+}
+
+// Decides whether the world advances this frame, advances it, and deletes the bars in frames
+// in which the game is lost or won.
+void gateAndUpdate() {
+    bool ended = false;
+    if (!showDebugInfo) {
+        if (gameOver || isGameLost()) {
+            gameOver = true;
+            ended = true;
+        }
+    } else if (gameOver) {
+        ended = true;
+    }
+    if (!ended && isLevelWon()) ended = true;
+    if (!ended) {
+        updateScene();
+        if (gameOver || isLevelWon()) ended = true;
+    }
+    if (ended) deleteTuningBars();
+}
+
+void movementAndFootsteps(GLFWwindow* window) {
+    if (anyMovementKeyDown(window)) {
+        applyMovementKeys(window);
+        if (footstepTimer > footstepInterval) {
+            playFootstep();
+            footstepTimer = 0.0f;
+        }
+    } else {
+        idleStep();
+    }
+    if (footstepTimer <= footstepInterval) footstepTimer = float(double(footstepTimer) + deltaTime);
+}
+
+void shooting(GLFWwindow* window) {
+    if (glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS && shotTimer > shotCooldown) {
+        fireShot();
+        shotTimer = float(deltaTime);
+    } else if (shotTimer <= shotCooldown) {
+        shotTimer = float(double(shotTimer) + deltaTime);
+    }
+}
+
+} // namespace
+
+int runGame() {
+    cursorX = 0.0;
+    cursorY = 0.0;
+    GLFWwindow* window = openWindow();
+    GLDebugDrawer* debugDrawer = new GLDebugDrawer();
+    startUp(debugDrawer);
+    gContactAddedCallback = enemyContactCallback;
+    deltaTime = 0.0;
+    double lastFrameTime = glfwGetTime();
+
+    while (!glfwWindowShouldClose(window)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const double now = glfwGetTime();
+        deltaTime = now - lastFrameTime;
+        lastFrameTime = now;
+
+        gateAndUpdate();
+        renderFrame();
+
+        mouseLook(window);
+        glfwPollEvents();
+        movementAndFootsteps(window);
+        shooting(window);
+        updateTuningBar(window);
+        const bool keepRunning = glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        glfwSwapBuffers(window);
+        const GLenum error = glGetError();
+        if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
+        if (!keepRunning) break;
+    }
+
+    tearDown();
+    gContactAddedCallback = nullptr;
+    delete debugDrawer;
+    glfwTerminate();
+    return 0;
+}
+
+} // namespace brelt

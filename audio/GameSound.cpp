@@ -1,0 +1,80 @@
+// The game's five sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
+#include "audio/Audio.h"
+#include "app/App.h"
+#include "scene/Scene.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brelt {
+
+namespace {
+void exitOnSoundError(FMOD_RESULT result) {
+    if (result == FMOD_OK) return;
+    std::printf("FMOD error! (%d) %s\n", int(result), FMOD_ErrorString(result));
+    std::fflush(stdout);
+    std::exit(-1);
+}
+} // namespace
+
+void startSound() {
+    soundResult = FMOD_System_Create(&soundSystem);
+    exitOnSoundError(soundResult);
+    soundResult = soundSystem->init(512, FMOD_INIT_NORMAL, nullptr);
+    exitOnSoundError(soundResult);
+
+    soundSystem->createStream("Brelt/Sounds/music.ogg", FMOD_DEFAULT, nullptr, &musicSound);
+    soundSystem->createSound("Brelt/Sounds/gunfire.mp3", FMOD_DEFAULT, nullptr, &gunfireSound);
+    soundSystem->createSound("Brelt/Sounds/footstep.wav", FMOD_DEFAULT, nullptr, &footstepSound);
+    soundSystem->createSound("Brelt/Sounds/darkness.ogg", FMOD_DEFAULT, nullptr, &darknessSound);
+    soundSystem->createSound("Brelt/Sounds/breathing.ogg", FMOD_DEFAULT, nullptr, &breathingSound);
+
+    soundSystem->playSound(darknessSound, nullptr, false, &darknessChannel);
+    darknessChannel->setMode(FMOD_LOOP_BIDI);
+    darknessChannel->setLoopCount(-1);
+    soundSystem->playSound(breathingSound, nullptr, false, &breathingChannel);
+    breathingChannel->setMode(FMOD_LOOP_BIDI);
+    breathingChannel->setLoopCount(-1);
+    soundSystem->playSound(musicSound, nullptr, false, &musicChannel);
+    musicChannel->setMode(FMOD_LOOP_NORMAL);
+    musicChannel->setLoopCount(-1);
+    breathingChannel->setVolume(breathingVolume);
+}
+
+float darknessVolumeFor(float distance) {
+    float d = distance;
+    if (d < 13.0f) d = 13.0f;
+    else if (d > 50.0f) d = 50.0f;
+    const float v = 1.0f - (d - 13.0f) / 37.0f;
+    return float(double(v * v) * 0.9);
+}
+
+void updateSoundVolumes() {
+    if (!darknessChannel || !breathingChannel) return; // no sound system (tools and tests)
+    darknessChannel->setVolume(darknessVolumeFor(pointDistance(darkness->position, player->position)));
+    breathingChannel->setVolume(breathingVolume);
+}
+
+void updateSoundSystem() {
+    if (soundSystem) soundSystem->update();
+}
+
+void playFootstep() {
+    if (!soundSystem) return;
+    soundSystem->playSound(footstepSound, nullptr, false, &footstepChannel);
+    footstepChannel->setVolume(0.5f);
+}
+
+void playGunfire() {
+    if (!soundSystem) return;
+    soundSystem->playSound(gunfireSound, nullptr, false, &gunfireChannel);
+}
+
+void releaseSound() {
+    if (soundSystem) soundSystem->release();
+    soundSystem = nullptr;
+    musicSound = gunfireSound = footstepSound = darknessSound = breathingSound = nullptr;
+    musicChannel = gunfireChannel = footstepChannel = darknessChannel = breathingChannel = nullptr;
+}
+
+} // namespace brelt

@@ -1,0 +1,73 @@
+// Public face of content loading: shader programs, textures, model import and the level loader.
+#pragma once
+
+#include <string>
+#include <vector>
+#include <GL/glew.h>
+
+struct aiMesh;
+class btDiscreteDynamicsWorld;
+
+namespace brelt {
+
+namespace scene { class Mesh; }
+
+// One linked program of a vertex and a fragment shader read from files.
+// Any failure is fatal (message on standard output, "PAUSE", exit -1).
+struct ShaderProgram {
+    GLuint program = 0;
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+
+    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    void compileShader(const std::string& path, GLenum stage);
+    void link();
+};
+
+// One mipmapped 2D texture loaded from an image file (format detected by content).
+struct Texture {
+    GLuint id = 0;
+
+    explicit Texture(const std::string& path);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    void setTextureSampling(const std::string& mode);
+    void setMipMapping(const std::string& mode);
+};
+
+// Releases a shader program or texture record held by a pointer and nulls it.
+void release(ShaderProgram*& program);
+void release(Texture*& texture);
+
+// Post-processing flags of every import: tangents, triangulate, normals, sort by type, uvs.
+constexpr unsigned int importFlags = 0x48029;
+
+// Appends one collision Mesh per triangle mesh of the file to the list and returns it.
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
+                                     btDiscreteDynamicsWorld* world,
+                                     std::vector<scene::Mesh*> list);
+// The first triangle mesh of the file; stays valid until releaseImporters.
+const aiMesh* loadFirstMesh(const std::string& path);
+// Frees every importer made so far (the scene of the last one included).
+void releaseImporters();
+
+// Builds level N from "Brelt/level" N ".blt" and its models into the game state.
+void loadLevel(int levelNumber);
+
+} // namespace brelt
+
+namespace brelt {
+// The one place each kind of GL object is deleted: checks the name, deletes, zeroes it.
+void releaseBuffer(GLuint& buffer);
+void releaseVertexArray(GLuint& vertexArray);
+void releaseTextureName(GLuint& texture);
+void releaseFramebuffer(GLuint& framebuffer);
+void releaseProgramName(GLuint& program);
+void releaseShaderName(GLuint& shader);
+} // namespace brelt

@@ -1,0 +1,36 @@
+// Release functions for GL object names: each glDelete* call of the game lives here.
+#include "content/Content.h"
+
+namespace brelt {
+
+void releaseBuffer(GLuint& buffer) {
+    if (buffer) glDeleteBuffers(1, &buffer);
+    buffer = 0;
+}
+
+void releaseVertexArray(GLuint& vertexArray) {
+    if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+    vertexArray = 0;
+}
+
+void releaseTextureName(GLuint& texture) {
+    if (texture) glDeleteTextures(1, &texture);
+    texture = 0;
+}
+
+void releaseFramebuffer(GLuint& framebuffer) {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    framebuffer = 0;
+}
+
+void releaseProgramName(GLuint& program) {
+    if (program) glDeleteProgram(program);
+    program = 0;
+}
+
+void releaseShaderName(GLuint& shader) {
+    if (shader) glDeleteShader(shader);
+    shader = 0;
+}
+
+} // namespace brelt

@@ -1,0 +1,59 @@
+// Model import: OBJ files through Assimp with the game's fixed post-processing flags.
+#include "content/Content.h"
+#include "app/App.h"
+#include "scene/Scene.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <glm/glm.hpp>
+#include <memory>
+
+namespace brelt {
+
+namespace {
+
+// Every importer made so far; each keeps its scene (and so its meshes) alive until
+// releaseImporters, so imported data stays valid across later imports.
+std::vector<std::unique_ptr<Assimp::Importer>> importers;
+
+const aiScene* importFile(const std::string& path) {
+    importers.push_back(std::make_unique<Assimp::Importer>());
+    importer = importers.back().get();
+    importedScene = importer->ReadFile(path, importFlags);
+    if (!importedScene)
+        fatalError("Failed to import model " + path + ": " + importer->GetErrorString());
+    return importedScene;
+}
+
+bool isTriangleMesh(const aiMesh* mesh) {
+    // Point and line meshes split off by sorting are not triangles and are skipped.
+    return mesh && mesh->mPrimitiveTypes == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0;
+}
+
+} // namespace
+
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
+                                     btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list) {
+    const aiScene* sceneData = importFile(path);
+    const glm::mat4 identity(1.0f);
+    for (unsigned i = 0; i < sceneData->mNumMeshes; ++i)
+        if (isTriangleMesh(sceneData->mMeshes[i]))
+            list.push_back(new scene::Mesh(sceneData->mMeshes[i], identity, shader, world));
+    return list;
+}
+
+const aiMesh* loadFirstMesh(const std::string& path) {
+    const aiScene* sceneData = importFile(path);
+    for (unsigned i = 0; i < sceneData->mNumMeshes; ++i)
+        if (isTriangleMesh(sceneData->mMeshes[i])) return sceneData->mMeshes[i];
+    fatalError("Model " + path + " has no triangle mesh");
+}
+
+void releaseImporters() {
+    if (importer) importer->FreeScene();
+    importers.clear();
+    importer = nullptr;
+    importedScene = nullptr;
+}
+
+} // namespace brelt

@@ -1,0 +1,68 @@
+// Shader programs: read, compile and link a vertex/fragment pair; every failure is fatal.
+#include "content/Content.h"
+#include "app/App.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace brelt {
+
+ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath) {
+    program = glCreateProgram();
+    if (program == 0) fatalError("Didn't get a valid program handle");
+    compileShader(vertexPath, GL_VERTEX_SHADER);
+    compileShader(fragmentPath, GL_FRAGMENT_SHADER);
+    link();
+}
+
+void ShaderProgram::compileShader(const std::string& path, GLenum stage) {
+    std::string source;
+    {
+        std::ifstream file(path);
+        if (!file.good()) fatalError("Failed to open file" + path);
+        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    GLuint shader = glCreateShader(stage);
+    if (shader == 0) fatalError("Failed to create shader");
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 0 || !glIsShader(shader)) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(size_t(length) + 1, '\0');
+        if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
+        fatalError("Failed to compile shader", log.data());
+    }
+    (stage == GL_VERTEX_SHADER ? vertexShader : fragmentShader) = shader;
+    glAttachShader(program, shader);
+}
+
+void ShaderProgram::link() {
+    glBindFragDataLocation(program, 0, "fragColor");
+    glLinkProgram(program);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status != 0) return;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(size_t(length) + 1, '\0');
+    if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+    fatalError("Failed to link shader program", log.data());
+}
+
+ShaderProgram::~ShaderProgram() {
+    releaseProgramName(program);
+    releaseShaderName(vertexShader);
+    releaseShaderName(fragmentShader);
+}
+
+void release(ShaderProgram*& program) {
+    delete program;
+    program = nullptr;
+}
+
+} // namespace brelt

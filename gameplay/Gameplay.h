@@ -1,0 +1,55 @@
+// Public face of simulation and gameplay: the physics world, the per-frame update, input and
+// camera, and the rules of the game.
+#pragma once
+
+#include <glm/glm.hpp>
+
+class btIDebugDraw;
+class btManifoldPoint;
+struct btCollisionObjectWrapper;
+struct GLFWwindow;
+
+namespace brelt {
+
+// ---- Physics world ----
+// Broadphase, configuration, dispatcher, solver, world with gravity, the debug drawer in
+// debug mode 1 and the free sphere at (0, 50, 0).
+void createPhysicsWorld(btIDebugDraw* debugDrawer);
+// One world step of the frame: at most 10 fixed sub-steps of 1/60 s.
+void stepPhysics(double frameTime);
+
+// ---- Per-frame update ----
+void updateScene();
+// Flashlight 0.8 to the right of the eye and 0.5 below it, aimed along the view.
+void placeFlashlight();
+
+// ---- Input and camera ----
+struct MovementKeys {
+    bool w = false, a = false, s = false, d = false, space = false;
+    bool any() const { return w || a || s || d || space; }
+};
+MovementKeys readMovementKeys(GLFWwindow* window);
+// Turns the view by the cursor's offset from the screen centre (512, 384).
+void mouseLookAt(double x, double y);
+void mouseLook(GLFWwindow* window);
+bool anyMovementKeyDown(GLFWwindow* window);
+void applyMovementKeys(const MovementKeys& keys);
+void applyMovementKeys(GLFWwindow* window);
+// The controller step of a frame without movement keys.
+void idleStep();
+struct Ray {
+    glm::vec3 origin;
+    glm::vec3 direction;
+};
+// The world-space ray through the screen centre.
+Ray computePickRay(const glm::mat4& view, const glm::mat4& projection);
+
+// ---- Rules ----
+void fireShot();
+bool enemyContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
+                          int firstIndex, const btCollisionObjectWrapper* second, int secondPart,
+                          int secondIndex);
+bool isGameLost();
+bool isLevelWon();
+
+} // namespace brelt

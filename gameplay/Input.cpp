@@ -1,0 +1,103 @@
+// Mouse look, the movement keys driving the character controller, and the pick ray.
+#include "gameplay/Gameplay.h"
+#include "app/App.h"
+#include "scene/Scene.h"
+
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+#include <GLFW/glfw3.h>
+#include <cmath>
+
+namespace brelt {
+
+namespace {
+constexpr double centreX = 512.0, centreY = 384.0;
+constexpr float mouseSensitivity = 0.005f;
+constexpr float pitchLimit = 1.4f;
+const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
+
+void stepController(const btVector3& velocity, float dt) {
+    btKinematicCharacterController* c = player->controller;
+    c->setVelocityForTimeInterval(velocity, dt);
+    c->preStep(dynamicsWorld);
+    c->playerStep(dynamicsWorld, dt);
+}
+} // namespace
+
+void mouseLookAt(double x, double y) {
+    cursorX = x;
+    cursorY = y;
+    horizontalAngle += mouseSensitivity * (float(centreX) - float(cursorX));
+    verticalAngle += mouseSensitivity * (float(centreY) - float(cursorY));
+    if (double(verticalAngle) > 1.4) verticalAngle = pitchLimit;
+    else if (double(verticalAngle) < -1.4) verticalAngle = -pitchLimit;
+
+    const double h = horizontalAngle, v = verticalAngle;
+    const glm::vec3 direction(float(std::cos(v) * std::sin(h)), float(std::sin(v)),
+                              float(std::cos(v) * std::cos(h)));
+    const glm::vec3 right(float(std::sin(h - 1.57)), 0.0f, float(std::cos(h - 1.57)));
+    player->viewDirection = direction;
+    player->upVector = glm::cross(right, direction);
+}
+
+void mouseLook(GLFWwindow* window) {
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    mouseLookAt(x, y);
+    glfwSetCursorPos(window, centreX, centreY);
+}
+
+MovementKeys readMovementKeys(GLFWwindow* window) {
+    MovementKeys keys;
+    keys.w = glfwGetKey(window, GLFW_KEY_W) == GLFW_PRESS;
+    keys.a = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
+    keys.s = glfwGetKey(window, GLFW_KEY_S) == GLFW_PRESS;
+    keys.d = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
+    keys.space = glfwGetKey(window, GLFW_KEY_SPACE) == GLFW_PRESS;
+    return keys;
+}
+
+bool anyMovementKeyDown(GLFWwindow* window) {
+    return readMovementKeys(window).any();
+}
+
+void applyMovementKeys(const MovementKeys& keys) {
+    const float s = moveSpeed;
+    const glm::vec3 dir = player->viewDirection;
+    const glm::vec3 right = glm::cross(dir, player->upVector);
+    const float dt = float(deltaTime);
+    // Each pressed key makes a full controller step of its own.
+    if (keys.w) stepController(btVector3(dir.x * s, 0.0f * s, dir.z * s), dt);
+    if (keys.s) stepController(btVector3(-dir.x * s, dir.y * s, -dir.z * s), dt);
+    if (keys.a) stepController(btVector3(-right.x * s, -right.y * s, -right.z * s), dt);
+    if (keys.d) stepController(btVector3(right.x * s, right.y * s, right.z * s), dt);
+    if (keys.space) scene::playerJump();
+}
+
+void applyMovementKeys(GLFWwindow* window) {
+    applyMovementKeys(readMovementKeys(window));
+}
+
+void idleStep() {
+    stepController(idleVelocity, float(deltaTime));
+}
+
+Ray computePickRay(const glm::mat4& view, const glm::mat4& projection) {
+    const glm::mat4 inverseProjection = glm::inverse(projection);
+    const glm::mat4 inverseView = glm::inverse(view);
+    auto unproject = [&](const glm::vec4& ndc) {
+        glm::vec4 camera = inverseProjection * ndc;
+        camera /= camera.w;
+        glm::vec4 world = inverseView * camera;
+        world /= world.w;
+        return glm::vec3(world);
+    };
+    const glm::vec3 nearPoint = unproject(glm::vec4(0.0f, 0.0f, -1.0f, 1.0f));
+    const glm::vec3 midPoint = unproject(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    Ray ray;
+    ray.origin = nearPoint;
+    ray.direction = glm::normalize(glm::normalize(midPoint - nearPoint));
+    return ray;
+}
+
+} // namespace brelt

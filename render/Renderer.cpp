@@ -1,0 +1,331 @@
+// The frame renderer: shadow pass, lit scene pass into the off-screen target, end pictures or
+// debug inset, post-processing into the window, the bar, and the physics debug lines.
+#include "render/Render.h"
+#include "app/App.h"
+#include "content/Content.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <iostream>
+
+namespace brelt {
+
+const glm::mat4 biasMatrix(0.5f, 0.0f, 0.0f, 0.0f, //
+                           0.0f, 0.5f, 0.0f, 0.0f, //
+                           0.0f, 0.0f, 0.5f, 0.0f, //
+                           0.5f, 0.5f, 0.5f, 1.0f);
+
+namespace {
+
+const float quadVertices[18] = {
+    -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f, 0.0f,
+    -1.0f, 1.0f,  0.0f, 1.0f, -1.0f, 0.0f, 1.0f,  1.0f, 0.0f,
+};
+
+void reportIncompleteFramebuffer() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::cerr << "GL: Framebuffer object is not complete." << std::endl;
+}
+
+// Uniform locations of the mesh shader, looked up once per program instead of per object.
+struct MeshUniforms {
+    GLuint program = 0;
+    GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
+    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix;
+
+    void refresh(GLuint p) {
+        if (p == program) return;
+        program = p;
+        viewMatrix = glGetUniformLocation(p, "viewMatrix");
+        inverseLightDir = glGetUniformLocation(p, "inverseLightDir");
+        shadowMap = glGetUniformLocation(p, "shadowMap");
+        nearPlane = glGetUniformLocation(p, "nearPlane");
+        farPlane = glGetUniformLocation(p, "farPlane");
+        alpha = glGetUniformLocation(p, "alpha");
+        colorTexture = glGetUniformLocation(p, "colorTexture");
+        depthBiasMVP = glGetUniformLocation(p, "depthBiasMVP");
+        mvp = glGetUniformLocation(p, "MVP");
+        modelMatrix = glGetUniformLocation(p, "modelMatrix");
+        normalMatrix = glGetUniformLocation(p, "normalMatrix");
+    }
+};
+MeshUniforms meshUniforms;
+
+void setMatrix(GLint location, const glm::mat4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void setMatrix(GLuint program, const char* name, const glm::mat4& m) {
+    setMatrix(glGetUniformLocation(program, name), m);
+}
+
+// Per-object uniforms of the scene pass, then the draw.
+template <typename Draw>
+void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm::mat4& lightVP, Draw draw) {
+    setMatrix(meshUniforms.depthBiasMVP, biasMatrix * lightVP * model);
+    setMatrix(meshUniforms.mvp, viewProjection * model);
+    setMatrix(meshUniforms.modelMatrix, model);
+    setMatrix(meshUniforms.normalMatrix, normalMatrixOf(model));
+    draw();
+}
+
+void bindColorTexture(const Texture* texture) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glUniform1i(meshUniforms.colorTexture, 1);
+}
+
+void scenePass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glCullFace(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (transparencyOn) glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    glUseProgram(meshShader->program);
+    meshUniforms.refresh(meshShader->program);
+    const glm::mat4 view = cameraView();
+    const glm::mat4 viewProjection = projectionMatrix * view;
+    setMatrix(meshUniforms.viewMatrix, view);
+
+    const glm::mat4 lightVP = lightViewProjection();
+    glUniform3f(meshUniforms.inverseLightDir, flashlight->target[0], flashlight->target[1], flashlight->target[2]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+    glUniform1i(meshUniforms.shadowMap, 0);
+    glUniform1f(meshUniforms.nearPlane, nearPlaneDistance);
+    glUniform1f(meshUniforms.farPlane, farPlaneDistance);
+    glUniform1f(meshUniforms.alpha, 1.0f);
+
+    auto drawGroup = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
+        for (scene::Mesh* mesh : meshes) {
+            bindColorTexture(texture);
+            drawLit(mesh->modelMatrix, viewProjection, lightVP, [mesh] { mesh->draw(); });
+        }
+    };
+    drawGroup(wallMeshes, wallTexture);
+    drawGroup(floorMeshes, floorTexture);
+    drawGroup(crateMeshes, crateTexture);
+    if (darkness) {
+        bindColorTexture(blackTexture);
+        drawLit(darkness->modelMatrix, viewProjection, lightVP, [] { darkness->draw(); });
+    }
+    for (scene::Enemy* enemy : enemies) {
+        bindColorTexture(enemyTexture);
+        drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
+        drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
+    }
+    if (finishMesh) {
+        glUniform1f(meshUniforms.alpha, 0.7f);
+        bindColorTexture(finishTexture);
+        drawLit(finishMesh->modelMatrix, viewProjection, lightVP, [] { finishMesh->draw(); });
+        glUniform1f(meshUniforms.alpha, 1.0f);
+    }
+}
+
+void picturePass(GLuint texture, GLsizei width, GLsizei height) {
+    glViewport(0, 0, width, height);
+    const GLuint p = simpleShader->program;
+    glUseProgram(p);
+    glUniform1f(glGetUniformLocation(p, "fovy"), shadowFovy);
+    glUniform1f(glGetUniformLocation(p, "aspect"), shadowAspect);
+    glUniform1f(glGetUniformLocation(p, "nearPlane"), nearPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "farPlane"), farPlaneDistance);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(glGetUniformLocation(p, "texture"), 0);
+    drawFullScreenQuad(quadBuffer);
+}
+
+} // namespace
+
+glm::mat4 cameraView() {
+    return glm::lookAt(player->position, player->position + player->viewDirection, player->upVector);
+}
+
+glm::mat4 normalMatrixOf(const glm::mat4& model) {
+    return glm::transpose(glm::inverse(model));
+}
+
+glm::mat4 lightViewProjection() {
+    const glm::mat4 lightProjection =
+        glm::perspective(glm::radians(shadowFovy), shadowAspect, nearPlaneDistance, farPlaneDistance);
+    const glm::vec3 eye(flashlight->position[0], flashlight->position[1], flashlight->position[2]);
+    const glm::vec3 direction(flashlight->target[0], flashlight->target[1], flashlight->target[2]);
+    return lightProjection * glm::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void createShadowTarget() {
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glGenTextures(1, &shadowDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1024, 1024, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepthTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    reportIncompleteFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void createSceneTarget() {
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+
+    glGenTextures(1, &sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth, screenHeight, 0, GL_RGB, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenTextures(1, &sceneDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneDepthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepthTexture, 0);
+    const GLenum drawBuffers[1] = {GL_COLOR_ATTACHMENT0};
+    glDrawBuffers(1, drawBuffers);
+    reportIncompleteFramebuffer();
+}
+
+GLuint createQuadBuffer() {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quadVertices, quadVertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
+void drawFullScreenQuad(GLuint buffer) {
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisableVertexAttribArray(0);
+}
+
+void releaseRenderTargets() {
+    releaseFramebuffer(shadowFramebuffer);
+    releaseTextureName(shadowDepthTexture);
+    releaseFramebuffer(sceneFramebuffer);
+    releaseTextureName(sceneColorTexture);
+    releaseTextureName(sceneDepthTexture);
+    releaseBuffer(quadBuffer);
+    releaseBuffer(quadBuffer2);
+    meshUniforms = MeshUniforms();
+}
+
+void shadowPass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, 1024, 1024);
+    glCullFace(GL_BACK);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const GLuint p = depthShader->program;
+    glUseProgram(p);
+    const glm::mat4 lightVP = lightViewProjection();
+    const GLint depthMVP = glGetUniformLocation(p, "depthMVP");
+    glPolygonOffset(1.1f, 4.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    auto cast = [&](const glm::mat4& model, auto draw) {
+        setMatrix(depthMVP, lightVP * model);
+        draw();
+    };
+    for (auto* mesh : wallMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : floorMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : crateMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* enemy : enemies) {
+        cast(enemy->bodyMesh->modelMatrix, [enemy] { enemy->drawBody(); });
+        cast(enemy->sphereMesh->modelMatrix, [enemy] { enemy->drawSphere(); });
+    }
+    if (darkness) cast(darkness->modelMatrix, [] { darkness->draw(); });
+    if (finishMesh) cast(finishMesh->modelMatrix, [] { finishMesh->draw(); });
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void motionBlurPass() {
+    const glm::mat4 view = cameraView();
+    const glm::mat4 blurMVP = projectionMatrix * view * player->modelMatrix;
+    viewProjectionMatrix = projectionMatrix * view;
+    glViewport(0, 0, screenWidth, screenHeight);
+    const GLuint p = blurShader->program;
+    glUseProgram(p);
+    const glm::mat4 inverseViewProjection = glm::inverse(viewProjectionMatrix);
+    const float frameRate = float(1.0 / deltaTime);
+    const float blurScale = 60.0f / frameRate;
+    setMatrix(p, "blurMVP", blurMVP);
+    glUniform1f(glGetUniformLocation(p, "nearPlane"), nearPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "farPlane"), farPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "mblurScale"), blurScale);
+    glUniform1i(glGetUniformLocation(p, "nSamples"), 14);
+    setMatrix(p, "uInverseViewProj", inverseViewProjection);
+    setMatrix(p, "uPrevViewProj", previousViewProjectionMatrix);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneDepthTexture);
+    glUniform1i(glGetUniformLocation(p, "uTexLinearDepth"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glUniform1i(glGetUniformLocation(p, "blurTexture"), 1);
+    drawFullScreenQuad(quadBuffer2);
+}
+
+void celShadingPass() {
+    const glm::mat4 normal = normalMatrixOf(player->modelMatrix);
+    const GLuint p = celShader->program;
+    glUseProgram(p);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glUniform1i(glGetUniformLocation(p, "texture"), 0);
+    glUniform3fv(glGetUniformLocation(p, "lightDir"), 1, flashlight->target);
+    setMatrix(p, "normalMatrix", normal);
+    drawFullScreenQuad(quadBuffer2);
+}
+
+void plainCopyPass() {
+    glUseProgram(simpleShader->program);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    drawFullScreenQuad(quadBuffer2);
+}
+
+void renderFrame() {
+    dynamicsWorld->debugDrawWorld();
+    shadowPass();
+    scenePass();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    if (gameOver) picturePass(losePicture->id, screenWidth, screenHeight);
+    else if (player->position.x > winLineX) picturePass(winPicture->id, screenWidth, screenHeight);
+    else if (showDebugInfo) picturePass(sceneColorTexture, 256, 256);
+
+    if (sprinting) motionBlurPass();
+    if (celShadingOn) celShadingPass();
+    else plainCopyPass();
+
+    ui::TwDraw();
+    dynamicsWorld->debugDrawWorld();
+    previousViewProjectionMatrix = viewProjectionMatrix;
+}
+
+} // namespace brelt

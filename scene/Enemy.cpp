@@ -1,0 +1,112 @@
+// Enemies: upright cylinder bodies that step towards a near player, drawn as a figure with
+// a turning sphere above it.
+#include "scene/Scene.h"
+#include "app/App.h"
+#include "content/Content.h"
+
+#include <assimp/Importer.hpp>
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <cmath>
+#include <cstdint>
+
+namespace brelt::scene {
+
+Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
+             const aiMesh* sphereSource, ShaderProgram* shaderProgram, int enemyNumber)
+    : SceneObject(bodyModel), number(enemyNumber), shader(shaderProgram) {
+    bodyMesh = new Mesh(bodySource, bodyModel, shader);
+    sphereMesh = new Mesh(sphereSource, sphereModel, shader);
+}
+
+Enemy::~Enemy() {
+    // The body is expected to have left its world already (removeFromWorld).
+    delete bodyMesh;
+    delete sphereMesh;
+    delete modelImporter;
+    bodyMesh = sphereMesh = nullptr;
+    modelImporter = nullptr;
+    modelScene = nullptr;
+}
+
+void Enemy::update(double) {}
+
+void Enemy::draw() {
+    bodyMesh->draw();
+    sphereMesh->draw();
+}
+
+void Enemy::setUp(glm::mat4) {
+    speed = 6.0f;
+    modelImporter = new Assimp::Importer();
+    modelScene = modelImporter->ReadFile("Brelt/OBJ/enemy.obj", importFlags);
+}
+
+void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world) {
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(btVector3(x, y, z));
+    btCollisionShape* shape = new btCylinderShape(btVector3(1.25f, 2.0f, 1.25f));
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(1.0f, inertia);
+    btDefaultMotionState* motionState = new btDefaultMotionState(start);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, shape, inertia);
+    body = new btRigidBody(info);
+    world->addRigidBody(body);
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body->setUserPointer(reinterpret_cast<void*>(std::intptr_t(number)));
+}
+
+void Enemy::move(double frameTime, glm::vec3 p) {
+    const btVector3 o = body->getWorldTransform().getOrigin();
+    const float distance = pointDistance(p, glm::vec3(o.x(), o.y(), o.z()));
+    if (distance < enemyChaseRange) {
+        body->activate();
+        // Step along the horizontal line towards the player, never past it.
+        const float dx = p.x - o.x(), dz = p.z - o.z();
+        const float horizontal = float(std::sqrt(double(dx * dx + dz * dz)));
+        const float stepLength = speed * float(frameTime);
+        float sx = 0.0f, sz = 0.0f;
+        if (horizontal > 0.0f) {
+            const float length = std::fmin(stepLength, horizontal);
+            sx = dx / horizontal * length;
+            sz = dz / horizontal * length;
+        }
+        btTransform upright;
+        upright.setIdentity();
+        upright.setOrigin(btVector3(o.x() + sx, o.y(), o.z() + sz));
+        body->setCenterOfMassTransform(upright);
+    }
+    syncMeshes(body, frameTime);
+}
+
+void Enemy::drawBody() {
+    bodyMesh->draw();
+}
+
+void Enemy::drawSphere() {
+    sphereMesh->draw();
+}
+
+void Enemy::removeFromWorld(btDiscreteDynamicsWorld* world) {
+    if (!body) return;
+    world->removeRigidBody(body);
+    delete body->getMotionState();
+    delete body->getCollisionShape();
+    delete body;
+    body = nullptr;
+}
+
+void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {
+    btTransform transform;
+    rigidBody->getMotionState()->getWorldTransform(transform);
+    glm::mat4 m(1.0f);
+    transform.getOpenGLMatrix(&m[0][0]);
+    bodyMesh->modelMatrix = m;
+    const float angle = float(frameTime) * 90.0f * 0.017453292f;
+    glm::mat4 sphere = glm::translate(m, glm::vec3(0.0f, 3.0f, 0.0f));
+    sphere = glm::rotate(sphere, angle, glm::normalize(glm::vec3(0.0f, 20.0f, 0.0f)));
+    sphereMesh->modelMatrix = sphere;
+}
+
+} // namespace brelt::scene

@@ -1,0 +1,139 @@
+// Public face of the scene objects: the abstract base, the static mesh, the player,
+// the enemy and the darkness.
+#pragma once
+
+#include <cstdint>
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+struct aiMesh;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btKinematicCharacterController;
+class btPairCachingGhostObject;
+namespace Assimp { class Importer; }
+struct aiScene;
+
+namespace brelt {
+struct ShaderProgram;
+
+namespace scene {
+
+class SceneObject {
+public:
+    explicit SceneObject(const glm::mat4& model) : modelMatrix(model) {}
+    virtual ~SceneObject() {}
+    virtual void update(double frameTime) = 0;
+    virtual void draw() = 0;
+
+    glm::mat4 modelMatrix;
+};
+
+// Per-corner geometry of one imported triangle mesh in GL buffers with a vertex array.
+// Shared by Mesh and Darkness, which draw identically.
+struct MeshGeometry {
+    float* positions = nullptr;
+    float* normals = nullptr;
+    float* uvs = nullptr;
+    std::uint32_t* indices = nullptr;
+    int vertexCount = 0;
+    int indexCount = 0;
+    GLuint positionBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint normalBuffer = 0;
+    GLuint uvBuffer = 0;
+    GLuint vertexArray = 0;
+
+    void build(const aiMesh* source, const ShaderProgram* shader);
+    void draw() const;
+    void release();
+};
+
+class Mesh : public SceneObject {
+public:
+    // Drawing only.
+    Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader);
+    // Drawing plus a static triangle-mesh body in the world (identity placement only).
+    Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader,
+         btDiscreteDynamicsWorld* world);
+    ~Mesh() override;
+    void update(double frameTime) override;
+    void draw() override;
+
+    MeshGeometry geometry;
+    ShaderProgram* shader;
+};
+
+// Frees the static level bodies (with shapes, triangle meshes, motion states) made by the
+// collision variant of Mesh. Pass the world if it still holds them, null once it is gone.
+void releaseStaticBodies(btDiscreteDynamicsWorld* world);
+
+class Player : public SceneObject {
+public:
+    Player(float x, float y, float z);
+    void update(double frameTime) override;
+    void draw() override;
+    virtual void setHealth(int value);
+
+    glm::vec3 position;
+    glm::vec3 viewDirection;
+    glm::vec3 upVector;
+    btKinematicCharacterController* controller = nullptr;
+    btPairCachingGhostObject* ghostObject = nullptr;
+    int health;
+};
+
+// Capsule ghost object and character controller for the player held in `player`.
+void setUpPlayerPhysics();
+// True while the controller stands on the ground (a jump is allowed only then).
+bool playerOnGround();
+// Makes the player jump if it stands on the ground.
+void playerJump();
+// Frees the player's controller, ghost object, capsule and the ghost pair callback.
+void releasePlayerPhysics();
+
+class Enemy : public SceneObject {
+public:
+    Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
+          const aiMesh* sphereSource, ShaderProgram* shader, int number);
+    ~Enemy() override;
+    void update(double frameTime) override;
+    void draw() override;
+    virtual void setUp(glm::mat4 unused);
+    virtual void move(double frameTime, glm::vec3 playerPosition);
+    virtual void drawBody();
+    virtual void drawSphere();
+    virtual void createBody(float x, float y, float z, btDiscreteDynamicsWorld* world);
+    virtual void removeFromWorld(btDiscreteDynamicsWorld* world);
+    virtual void syncMeshes(btRigidBody* body, double frameTime);
+
+    float speed = 0.0f;
+    Mesh* bodyMesh = nullptr;
+    Mesh* sphereMesh = nullptr;
+    btRigidBody* body = nullptr;
+    int number;
+    ShaderProgram* shader;
+    Assimp::Importer* modelImporter = nullptr;
+    const aiScene* modelScene = nullptr;
+};
+
+constexpr float enemyChaseRange = 25.0f;
+
+class Darkness : public SceneObject {
+public:
+    Darkness(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader, float x, float y,
+             float z, float speed);
+    ~Darkness() override;
+    void update(double frameTime) override;
+    void draw() override;
+    void move(double frameTime, glm::vec3 playerPosition);
+
+    MeshGeometry geometry;
+    glm::vec3 position;
+    glm::vec3 target;
+    float speed;
+    ShaderProgram* shader;
+};
+
+} // namespace scene
+} // namespace brelt
