@@ -106,6 +106,7 @@ int TwInit(TwGraphAPI graphAPI, void*) {
     style.ItemSpacing = ImVec2(6.0f, 2.0f);
     style.FramePadding = ImVec2(4.0f, 3.0f);
     style.WindowRounding = 0.0f;
+    io.FontGlobalScale = 0.85f;
     style.Colors[ImGuiCol_WindowBg] = ImVec4(0.08f, 0.10f, 0.16f, 0.80f);
     style.Colors[ImGuiCol_TitleBg] = ImVec4(0.20f, 0.26f, 0.42f, 0.90f);
     style.Colors[ImGuiCol_TitleBgActive] = style.Colors[ImGuiCol_TitleBg];
@@ -235,7 +236,7 @@ int TwDraw() {
         ImGui::Begin(bar->name.c_str(), nullptr, flags);
         for (const Row& row : bar->rows) {
             ImGui::TextUnformatted(row.label.c_str());
-            ImGui::SameLine(float(bar->width) * 0.5f);
+            ImGui::SameLine(110.0f);
             ImGui::TextUnformatted(row.shown.c_str());
         }
         ImGui::End();

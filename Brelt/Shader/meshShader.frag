@@ -65,7 +65,7 @@ void main() {
     float cosAngle = dot(-l, spotDirection);
     float cone = smoothstep(lightOuterAngle, lightInnerAngle, cosAngle);
     float focus = pow(max(cosAngle, 0.0), lightExponent);
-    float falloff = lightPower / (10.0 + 0.5 * distance * distance);
+    float falloff = lightPower / (10.0 + 0.3 * distance * distance);
     float diffuse = max(dot(n, l), 0.0);
 
     mat3 rotation = mat3(viewMatrix);
@@ -76,5 +76,6 @@ void main() {
     float intensity = cone * (0.35 + 0.65 * focus) * falloff;
     float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
     vec3 lit = color * intensity * visible * (base.rgb * diffuse + specularColor * specular);
-    fragColor = vec4(lit, alpha * base.a);
+    // A soft shoulder instead of a hard clip close to the lamp.
+    fragColor = vec4(vec3(1.0) - exp(-1.5 * lit), alpha * base.a);
 }

@@ -1,0 +1,335 @@
+// Level 1 from a text map: checks that it is playable and tense, then writes the four level
+// models and the level description file.
+#include "Gen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <queue>
+#include <sstream>
+
+namespace gen {
+
+namespace {
+
+constexpr double cellSize = 8.0;
+constexpr double wallHeight = 12.0;
+constexpr double jumpHeight = 15.0 * 15.0 / (2.0 * 29.4); // jump speed under the controller's gravity
+constexpr double winLine = 243.0;
+constexpr double eyeHeight = 5.0;
+constexpr double enemyRadius = 1.25;
+constexpr double darknessSpeed = 8.0;
+
+struct Point {
+    double x = 0, z = 0;
+};
+
+struct Map {
+    std::vector<std::string> rows;
+    std::vector<Point> extraEnemies;
+    bool hasDarkness = false;
+    Point darkness;
+    int width = 0, height = 0;
+
+    char at(int col, int row) const {
+        if (row < 0 || row >= height || col < 0 || col >= width) return '#';
+        return rows[size_t(row)][size_t(col)];
+    }
+    static double xLow(int col) { return cellSize * col - cellSize; }
+    static double zLow(int row) { return cellSize * row + 4.0; }
+    static Point centre(int col, int row) { return {xLow(col) + cellSize / 2, zLow(row) + cellSize / 2}; }
+};
+
+bool walkable(char c) {
+    return c == '.' || c == 'P' || c == 'E' || c == 'C' || c == 'F' || c == 'X';
+}
+
+double crateSize(int col, int row) {
+    return 2.0 + 0.5 * double((col * 7 + row * 3) % 3); // 2, 2.5 or 3 units
+}
+
+bool refuse(const std::string& why) {
+    std::printf("level refused: %s\n", why.c_str());
+    return false;
+}
+
+bool parseMap(const std::string& path, Map& map) {
+    std::ifstream file(path);
+    if (!file) return refuse("cannot open map " + path);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "enemy" || word == "darkness") {
+            Point p;
+            if (!(words >> p.x >> p.z)) return refuse("line " + std::to_string(lineNumber) + ": needs X and Z");
+            if (word == "enemy") map.extraEnemies.push_back(p);
+            else {
+                map.darkness = p;
+                map.hasDarkness = true;
+            }
+            continue;
+        }
+        if (!map.rows.empty() && line.size() != map.rows[0].size())
+            return refuse("line " + std::to_string(lineNumber) + ": map rows differ in length");
+        for (char c : line)
+            if (c != '#' && c != '~' && !walkable(c))
+                return refuse("line " + std::to_string(lineNumber) + ": unknown cell '" + std::string(1, c) + "'");
+        map.rows.push_back(line);
+    }
+    map.height = int(map.rows.size());
+    map.width = map.height ? int(map.rows[0].size()) : 0;
+    if (map.height == 0) return refuse("the map has no rows");
+    return true;
+}
+
+struct Cell {
+    int col, row;
+};
+
+std::vector<Cell> shortestPath(const Map& map, Cell start) {
+    std::vector<int> previous(size_t(map.width * map.height), -1);
+    std::vector<bool> seen(previous.size(), false);
+    std::queue<Cell> open;
+    open.push(start);
+    seen[size_t(start.row * map.width + start.col)] = true;
+    while (!open.empty()) {
+        const Cell c = open.front();
+        open.pop();
+        if (Map::centre(c.col, c.row).x > winLine) {
+            std::vector<Cell> path;
+            for (int i = c.row * map.width + c.col; i >= 0; i = previous[size_t(i)])
+                path.insert(path.begin(), Cell{i % map.width, i / map.width});
+            return path;
+        }
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps) {
+            const Cell n{c.col + s[0], c.row + s[1]};
+            if (!walkable(map.at(n.col, n.row))) continue;
+            const size_t index = size_t(n.row * map.width + n.col);
+            if (seen[index]) continue;
+            seen[index] = true;
+            previous[index] = c.row * map.width + c.col;
+            open.push(n);
+        }
+    }
+    return {};
+}
+
+struct Pursuit {
+    bool won = false;
+    double nearest = 1e9;
+    double seconds = 0;
+};
+
+// Player along the path at a constant speed; darkness straight at the player's position.
+Pursuit simulate(const std::vector<Point>& path, Point darkness, double speed) {
+    Pursuit result;
+    const double dt = 1.0 / 60.0;
+    Point player = path[0];
+    size_t next = 1;
+    while (result.seconds < 600.0) {
+        double distance = std::hypot(player.x - darkness.x, player.z - darkness.z);
+        result.nearest = std::min(result.nearest, distance);
+        if (player.x > winLine) {
+            result.won = true;
+            return result;
+        }
+        double travel = speed * dt;
+        while (travel > 0 && next < path.size()) {
+            const double dx = path[next].x - player.x, dz = path[next].z - player.z;
+            const double leg = std::hypot(dx, dz);
+            if (leg <= travel) {
+                player = path[next++];
+                travel -= leg;
+            } else {
+                player.x += dx / leg * travel;
+                player.z += dz / leg * travel;
+                travel = 0;
+            }
+        }
+        if (next >= path.size() && player.x <= winLine) return result; // path ends before the line
+        distance = std::hypot(player.x - darkness.x, player.z - darkness.z);
+        if (distance > 0) {
+            darkness.x += (player.x - darkness.x) / distance * darknessSpeed * dt;
+            darkness.z += (player.z - darkness.z) / distance * darknessSpeed * dt;
+        }
+        result.seconds += dt;
+    }
+    return result;
+}
+
+// True if a circle of the given radius around p touches a wall, a pit, a crate or leaves the floor.
+bool footprintBlocked(const Map& map, Point p, double radius) {
+    const int col = int(std::floor((p.x + cellSize) / cellSize));
+    const int row = int(std::floor((p.z - 4.0) / cellSize));
+    if (!walkable(map.at(col, row))) return true;
+    for (int r = row - 1; r <= row + 1; ++r) {
+        for (int c = col - 1; c <= col + 1; ++c) {
+            const char cell = map.at(c, r);
+            double xl = Map::xLow(c), xh = xl + cellSize, zl = Map::zLow(r), zh = zl + cellSize;
+            if (cell == 'C') {
+                const Point centre = Map::centre(c, r);
+                const double half = crateSize(c, r) / 2;
+                xl = centre.x - half;
+                xh = centre.x + half;
+                zl = centre.z - half;
+                zh = centre.z + half;
+            } else if (walkable(cell)) {
+                continue;
+            }
+            const double nx = std::clamp(p.x, xl, xh), nz = std::clamp(p.z, zl, zh);
+            if (std::hypot(p.x - nx, p.z - nz) < radius) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose) {
+    Map map;
+    if (!parseMap(mapPath, map)) return false;
+
+    std::vector<Cell> starts, finishes;
+    std::vector<Point> enemies;
+    int crates = 0;
+    bool pitBesideFloor = false;
+    for (int r = 0; r < map.height; ++r) {
+        for (int c = 0; c < map.width; ++c) {
+            const char cell = map.at(c, r);
+            if (cell == 'P') starts.push_back({c, r});
+            if (cell == 'X') finishes.push_back({c, r});
+            if (cell == 'E') enemies.push_back(Map::centre(c, r));
+            if (cell == 'C') ++crates;
+            if (cell == '~')
+                pitBesideFloor = pitBesideFloor || walkable(map.at(c + 1, r)) || walkable(map.at(c - 1, r)) ||
+                                 walkable(map.at(c, r + 1)) || walkable(map.at(c, r - 1));
+        }
+    }
+    for (const Point& p : map.extraEnemies) enemies.push_back(p);
+
+    if (starts.size() != 1) return refuse("the map needs exactly one player start 'P'");
+    if (finishes.size() != 1) return refuse("the map needs exactly one finish object 'X'");
+    const Point start = Map::centre(starts[0].col, starts[0].row);
+    const Point finish = Map::centre(finishes[0].col, finishes[0].row);
+    if (std::fabs(start.x) > 12.0) return refuse("the player must start near x = 0");
+    if (finish.x - 3.0 <= winLine) return refuse("the finish object must stand beyond the win line x = 243");
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+            if (map.at(finishes[0].col + dc, finishes[0].row + dr) != 'F' && (dr || dc))
+                return refuse("the finish object must stand in an open finish area of 'F' cells");
+    if (!map.hasDarkness) return refuse("no \"darkness X Z\" line");
+    const double darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
+    if (darknessDistance < 40.0 || darknessDistance > 50.0)
+        return refuse("the darkness must start 40 to 50 units from the player (it is " +
+                      fixed(darknessDistance, 1) + ")");
+    if (enemies.size() < 8 || enemies.size() > 15)
+        return refuse("the level needs 8 to 15 enemies (it has " + std::to_string(enemies.size()) + ")");
+    for (const Point& e : enemies)
+        if (footprintBlocked(map, e, enemyRadius))
+            return refuse("an enemy at (" + fixed(e.x, 1) + ", " + fixed(e.z, 1) +
+                          ") stands inside a wall, crate or pit");
+    if (!pitBesideFloor) return refuse("the level needs a pit beside the floor to fall into");
+    if (wallHeight <= jumpHeight + 1.0) return refuse("walls must be higher than a jump clears");
+    if (Map::zLow(0) < 2.0) return refuse("level geometry must keep clear of the origin");
+
+    const std::vector<Cell> cells = shortestPath(map, starts[0]);
+    if (cells.empty()) return refuse("no walkable path from the player start to the win line x = 243");
+    std::vector<Point> path;
+    for (const Cell& c : cells) path.push_back(Map::centre(c.col, c.row));
+    double pathLength = 0;
+    for (size_t i = 1; i < path.size(); ++i)
+        pathLength += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
+
+    const Pursuit sprint = simulate(path, map.darkness, 20.0);
+    const Pursuit walk = simulate(path, map.darkness, 10.0);
+    if (!sprint.won || sprint.nearest < 20.0)
+        return refuse("sprinting must win with the darkness never nearer than 20 (nearest " +
+                      fixed(sprint.nearest, 1) + ")");
+    if (walk.nearest >= 12.0)
+        return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
+
+    // ---- Models ----
+    ObjMesh walls, floor, crateMesh, finishMesh;
+    for (int r = 0; r < map.height; ++r) {
+        for (int c = 0; c < map.width; ++c) {
+            const char cell = map.at(c, r);
+            const Vec3 lo{Map::xLow(c), 0.0, Map::zLow(r)};
+            const Vec3 hi{lo.x + cellSize, wallHeight, lo.z + cellSize};
+            if (cell == '#') {
+                // Only faces that border open cells are kept; wall-to-wall faces are never seen.
+                unsigned skip = 4;
+                if (map.at(c - 1, r) == '#') skip |= 1;
+                if (map.at(c + 1, r) == '#') skip |= 2;
+                if (map.at(c, r - 1) == '#') skip |= 16;
+                if (map.at(c, r + 1) == '#') skip |= 32;
+                walls.box(lo, hi, 4.0, true, skip);
+            } else if (walkable(cell)) {
+                floor.quad({lo.x, 0, hi.z}, {hi.x, 0, hi.z}, {hi.x, 0, lo.z}, {lo.x, 0, lo.z}, lo.x / 4.0,
+                           hi.z / 4.0, hi.x / 4.0, lo.z / 4.0);
+            }
+            if (cell == 'C') {
+                const Point centre = Map::centre(c, r);
+                const double half = crateSize(c, r) / 2;
+                crateMesh.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half},
+                              1.0, false, 4);
+            }
+        }
+    }
+    // The free sphere of the physics world drops at the origin, outside the maze: a pedestal
+    // catches it well above the floor.
+    walls.box({-1.5, 2.0, -1.5}, {1.5, 10.0, 1.5}, 4.0, true, 4);
+
+    // Finish: a six-sided beacon column.
+    const int sides = 6;
+    const double radius = 2.0, height = 10.0;
+    for (int i = 0; i < sides; ++i) {
+        const double a0 = 2 * M_PI * i / sides, a1 = 2 * M_PI * (i + 1) / sides;
+        const Vec3 p0{finish.x + radius * std::cos(a0), 0, finish.z - radius * std::sin(a0)};
+        const Vec3 p1{finish.x + radius * std::cos(a1), 0, finish.z - radius * std::sin(a1)};
+        finishMesh.quad(p0, p1, {p1.x, height, p1.z}, {p0.x, height, p0.z}, double(i) / sides, 0.0,
+                        double(i + 1) / sides, 1.0);
+        const Vec3 top{finish.x, height, finish.z};
+        const Vec3 n{0, 1, 0};
+        finishMesh.triangle({{p0.x, height, p0.z}, 0.5 + 0.5 * std::cos(a0), 0.5 + 0.5 * std::sin(a0), n},
+                            {{p1.x, height, p1.z}, 0.5 + 0.5 * std::cos(a1), 0.5 + 0.5 * std::sin(a1), n},
+                            {top, 0.5, 0.5, n});
+    }
+
+    const std::string levelDir = outDir + "/OBJ/Level1";
+    if (!writeFile(levelDir + "/level1_walls.obj", walls.toObj("walls")) ||
+        !writeFile(levelDir + "/level1_floor.obj", floor.toObj("floor")) ||
+        !writeFile(levelDir + "/level1_crates.obj", crateMesh.toObj("crates")) ||
+        !writeFile(levelDir + "/level1_finish.obj", finishMesh.toObj("finish")))
+        return false;
+
+    std::ostringstream blt;
+    blt << "playerpos\n" << fixed(start.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(start.z, 2) << "\n";
+    blt << "hAngle\n1.5708\nvAngle\n0\n";
+    blt << "darknesspos\n"
+        << fixed(map.darkness.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(map.darkness.z, 2) << "\n";
+    blt << "enemycount\n" << enemies.size() << "\nenemypos\n";
+    // Enemy bodies are lowered by 4 when loaded: 6 puts the cylinder's foot on the floor.
+    for (const Point& e : enemies) blt << fixed(e.x, 2) << "\n6.00\n" << fixed(e.z, 2) << "\n";
+    if (!writeFile(outDir + "/level1.blt", blt.str())) return false;
+
+    if (verbose) {
+        std::printf("level1: path %.1f units over %zu cells, straight distance %.1f\n", pathLength, cells.size(),
+                    std::hypot(path.back().x - start.x, path.back().z - start.z));
+        std::printf("level1: darkness starts %.1f away; nearest approach sprinting %.1f (win after %.1f s), "
+                    "walking %.1f\n",
+                    darknessDistance, sprint.nearest, sprint.seconds, walk.nearest);
+        std::printf("level1: %zu enemies, %d crates; triangles walls %zu, floor %zu, crates %zu, finish %zu\n",
+                    enemies.size(), crates, walls.triangleCount(), floor.triangleCount(), crateMesh.triangleCount(),
+                    finishMesh.triangleCount());
+    }
+    return true;
+}
+
+} // namespace gen

@@ -1,0 +1,94 @@
+// The shared models: the darkness, the enemy figure and the sphere that floats above it.
+#include "Gen.h"
+
+#include <functional>
+
+namespace gen {
+
+namespace {
+
+// A surface of revolution about the y axis from a profile of (radius, height) points, bottom
+// to top; u runs around, v up the profile.
+void lathe(ObjMesh& mesh, const std::vector<std::pair<double, double>>& profile, int segments) {
+    for (size_t p = 0; p + 1 < profile.size(); ++p) {
+        const auto [r0, y0] = profile[p];
+        const auto [r1, y1] = profile[p + 1];
+        for (int s = 0; s < segments; ++s) {
+            const double a0 = 2 * M_PI * s / segments, a1 = 2 * M_PI * (s + 1) / segments;
+            auto point = [](double r, double y, double a) { return Vec3{r * std::sin(a), y, r * std::cos(a)}; };
+            // Normals from the profile's slope, so the figure shades smoothly round.
+            const double dy = y1 - y0, dr = r1 - r0;
+            const double len = std::hypot(dy, dr);
+            auto normal = [&](double a) {
+                return normalize(Vec3{dy / len * std::sin(a), -dr / len, dy / len * std::cos(a)});
+            };
+            const double u0 = double(s) / segments, u1 = double(s + 1) / segments;
+            const double v0 = double(p) / double(profile.size() - 1), v1 = double(p + 1) / double(profile.size() - 1);
+            const Corner c00{point(r0, y0, a0), u0, v0, normal(a0)}, c10{point(r0, y0, a1), u1, v0, normal(a1)};
+            const Corner c01{point(r1, y1, a0), u0, v1, normal(a0)}, c11{point(r1, y1, a1), u1, v1, normal(a1)};
+            if (r0 > 1e-9) mesh.triangle(c00, c10, c11);
+            if (r1 > 1e-9) mesh.triangle(c00, c11, c01);
+        }
+    }
+}
+
+// A sphere of radius 1 with its points moved by `shape`; normals from the moved surface.
+void sphere(ObjMesh& mesh, int rings, int segments, const std::function<Vec3(Vec3)>& shape) {
+    auto at = [&](int ring, int segment) {
+        const double theta = M_PI * ring / rings, phi = 2 * M_PI * segment / segments;
+        return Vec3{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+    };
+    auto normalAt = [&](int ring, int segment) {
+        // Finite differences over the shaped surface.
+        const double e = 1e-3;
+        const double theta = M_PI * ring / rings, phi = 2 * M_PI * segment / segments;
+        auto surface = [&](double t, double p) {
+            return shape(Vec3{std::sin(t) * std::sin(p), std::cos(t), std::sin(t) * std::cos(p)});
+        };
+        const double t = std::min(std::max(theta, e), M_PI - e);
+        const Vec3 dt = surface(t + e, phi) - surface(t - e, phi);
+        const Vec3 dp = surface(t, phi + e) - surface(t, phi - e);
+        Vec3 n = normalize(cross(dt, dp));
+        if (dot(n, shape(at(ring, segment))) < 0) n = n * -1.0;
+        return n;
+    };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            auto corner = [&](int ring, int segment) {
+                return Corner{shape(at(ring, segment)), double(segment) / segments, 1.0 - double(ring) / rings,
+                              normalAt(ring, segment)};
+            };
+            const Corner a = corner(r, s), b = corner(r + 1, s), c = corner(r + 1, s + 1), d = corner(r, s + 1);
+            if (r != 0) mesh.triangle(a, b, d);
+            if (r != rings - 1) mesh.triangle(b, c, d);
+        }
+    }
+}
+
+} // namespace
+
+bool generateModels(const std::string& outDir) {
+    // The darkness: a lumpy, spiky mass about 8 units across.
+    ObjMesh darkness;
+    sphere(darkness, 18, 32, [](Vec3 p) {
+        const double lumps = 0.18 * std::sin(5 * p.x + 1.3) * std::sin(4 * p.y + 0.7) * std::sin(6 * p.z + 2.1);
+        const double spikes = 0.22 * std::pow(std::fabs(std::sin(7 * p.x) * std::cos(6 * p.z) * std::sin(5 * p.y)), 3.0);
+        return p * (3.6 * (1.0 + lumps + spikes));
+    });
+
+    // The enemy: a hooded figure filling the body cylinder (radius 1.25, height 4, centred).
+    ObjMesh enemy;
+    lathe(enemy,
+          {{0.0, -2.0}, {1.2, -2.0}, {1.25, -1.2}, {1.05, -0.2}, {0.85, 0.6}, {1.0, 0.9}, {0.55, 1.15},
+           {0.7, 1.45}, {0.72, 1.75}, {0.45, 1.95}, {0.0, 2.0}},
+          24);
+
+    ObjMesh ball;
+    sphere(ball, 12, 20, [](Vec3 p) { return p * 0.6; });
+
+    return writeFile(outDir + "/OBJ/Darkness.obj", darkness.toObj("darkness")) &&
+           writeFile(outDir + "/OBJ/enemy.obj", enemy.toObj("enemy")) &&
+           writeFile(outDir + "/OBJ/sphere.obj", ball.toObj("sphere"));
+}
+
+} // namespace gen
