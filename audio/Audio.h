@@ -84,6 +84,8 @@ namespace brelt {
 // Creates and initialises the system, loads the five sounds and starts the three loops.
 // A failure of creation or initialisation prints "FMOD error! (%d) %s" and exits with -1.
 void startSound();
+// Sound-system failure: prints "FMOD error! (%d) %s" and ends the process with -1 (no "PAUSE").
+void exitOnSoundError(FMOD_RESULT result);
 // Volume of the darkness loop for a distance: 0.9 within 13, silent from 50, square fall-off.
 float darknessVolumeFor(float distance);
 // Per updated frame: darkness volume from the distance, breathing volume.

@@ -8,14 +8,12 @@
 
 namespace brelt {
 
-namespace {
 void exitOnSoundError(FMOD_RESULT result) {
     if (result == FMOD_OK) return;
     std::printf("FMOD error! (%d) %s\n", int(result), FMOD_ErrorString(result));
     std::fflush(stdout);
     std::exit(-1);
 }
-} // namespace
 
 void startSound() {
     soundResult = FMOD_System_Create(&soundSystem);

@@ -1,0 +1,222 @@
+// Test support: a real GL context, temporary game folders, child processes and fixture files.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "gameplay/Gameplay.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+
+#include <GLFW/glfw3.h>
+#include <array>
+#include <iostream>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+GLFWwindow* glContext() {
+    static GLFWwindow* window = [] {
+        if (!glfwInit()) throw std::runtime_error("glfwInit failed: is there a display?");
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLFWwindow* w = glfwCreateWindow(1024, 768, "B.R;E.L.T. tests", nullptr, nullptr);
+        if (!w) throw std::runtime_error("no GL window");
+        glfwMakeContextCurrent(w);
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) throw std::runtime_error("glewInit failed");
+        while (glGetError() != GL_NO_ERROR) {}
+        return w;
+    }();
+    glfwMakeContextCurrent(window);
+    return window;
+}
+
+GameFolder::GameFolder() {
+    char pattern[] = "/tmp/brelt-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    const fs::path real = fs::path(BRELT_SOURCE_DIR) / "Brelt";
+    const fs::path mine = fs::path(path_) / "Brelt";
+    fs::create_directories(mine / "OBJ" / "Level1");
+    for (const char* dir : {"Shader", "TEX", "Sounds"}) fs::create_directory_symlink(real / dir, mine / dir);
+    for (const char* model : {"Darkness.obj", "enemy.obj", "sphere.obj"})
+        fs::create_symlink(real / "OBJ" / model, mine / "OBJ" / model);
+    for (const auto& entry : fs::directory_iterator(real / "OBJ" / "Level1"))
+        fs::create_symlink(entry.path(), mine / "OBJ" / "Level1" / entry.path().filename());
+    fs::create_symlink(real / "level1.blt", mine / "level1.blt");
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
+}
+
+GameFolder::~GameFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void GameFolder::write(const std::string& relative, const std::string& text) const {
+    const fs::path target = fs::path(path_) / relative;
+    std::error_code ignored;
+    fs::remove(target, ignored); // replaces a link to the real content
+    fs::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << text;
+}
+
+void GameFolder::remove(const std::string& relative) const {
+    fs::remove(fs::path(path_) / relative);
+}
+
+void GameFolder::own(const std::string& relative) const {
+    const fs::path target = fs::path(path_) / relative;
+    // A linked folder becomes a real folder of links first.
+    fs::path walk = fs::path(path_);
+    for (const auto& part : fs::path(relative).parent_path()) {
+        walk /= part;
+        if (fs::is_symlink(walk)) {
+            const fs::path source = fs::read_symlink(walk);
+            fs::remove(walk);
+            fs::create_directory(walk);
+            for (const auto& entry : fs::directory_iterator(source))
+                fs::create_symlink(entry.path(), walk / entry.path().filename());
+        }
+    }
+    if (fs::is_symlink(target)) {
+        const fs::path source = fs::read_symlink(target);
+        fs::remove(target);
+        fs::copy_file(source, target);
+    }
+}
+
+ProcessResult run(const std::string& commandLine, double timeoutSeconds) {
+    ProcessResult result;
+    std::ostringstream command;
+    command << "timeout " << timeoutSeconds << " sh -c '" << commandLine << "' < /dev/null 2>&1";
+    FILE* pipe = popen(command.str().c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ProcessResult probe(const std::string& folder, const std::string& arguments) {
+    return run("cd " + folder + " && " + BRELT_PROBE + " " + arguments);
+}
+
+namespace {
+void vertex(std::ostringstream& out, float x, float y, float z) {
+    out << "v " << x << " " << y << " " << z << "\n";
+}
+} // namespace
+
+std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name) {
+    std::ostringstream out;
+    out << "o " << name << "\n";
+    vertex(out, x0, y0, z0); vertex(out, x1, y0, z0); vertex(out, x1, y1, z0); vertex(out, x0, y1, z0);
+    vertex(out, x0, y0, z1); vertex(out, x1, y0, z1); vertex(out, x1, y1, z1); vertex(out, x0, y1, z1);
+    out << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    out << "vn -1 0 0\nvn 1 0 0\nvn 0 -1 0\nvn 0 1 0\nvn 0 0 -1\nvn 0 0 1\n";
+    // Each face as two triangles, counter-clockwise from outside.
+    const int faces[6][4] = {{1, 5, 8, 4}, {6, 2, 3, 7}, {1, 2, 6, 5}, {8, 7, 3, 4}, {2, 1, 4, 3}, {5, 6, 7, 8}};
+    for (int f = 0; f < 6; ++f) {
+        const int* q = faces[f];
+        const int n = f + 1;
+        out << "f " << q[0] << "/1/" << n << " " << q[1] << "/2/" << n << " " << q[2] << "/3/" << n << "\n";
+        out << "f " << q[0] << "/1/" << n << " " << q[2] << "/3/" << n << " " << q[3] << "/4/" << n << "\n";
+    }
+    return out.str();
+}
+
+std::string levelText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+namespace {
+brelt::GLDebugDrawer* worldDrawer = nullptr;
+bool fullStartUp = false;
+
+void resetGameState() {
+    using namespace brelt;
+    deltaTime = 0.0;
+    horizontalAngle = verticalAngle = 0.0f;
+    moveSpeed = walkSpeed;
+    gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
+    transparencyOn = darknessMoving = true;
+    contactCounter = 0;
+    breathingVolume = 0.5f;
+    footstepTimer = footstepInterval = 0.4f;
+    shotTimer = 0.5f;
+    barHeight = 100;
+    healthText = fpsText = frameTimeText = enemyText = "";
+    xText = yText = zText = "0";
+    textureSamplingText = "Bilinear";
+    mipMappingText = "Linear";
+    celShadingText = "off";
+    transparencyText = "On";
+    toggleTimer = 0.0f;
+    viewProjectionMatrix = previousViewProjectionMatrix = glm::mat4(1.0f);
+}
+} // namespace
+
+GameWorld::GameWorld(bool withRenderer) {
+    glContext();
+    resetGameState();
+    worldDrawer = new brelt::GLDebugDrawer();
+    fullStartUp = withRenderer;
+    if (withRenderer) {
+        brelt::startUp(worldDrawer);
+        return;
+    }
+    brelt::createPhysicsWorld(worldDrawer);
+    brelt::meshShader = new brelt::ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
+}
+
+void GameWorld::loadLevel() {
+    brelt::loadLevel(1);
+    if (!brelt::flashlight && brelt::player)
+        brelt::flashlight = new brelt::SpotLight{{brelt::player->position.x, brelt::player->position.y,
+                                                  brelt::player->position.z},
+                                                 {0, 0, 1}, {1, 1, 1}, 100.0f, 10.0f, 0.96f, 0.88f};
+}
+
+GameWorld::~GameWorld() {
+    brelt::tearDown();
+    delete worldDrawer;
+    worldDrawer = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    resetGameState();
+    while (glGetError() != GL_NO_ERROR) {}
+}
+
+std::string captureStdout(const std::function<void()>& body) {
+    std::fflush(stdout);
+    char name[] = "/tmp/brelt-stdout-XXXXXX";
+    const int file = mkstemp(name);
+    const int saved = dup(1);
+    dup2(file, 1);
+    body();
+    std::fflush(stdout);
+    std::cout.flush();
+    dup2(saved, 1);
+    close(saved);
+    close(file);
+    std::ifstream in(name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(name);
+    return text;
+}
+
+} // namespace testing_support

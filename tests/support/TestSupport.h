@@ -1,0 +1,57 @@
+// Test support: a real GL context, temporary game folders, child processes and fixture files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <GL/glew.h>
+
+struct GLFWwindow;
+
+namespace testing_support {
+
+// A hidden 1024 x 768 window with its GL context, current on this thread (made once).
+GLFWwindow* glContext();
+
+// A temporary working folder holding a Brelt/ whose shared content links to the real one;
+// the level folder and level file are the test's own. The process works in it while it lives.
+class GameFolder {
+public:
+    GameFolder();
+    ~GameFolder();
+    std::string path() const { return path_; }
+    void write(const std::string& relative, const std::string& text) const;
+    void remove(const std::string& relative) const;
+    // Copies a real content file over its link, so that a test may change or delete it.
+    void own(const std::string& relative) const;
+
+private:
+    std::string path_, previous_;
+};
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // standard output and standard error together
+};
+// Runs a command line through the shell with standard input from /dev/null.
+ProcessResult run(const std::string& commandLine, double timeoutSeconds = 60.0);
+// Runs the probe program with a scenario, in a folder.
+ProcessResult probe(const std::string& folder, const std::string& arguments);
+
+// OBJ text of an axis-aligned box (12 triangles, outward normals, uvs).
+std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name = "box");
+// A level description with the given body lines.
+std::string levelText(const std::vector<std::string>& lines);
+
+// Creates the physics world, the mesh shader and the textures the level loader and renderer use,
+// as start-up does, without sound and bar. Releases them again in the destructor.
+class GameWorld {
+public:
+    explicit GameWorld(bool withRenderer = false);
+    ~GameWorld();
+    void loadLevel();
+};
+
+std::string captureStdout(const std::function<void()>& body);
+
+} // namespace testing_support

@@ -1,0 +1,60 @@
+// Game state: initial values, the projection matrix, the number texts and the GL error texts.
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+
+using namespace brelt;
+
+TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
+    EXPECT_NEAR(projectionMatrix[0][0], 1.2990381f, 1e-6);
+    EXPECT_NEAR(projectionMatrix[1][1], 1.7320508f, 1e-6);
+    EXPECT_NEAR(projectionMatrix[2][2], -1.0002f, 1e-6);
+    EXPECT_FLOAT_EQ(projectionMatrix[2][3], -1.0f);
+    EXPECT_NEAR(projectionMatrix[3][2], -0.020002f, 1e-7);
+    int zeros = 0;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) zeros += projectionMatrix[c][r] == 0.0f;
+    EXPECT_EQ(zeros, 11);
+}
+
+TEST(GameState, InitialValues) {
+    EXPECT_EQ(xText, "0");
+    EXPECT_EQ(yText, "0");
+    EXPECT_EQ(zText, "0");
+    EXPECT_EQ(celShadingText, "off");
+    EXPECT_EQ(textureSamplingText, "Bilinear");
+    EXPECT_EQ(mipMappingText, "Linear");
+    EXPECT_EQ(transparencyText, "On");
+    EXPECT_EQ(barHeight, 100);
+    EXPECT_FLOAT_EQ(shotTimer, 0.5f);
+    EXPECT_FLOAT_EQ(footstepTimer, 0.4f);
+    EXPECT_TRUE(transparencyOn);
+    EXPECT_TRUE(darknessMoving);
+    EXPECT_FALSE(gameOver);
+    EXPECT_EQ(viewProjectionMatrix, glm::mat4(1.0f));
+}
+
+TEST(GameState, NumberTexts) {
+    const struct {
+        double value;
+        const char* text;
+    } reals[] = {{60.0, "60.000000"}, {1.0 / 60.0, "0.016667"}, {-12.5, "-12.500000"}, {0.0, "0.000000"}};
+    for (const auto& c : reals) EXPECT_EQ(formatReal(c.value), c.text);
+    EXPECT_EQ(formatInt(10), "10");
+    EXPECT_EQ(formatInt(-3), "-3");
+    EXPECT_EQ(formatReal(1.0 / 0.0), "inf");
+}
+
+TEST(GameState, GlErrorMessages) {
+    const struct {
+        GLenum code;
+        const char* text;
+    } cases[] = {{GL_INVALID_ENUM, "GL: enum argument out of range."},
+                 {GL_INVALID_VALUE, "GL: Numeric argument out of range."},
+                 {GL_INVALID_OPERATION, "GL: Operation illegal in current state."},
+                 {GL_OUT_OF_MEMORY, "GL: Not enough memory left to execute command."},
+                 {GL_INVALID_FRAMEBUFFER_OPERATION, "GL: Framebuffer object is not complete."},
+                 {GL_STACK_OVERFLOW, "GL: Unknown error."},
+                 {GL_STACK_UNDERFLOW, "GL: Unknown error."}};
+    for (const auto& c : cases) EXPECT_STREQ(glErrorMessage(c.code), c.text) << c.code;
+}

@@ -1,0 +1,16 @@
+#!/bin/sh
+# A short session of the game on the current (virtual) display: starts it, waits, saves a
+# screenshot, presses Escape and reports how the game ended.
+set -u
+shot="${1:-brelt-screenshot.png}"
+./build/brelt &
+pid=$!
+sleep "${BRELT_HEADLESS_SECONDS:-2.5}"
+import -window root "$shot"
+xdotool keydown Escape
+sleep 0.3
+xdotool keyup Escape
+wait "$pid"
+code=$?
+echo "Screenshot saved to $shot; the game ended with exit code $code."
+exit "$code"
