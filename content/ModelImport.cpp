@@ -27,7 +27,10 @@ const aiScene* importFile(const std::string& path) {
 
 bool isTriangleMesh(const aiMesh* mesh) {
     // Point and line meshes split off by sorting are not triangles and are skipped.
-    return mesh && mesh->mPrimitiveTypes == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0;
+    if (!mesh || mesh->mNumFaces == 0 || !(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) return false;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+        if (mesh->mFaces[f].mNumIndices != 3) return false;
+    return true;
 }
 
 } // namespace

@@ -33,6 +33,8 @@ MovementKeys readMovementKeys(GLFWwindow* window);
 void mouseLookAt(double x, double y);
 void mouseLook(GLFWwindow* window);
 bool anyMovementKeyDown(GLFWwindow* window);
+// The controller velocity of one movement key ('W', 'A', 'S' or 'D') for the current view.
+glm::vec3 keyVelocity(char key);
 void applyMovementKeys(const MovementKeys& keys);
 void applyMovementKeys(GLFWwindow* window);
 // The controller step of a frame without movement keys.

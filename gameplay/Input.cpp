@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <GLFW/glfw3.h>
 #include <cmath>
+#include <utility>
 
 namespace brelt {
 
@@ -61,16 +62,28 @@ bool anyMovementKeyDown(GLFWwindow* window) {
     return readMovementKeys(window).any();
 }
 
-void applyMovementKeys(const MovementKeys& keys) {
+glm::vec3 keyVelocity(char key) {
     const float s = moveSpeed;
     const glm::vec3 dir = player->viewDirection;
     const glm::vec3 right = glm::cross(dir, player->upVector);
+    switch (key) {
+    case 'W': return glm::vec3(dir.x * s, 0.0f * s, dir.z * s);
+    case 'S': return glm::vec3(-dir.x * s, dir.y * s, -dir.z * s);
+    case 'A': return -right * s;
+    case 'D': return right * s;
+    default: return glm::vec3(0.0f);
+    }
+}
+
+void applyMovementKeys(const MovementKeys& keys) {
     const float dt = float(deltaTime);
     // Each pressed key makes a full controller step of its own.
-    if (keys.w) stepController(btVector3(dir.x * s, 0.0f * s, dir.z * s), dt);
-    if (keys.s) stepController(btVector3(-dir.x * s, dir.y * s, -dir.z * s), dt);
-    if (keys.a) stepController(btVector3(-right.x * s, -right.y * s, -right.z * s), dt);
-    if (keys.d) stepController(btVector3(right.x * s, right.y * s, right.z * s), dt);
+    const std::pair<bool, char> steps[] = {{keys.w, 'W'}, {keys.s, 'S'}, {keys.a, 'A'}, {keys.d, 'D'}};
+    for (const auto& [pressed, key] : steps) {
+        if (!pressed) continue;
+        const glm::vec3 v = keyVelocity(key);
+        stepController(btVector3(v.x, v.y, v.z), dt);
+    }
     if (keys.space) scene::playerJump();
 }
 

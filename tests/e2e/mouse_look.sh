@@ -1,0 +1,20 @@
+# Moving the mouse turns the view of the real game; it keeps running and Escape still ends it.
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+# Level 1 with the darkness far away, so that nothing ends the game meanwhile.
+sed 's/^-40.00$/-900.00/' "$SOURCE/Brelt/level1.blt" > "$WORK/level.tmp"
+rm "$WORK/Brelt/level1.blt"; mv "$WORK/level.tmp" "$WORK/Brelt/level1.blt"
+grep -q -- '-900.00' "$WORK/Brelt/level1.blt" || fail "fixture level not written"
+start_game
+wait_window 2
+screenshot before
+for i in 1 2 3 4 5 6; do xdotool mousemove_relative -- 40 0; sleep 0.1; done
+sleep 0.5
+screenshot after
+d="$(difference before after)"
+greater "$d" 0.05 || fail "the view did not turn (difference $d)"
+kill -0 "$GAME_PID" || fail "the game stopped"
+press Escape
+wait_game 5
+[ "$GAME_EXIT" = "0" ] || fail "Escape ended the game with $GAME_EXIT"
+echo "PASS (difference $d)"

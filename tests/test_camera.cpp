@@ -1,0 +1,79 @@
+// Camera and mouse look: view and up vectors, the pitch limit, the pick ray, the flashlight.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "gameplay/Gameplay.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+
+namespace {
+struct LoosePlayer {
+    LoosePlayer() {
+        horizontalAngle = verticalAngle = 0.0f;
+        player = new scene::Player(1, 2, 3);
+    }
+    ~LoosePlayer() {
+        delete player;
+        player = nullptr;
+        horizontalAngle = verticalAngle = 0.0f;
+    }
+};
+void expectVec(glm::vec3 a, glm::vec3 b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+} // namespace
+
+TEST(Camera, MouseLookFromTheCentre) {
+    LoosePlayer p;
+    mouseLookAt(512.0, 384.0);
+    expectVec(player->viewDirection, {0, 0, 1}, 1e-6f);
+    expectVec(player->upVector, {0, 0.9999997f, 0}, 1e-5f);
+    // Mouse to the right turns right (yaw decreases); up raises the view.
+    mouseLookAt(612.0, 334.0);
+    EXPECT_NEAR(horizontalAngle, -0.5f, 1e-6);
+    EXPECT_NEAR(verticalAngle, 0.25f, 1e-6);
+    EXPECT_NEAR(glm::length(player->viewDirection), 1.0f, 1e-5);
+    EXPECT_NEAR(glm::dot(player->viewDirection, player->upVector), 0.0f, 1e-3);
+}
+
+TEST(Camera, PitchStaysWithinLimits) {
+    LoosePlayer p;
+    for (double y : {-100000.0, 384.0 - 100.0, 100000.0, 384.0 + 3000.0, -50.0}) {
+        mouseLookAt(512.0, y);
+        EXPECT_LE(verticalAngle, 1.4f);
+        EXPECT_GE(verticalAngle, -1.4f);
+    }
+    mouseLookAt(512.0, -100000.0);
+    EXPECT_FLOAT_EQ(verticalAngle, 1.4f);
+    EXPECT_NEAR(player->viewDirection.y, std::sin(1.4), 1e-6);
+}
+
+TEST(Camera, PickRayRunsAlongTheView) {
+    LoosePlayer p;
+    mouseLookAt(612.0, 334.0);
+    const Ray ray = computePickRay(cameraView(), projectionMatrix);
+    expectVec(ray.direction, player->viewDirection, 1e-4f);
+    expectVec(ray.origin, player->position + 0.01f * player->viewDirection, 1e-3f);
+    EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);
+}
+
+TEST(Camera, MatricesOfAnObject) {
+    const glm::mat4 scaled = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 1.0f, 4.0f));
+    const glm::mat4 normal = normalMatrixOf(scaled);
+    EXPECT_FLOAT_EQ(normal[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(normal[2][2], 0.25f);
+    LoosePlayer p;
+    mouseLookAt(512.0, 384.0);
+    // The eye maps to the origin of view space, and the view direction to -z.
+    const glm::vec4 eye = cameraView() * glm::vec4(player->position, 1.0f);
+    expectVec(glm::vec3(eye), {0, 0, 0}, 1e-5f);
+    const glm::vec4 ahead = cameraView() * glm::vec4(player->position + player->viewDirection, 1.0f);
+    expectVec(glm::vec3(ahead), {0, 0, -1}, 1e-5f);
+}

@@ -1,0 +1,182 @@
+// Meshes and model import: per-corner buffers, appending import, triangulation, skipped line
+// meshes, fatal import failures, and the physics debug line drawer.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+
+#include <assimp/scene.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+GLint bufferSize(GLenum target, GLuint buffer) {
+    GLint size = 0;
+    glBindBuffer(target, buffer);
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    glBindBuffer(target, 0);
+    return size;
+}
+
+std::string threeTriangles(const std::string& prefix, int first) {
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        const int x = first + i;
+        text += "o " + prefix + std::to_string(i) + "\n";
+        text += "v " + std::to_string(x) + " 0 0\nv " + std::to_string(x + 1) + " 0 0\nv " + std::to_string(x) +
+                " 0 1\n";
+        text += "f -3 -2 -1\n";
+    }
+    return text;
+}
+} // namespace
+
+TEST(Mesh, PerCornerBuffersAndIndices) {
+    GameFolder folder;
+    GameWorld world;
+    folder.write("box.obj", testing_support::boxObj(0, 0, 0, 1, 2, 3));
+    const aiMesh* source = loadFirstMesh("box.obj");
+    ASSERT_EQ(source->mNumFaces, 12u);
+    scene::Mesh mesh(source, glm::mat4(1.0f), meshShader);
+    const int corners = 36;
+    EXPECT_EQ(mesh.geometry.vertexCount, corners);
+    EXPECT_EQ(mesh.geometry.indexCount, corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.positionBuffer), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.uvBuffer), 8 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.normalBuffer), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, mesh.geometry.indexBuffer), 4 * corners);
+    for (int k = 0; k < corners; ++k) ASSERT_EQ(mesh.geometry.indices[k], unsigned(k));
+    // Normals arrive as given: the first face is the -x side.
+    EXPECT_FLOAT_EQ(mesh.geometry.normals[0], -1.0f);
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    const GLuint vertexArray = mesh.geometry.vertexArray, buffer = mesh.geometry.positionBuffer;
+    mesh.geometry.release();
+    EXPECT_FALSE(glIsVertexArray(vertexArray));
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(Mesh, CollisionVariantAddsAStaticBody) {
+    GameFolder folder;
+    GameWorld world;
+    folder.write("floor.obj", testing_support::boxObj(-10, -1, -10, 10, 0, 10));
+    const int before = dynamicsWorld->getNumCollisionObjects();
+    floorMeshes = loadMeshes("floor.obj", meshShader, dynamicsWorld, floorMeshes);
+    ASSERT_EQ(dynamicsWorld->getNumCollisionObjects(), before + 1);
+    const btCollisionObject* body = dynamicsWorld->getCollisionObjectArray()[before];
+    EXPECT_EQ(body->getCollisionShape()->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
+    EXPECT_TRUE(body->isStaticObject());
+    EXPECT_EQ(body->getBroadphaseHandle()->m_collisionFilterGroup, int(btBroadphaseProxy::StaticFilter));
+}
+
+TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
+    GameFolder folder;
+    GameWorld world;
+    folder.write("two.obj", threeTriangles("a", 0).substr(0, threeTriangles("a", 0).find("o a2")));
+    folder.write("three.obj", threeTriangles("b", 10));
+    folder.write("quad.obj", "o quad\nv 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nf 1 2 3 4\n");
+    folder.write("lines.obj", "o mixed\nv 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 2 3\nl 1 2\nl 2 3\n");
+    folder.write("empty.obj", "# a model with nothing in it but this comment line\n# and one more\n");
+
+    std::vector<scene::Mesh*> list;
+    list = loadMeshes("two.obj", meshShader, dynamicsWorld, list);
+    ASSERT_EQ(list.size(), 2u);
+    list = loadMeshes("three.obj", meshShader, dynamicsWorld, list);
+    ASSERT_EQ(list.size(), 5u);
+    const float firstX[] = {0, 1, 10, 11, 12};
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i]->geometry.positions[0], firstX[i]) << i;
+
+    const aiMesh* quad = loadFirstMesh("quad.obj");
+    EXPECT_EQ(quad->mNumFaces, 2u);
+    // Imported data stays valid across later imports.
+    const aiMesh* again = loadFirstMesh("quad.obj");
+    EXPECT_NE(quad, again);
+    EXPECT_EQ(quad->mNumFaces, 2u);
+    EXPECT_TRUE(quad->HasNormals());
+
+    const size_t before = list.size();
+    list = loadMeshes("lines.obj", meshShader, dynamicsWorld, list);
+    ASSERT_EQ(list.size(), before + 1);
+    EXPECT_EQ(list.back()->geometry.vertexCount, 3);
+    list = loadMeshes("empty.obj", meshShader, dynamicsWorld, list);
+    EXPECT_EQ(list.size(), before + 1);
+    wallMeshes = list; // released by tear-down
+}
+
+TEST(ModelImport, BrokenModelsAreFatal) {
+    GameFolder folder;
+    folder.write("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n");
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {{"first-mesh missing.obj", "Failed to import model missing.obj: "},
+                 {"meshes missing.obj", "Failed to import model missing.obj: "},
+                 {"first-mesh lines.obj", "Model lines.obj has no triangle mesh"}};
+    for (const auto& c : cases) {
+        const auto result = testing_support::probe(folder.path(), c.arguments);
+        EXPECT_EQ(result.exitCode, 255) << c.arguments;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("imported"), std::string::npos);
+    }
+}
+
+TEST(DebugDrawer, OneRedLinePerCallAndWarningsVerbatim) {
+    testing_support::glContext();
+    GLuint framebuffer = 0, color = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glViewport(0, 0, 64, 64);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    GLDebugDrawer drawer;
+    EXPECT_EQ(drawer.getDebugMode(), 0);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    drawer.drawLine(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(1, 0, 0));
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    EXPECT_EQ(primitives, 1u);
+
+    // The line runs along y = 0, the border between the two middle rows.
+    unsigned char pixels[64 * 64 * 3];
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    int red = 0, other = 0;
+    for (int i = 0; i < 64 * 64; ++i) {
+        const unsigned char* p = pixels + 3 * i;
+        if (p[0] > 200 && p[1] < 50 && p[2] < 50) ++red;
+        else if (p[0] + p[1] + p[2] > 0) ++other;
+    }
+    EXPECT_GE(red, 30); // the right half of the middle row
+    EXPECT_LE(red, 33);
+    EXPECT_EQ(other, 0);
+
+    drawer.setDebugMode(1);
+    EXPECT_EQ(drawer.getDebugMode(), 1);
+    EXPECT_EQ(testing_support::captureStdout([&] { drawer.reportErrorWarning("100% sure %s %d\n"); }),
+              "100% sure %s %d\n");
+
+    glDeleteQueries(1, &query);
+    releaseFramebuffer(framebuffer);
+    releaseTextureName(color);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

@@ -1,0 +1,135 @@
+// Physics world and player: gravity and fixed steps, the free sphere, the capsule on the
+// character controller, walking, jumping and walls.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+// A world with a flat floor (top at y = 0) and optional walls, and a player standing on it.
+struct PlayerOnFloor {
+    GameFolder folder;
+    GameWorld world;
+
+    explicit PlayerOnFloor(glm::vec3 start, const std::string& extraObj = "") {
+        folder.write("floor.obj", testing_support::boxObj(-100, -1, -100, 100, 0, 100, "floor"));
+        floorMeshes = loadMeshes("floor.obj", meshShader, dynamicsWorld, floorMeshes);
+        if (!extraObj.empty()) {
+            folder.write("walls.obj", extraObj);
+            wallMeshes = loadMeshes("walls.obj", meshShader, dynamicsWorld, wallMeshes);
+        }
+        player = new scene::Player(start.x, start.y, start.z);
+        scene::setUpPlayerPhysics();
+        mouseLookAt(512.0, 384.0); // view along +z
+    }
+
+    // Frames as the game runs them: movement or idle step, then the world step, then the sync.
+    void frames(int count, MovementKeys keys = {}, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) {
+            deltaTime = dt;
+            if (keys.any()) applyMovementKeys(keys);
+            else idleStep();
+            stepPhysics(dt);
+            player->update(dt);
+        }
+    }
+};
+
+} // namespace
+
+TEST(Physics, FreeSphereFallsAndRestsOnTheFloor) {
+    PlayerOnFloor scene({30, 6, 30});
+    EXPECT_FLOAT_EQ(sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
+    EXPECT_FLOAT_EQ(dynamicsWorld->getGravity().y(), -9.81f);
+    for (int i = 0; i < 600; ++i) stepPhysics(1.0 / 60.0);
+    EXPECT_NEAR(sphereBody->getWorldTransform().getOrigin().y(), 1.0, 0.05);
+}
+
+TEST(Physics, LongFrameAdvancesAtMostTenSubSteps) {
+    GameFolder folder;
+    GameWorld world;
+    stepPhysics(0.5);
+    // Free fall for 10/60 s, not 0.5 s.
+    EXPECT_NEAR(sphereBody->getLinearVelocity().y(), -9.81 * 10.0 / 60.0, 1e-3);
+}
+
+TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
+    PlayerOnFloor scene({0, 7, 0});
+    EXPECT_EQ(player->position, glm::vec3(0, 7, 0));
+    EXPECT_EQ(player->health, 10);
+    EXPECT_EQ(player->ghostObject->getCollisionFlags(), int(btCollisionObject::CF_CHARACTER_OBJECT));
+    EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterGroup, 32);
+    EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterMask, 3);
+    scene.frames(180);
+    EXPECT_NEAR(player->position.y, 5.0, 0.1);
+    // The capsule stands upright.
+    const btVector3 up = player->ghostObject->getWorldTransform().getBasis().getColumn(1);
+    EXPECT_NEAR(up.y(), 1.0, 1e-4);
+    EXPECT_TRUE(scene::playerOnGround());
+}
+
+TEST(Player, JumpRisesByTheControllerHeightAndNotAgainInTheAir) {
+    PlayerOnFloor scene({0, 5.5, 0});
+    scene.frames(120);
+    const float ground = player->position.y;
+    MovementKeys space;
+    space.space = true;
+    float top = ground;
+    scene.frames(1, space);
+    for (int i = 0; i < 90; ++i) {
+        scene.frames(1, i == 10 ? space : MovementKeys{}); // a second jump while rising
+        top = std::max(top, player->position.y);
+    }
+    const double expected = 15.0 * 15.0 / (2.0 * 29.4);
+    EXPECT_NEAR(top - ground, expected, 0.35);
+    EXPECT_NEAR(player->position.y, ground, 0.1);
+}
+
+TEST(Player, WalksTenUnitsInOneSecondAndWallsStopIt) {
+    PlayerOnFloor open({0, 5.5, 0});
+    open.frames(60);
+    const glm::vec3 before = player->position;
+    MovementKeys w;
+    w.w = true;
+    open.frames(60, w);
+    EXPECT_NEAR(player->position.z - before.z, 10.0, 0.5);
+    EXPECT_NEAR(player->position.x - before.x, 0.0, 0.1);
+}
+
+TEST(Player, WallStopsWalking) {
+    PlayerOnFloor walled({0, 5.5, 0}, testing_support::boxObj(-20, 0, 8, 20, 12, 9, "wall"));
+    walled.frames(60);
+    MovementKeys w;
+    w.w = true;
+    walled.frames(120, w);
+    EXPECT_LT(player->position.z, 8.0 - 0.9);
+    EXPECT_GT(player->position.z, 5.0);
+}
+
+TEST(Player, MovementKeyVelocities) {
+    PlayerOnFloor scene({0, 5.5, 0});
+    moveSpeed = 10.0f;
+    EXPECT_NEAR(keyVelocity('W').z, 10.0, 1e-4);
+    EXPECT_NEAR(keyVelocity('D').x, -10.0, 1e-2); // looking along +z, right is -x
+    EXPECT_NEAR(keyVelocity('A').x, 10.0, 1e-2);
+    mouseLookAt(512.0, 384.0 - 0.5 / 0.005); // look up by 0.5 rad
+    EXPECT_NEAR(keyVelocity('S').y, 10.0 * std::sin(0.5), 1e-3); // S while looking up rises
+    EXPECT_NEAR(keyVelocity('W').y, 0.0, 1e-6);
+    EXPECT_NEAR(keyVelocity('W').z, 10.0 * std::cos(0.5), 1e-3);
+    MovementKeys none;
+    EXPECT_FALSE(none.any());
+    none.space = true;
+    EXPECT_TRUE(none.any()); // Space counts as a movement key
+}

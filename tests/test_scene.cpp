@@ -1,0 +1,124 @@
+// Scene objects in the real world: the darkness's glide, the enemies' chase, their sphere,
+// numbers and removal.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "scene/Scene.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+glm::vec3 origin(const btRigidBody* body) {
+    const btVector3 o = body->getWorldTransform().getOrigin();
+    return {o.x(), o.y(), o.z()};
+}
+} // namespace
+
+TEST(Darkness, GlidesStraightAtThePlayer) {
+    GameFolder folder;
+    GameWorld world;
+    scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), meshShader, 1, 2, 3, 8.0f);
+    expectVec(glm::vec3(d.modelMatrix[3]), {1, 2, 3});
+    EXPECT_FLOAT_EQ(d.modelMatrix[3][3], 1.0f);
+    d.move(0.5, {1 + 30, 2 + 40, 3}); // 4 units along (0.6, 0.8, 0), also upwards
+    expectVec(d.position, {1 + 2.4f, 2 + 3.2f, 3});
+    expectVec(glm::vec3(d.modelMatrix[3]), d.position);
+    expectVec(d.target, {31, 42, 3});
+
+    d.speed = 0.0f;
+    const glm::vec3 before = d.position;
+    d.move(0.5, {100, 0, 0});
+    EXPECT_EQ(d.position, before);
+
+    d.speed = 8.0f;
+    d.move(0.5, d.position); // standing on the player: no direction, no step, no NaN
+    EXPECT_EQ(d.position, before);
+    EXPECT_FALSE(std::isnan(d.modelMatrix[3][0]));
+}
+
+TEST(Enemy, ChasesWithinRangeUprightAtItsHeight) {
+    GameFolder folder;
+    GameWorld world;
+    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
+    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
+    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, 7));
+    scene::Enemy* e = enemies.back();
+    e->setUp(projectionMatrix);
+    e->createBody(0, 2, 0, dynamicsWorld);
+    EXPECT_FLOAT_EQ(e->speed, 6.0f);
+    EXPECT_EQ(e->body->getCollisionShape()->getShapeType(), CYLINDER_SHAPE_PROXYTYPE);
+    EXPECT_TRUE(e->body->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(e->body->getUserPointer()), 7);
+
+    // Tilt it, then a chase step: along the line to the player, upright, same height.
+    btTransform tilted(btQuaternion(btVector3(0, 0, 1), 0.5f), btVector3(0, 2, 0));
+    e->body->setCenterOfMassTransform(tilted);
+    e->move(0.1, {10, 2, 0});
+    expectVec(origin(e->body), {0.6f, 2, 0});
+    EXPECT_NEAR(e->body->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6);
+    e->move(0.1, {0.6f + 6, 2, 8}); // diagonal: still 0.6 long
+    expectVec(origin(e->body), {0.6f + 0.36f, 2, 0.48f});
+
+    // Exactly 25 away: no step.
+    const glm::vec3 at = origin(e->body);
+    e->move(0.1, at + glm::vec3(25, 0, 0));
+    expectVec(origin(e->body), at);
+    e->move(0.1, at + glm::vec3(24.99f, 0, 0));
+    EXPECT_GT(origin(e->body).x, at.x);
+}
+
+TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
+    GameFolder folder;
+    GameWorld world;
+    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
+    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
+    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, 0));
+    scene::Enemy* e = enemies.back();
+    e->setUp(projectionMatrix);
+    e->createBody(5, 2, 5, dynamicsWorld);
+    // Lying on its side: the body's up is world -x.
+    e->body->getMotionState()->setWorldTransform(
+        btTransform(btQuaternion(btVector3(0, 0, 1), float(M_PI / 2)), btVector3(5, 2, 5)));
+    e->syncMeshes(e->body, 1.0 / 60.0);
+    expectVec(glm::vec3(e->bodyMesh->modelMatrix[3]), {5, 2, 5});
+    expectVec(glm::vec3(e->sphereMesh->modelMatrix[3]), {5 - 3, 2, 5});
+    // Relative to the body the sphere is turned by 1.5 degrees about its own y.
+    const glm::mat4 relative = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
+    EXPECT_NEAR(std::atan2(relative[0][2], relative[0][0]), -glm::radians(1.5f), 1e-4);
+    e->syncMeshes(e->body, 1.0 / 30.0);
+    const glm::mat4 twice = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
+    EXPECT_NEAR(std::atan2(twice[0][2], twice[0][0]), -glm::radians(3.0f), 1e-4);
+}
+
+TEST(Enemy, NumbersInFileOrderSurviveRemoval) {
+    GameFolder folder;
+    folder.write("Brelt/level1.blt", "playerpos\n0\n5\n0\ndarknesspos\n0\n5\n-40\nenemycount\n3\nenemypos\n"
+                                     "10\n6\n10\n20\n6\n10\n30\n6\n10\n");
+    GameWorld world;
+    loadLevel(1);
+    ASSERT_EQ(enemies.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(enemies[size_t(i)]->number, i);
+    scene::Enemy* shot = enemies[1];
+    btRigidBody* body = shot->body;
+    const int objects = dynamicsWorld->getNumCollisionObjects();
+    shot->removeFromWorld(dynamicsWorld);
+    enemies.erase(enemies.begin() + 1);
+    delete shot;
+    EXPECT_EQ(dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    EXPECT_EQ(dynamicsWorld->getCollisionObjectArray().findLinearSearch(reinterpret_cast<btCollisionObject*>(body)),
+              objects - 1);
+    EXPECT_EQ(enemies[0]->number, 0);
+    EXPECT_EQ(enemies[1]->number, 2);
+}
