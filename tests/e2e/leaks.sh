@@ -1,0 +1,48 @@
+# Under valgrind, loading level 1 and tearing it down (the probe), and a whole run of the real
+# game from start to Escape, lose no memory allocated by the game's own code.
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+PROBE="$(dirname "$GAME")/tests/brelt_probe"
+export GALLIUM_DRIVER=softpipe # no JIT: far quicker under valgrind
+
+# The game's own source files: a loss counts as the game's when the first frame below the
+# allocator (malloc, new, strdup, the standard containers) lies in one of them.
+GAME_FILES="$(cd "$SOURCE" && ls app content scene gameplay render audio ui tests/support | grep -E '\.(cpp|h)$' | tr '\n' '|' | sed 's/|$//')"
+
+# Prints the loss records (definite, indirect, possible) of allocations the game made itself.
+game_losses() {
+    awk -v files="$GAME_FILES" '
+        /(definitely|indirectly|possibly) lost in loss record/ { record = 1; text = ""; decided = 0; game = 0 }
+        record { text = text $0 "\n" }
+        record && !decided && /(at|by) 0x/ {
+            if ($0 ~ /(malloc|calloc|realloc|strdup|operator new|allocator|std::|__gnu_cxx|vgpreload)/) next
+            decided = 1
+            if ($0 ~ ("\\((" files "):[0-9]+\\)")) game = 1
+        }
+        record && /^==[0-9]+== $/ { if (game) printf "%s", text; record = 0 }' "$1"
+}
+
+(cd "$WORK" && valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --num-callers=40 \
+    "$PROBE" level > "$WORK/probe.txt" 2>&1) || fail "probe failed: $(tail -5 "$WORK/probe.txt")"
+grep -q '^player 1 darkness 1 enemies' "$WORK/probe.txt" || fail "the level did not load"
+lost="$(game_losses "$WORK/probe.txt")"
+[ -z "$lost" ] || { echo "$lost" | head -60; fail "level load and tear-down lose memory"; }
+grep -q 'definitely lost: 0 bytes' "$WORK/probe.txt" || grep -q 'All heap blocks were freed' "$WORK/probe.txt" \
+    || fail "definitely lost memory"
+
+# The real game, start to Escape.
+(cd "$WORK" && exec valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --num-callers=40 \
+    "$GAME" < /dev/null > "$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+wait_window 60
+sleep 2
+# Frames are slow under valgrind: Escape stays down until the game has seen it and ended.
+xdotool keydown Escape
+wait_game 400
+xdotool keyup Escape
+[ "$GAME_EXIT" = "0" ] || fail "the game under valgrind ended with $GAME_EXIT"
+grep -q 'LEAK SUMMARY\|All heap blocks were freed' "$WORK/out.txt" || fail "no leak summary"
+lost="$(game_losses "$WORK/out.txt")"
+[ -z "$lost" ] || { echo "$lost" | head -60; fail "a whole run loses memory"; }
+echo "PASS"
+grep -E 'definitely lost|indirectly lost|possibly lost' "$WORK/probe.txt" "$WORK/out.txt"

@@ -1,0 +1,220 @@
+// The generated content: level 1 loads with the game's loader, every model, texture, picture
+// and sound is what the game needs, and the generator is reproducible and refuses bad maps.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "scene/Scene.h"
+
+#include <FreeImage.h>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <btBulletDynamicsCommon.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string source = BRELT_SOURCE_DIR;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int enemiesInMap() {
+    std::ifstream map(source + "/tools/content/level1.map");
+    std::string line;
+    int count = 0;
+    while (std::getline(map, line)) {
+        if (line.empty() || line[0] == ';') continue;
+        if (line.rfind("enemy ", 0) == 0) ++count;
+        else if (line.rfind("darkness", 0) != 0) count += int(std::count(line.begin(), line.end(), 'E'));
+    }
+    return count;
+}
+
+testing_support::ProcessResult generate(const std::string& map, const std::string& out) {
+    return testing_support::run(std::string(BRELT_CONTENTGEN) + " " + map + " " + out);
+}
+} // namespace
+
+TEST(Content, LevelOneLoadsAsTheMapSays) {
+    GameFolder folder;
+    GameWorld world;
+    loadLevel(1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(darkness, nullptr);
+    EXPECT_EQ(int(enemies.size()), enemiesInMap());
+    EXPECT_GE(enemies.size(), 8u);
+    EXPECT_LE(enemies.size(), 15u);
+    EXPECT_NEAR(player->position.y, 5.0f, 0.01);
+    EXPECT_LT(std::fabs(player->position.x), 10.0f);
+    EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
+    const float behind = pointDistance(player->position, darkness->position);
+    EXPECT_GE(behind, 40.0f);
+    EXPECT_LE(behind, 50.0f);
+    EXPECT_FALSE(wallMeshes.empty());
+    EXPECT_FALSE(floorMeshes.empty());
+    EXPECT_FALSE(crateMeshes.empty());
+    ASSERT_NE(finishMesh, nullptr);
+    // The finish object stands beyond the win line.
+    float minX = 1e9f;
+    for (int k = 0; k < finishMesh->geometry.vertexCount; ++k) minX = std::min(minX, finishMesh->geometry.positions[3 * k]);
+    EXPECT_GT(minX, winLineX);
+    // Enemy bodies stand on the floor, not in it.
+    for (scene::Enemy* e : enemies) EXPECT_NEAR(e->body->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
+}
+
+TEST(Content, ModelsAreTriangleMeshesWithNormalsAndUvs) {
+    for (const char* model : {"OBJ/Darkness.obj", "OBJ/enemy.obj", "OBJ/sphere.obj", "OBJ/Level1/level1_walls.obj",
+                              "OBJ/Level1/level1_floor.obj", "OBJ/Level1/level1_crates.obj",
+                              "OBJ/Level1/level1_finish.obj"}) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(source + "/Brelt/" + model, importFlags);
+        ASSERT_NE(scene, nullptr) << model;
+        ASSERT_GE(scene->mNumMeshes, 1u) << model;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            EXPECT_EQ(mesh->mPrimitiveTypes, unsigned(aiPrimitiveType_TRIANGLE)) << model;
+            EXPECT_TRUE(mesh->HasNormals()) << model;
+            EXPECT_TRUE(mesh->HasTextureCoords(0)) << model;
+            // Outward normals: a face's stored normal agrees with its winding.
+            int agree = 0;
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+                const aiFace& face = mesh->mFaces[f];
+                const aiVector3D a = mesh->mVertices[face.mIndices[0]], b = mesh->mVertices[face.mIndices[1]],
+                                 c = mesh->mVertices[face.mIndices[2]];
+                const aiVector3D n = (b - a) ^ (c - a);
+                agree += (n * mesh->mNormals[face.mIndices[0]]) > 0;
+            }
+            EXPECT_GT(agree, int(mesh->mNumFaces * 0.95)) << model;
+        }
+    }
+    // Sizes that the game relies on.
+    Assimp::Importer importer;
+    const aiMesh* sphere = importer.ReadFile(source + "/Brelt/OBJ/sphere.obj", importFlags)->mMeshes[0];
+    EXPECT_NEAR(sphere->mVertices[0].Length(), 0.6f, 0.01);
+}
+
+TEST(Content, TexturesAndPicturesAre24BitsOfTheRightSize) {
+    const struct {
+        const char* file;
+        unsigned width, height;
+    } images[] = {{"wall.jpg", 512, 512},     {"floor.jpg", 512, 512},       {"crate.jpg", 512, 512},
+                  {"enemy.jpg", 512, 512},    {"finish.jpg", 512, 512},      {"black.bmp", 64, 64},
+                  {"pics/win.jpg", 1024, 768}, {"pics/lose.jpg", 1024, 768}};
+    for (const auto& image : images) {
+        const std::string path = source + "/Brelt/TEX/" + image.file;
+        FIBITMAP* bitmap = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+        ASSERT_NE(bitmap, nullptr) << image.file;
+        EXPECT_EQ(FreeImage_GetBPP(bitmap), 24u) << image.file;
+        EXPECT_EQ(FreeImage_GetWidth(bitmap), image.width) << image.file;
+        EXPECT_EQ(FreeImage_GetHeight(bitmap), image.height) << image.file;
+        FreeImage_Unload(bitmap);
+    }
+}
+
+TEST(Content, SoundsDecodeAndAreNeitherSilentNorClipped) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0);
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    const struct {
+        const char* file;
+        double minSeconds, maxSeconds;
+    } sounds[] = {{"music.ogg", 30, 60},     {"gunfire.mp3", 0.1, 2},   {"footstep.wav", 0.05, 1},
+                  {"darkness.ogg", 1, 10},   {"breathing.ogg", 1, 10}};
+    for (const auto& sound : sounds) {
+        Mix_Chunk* chunk = Mix_LoadWAV((source + "/Brelt/Sounds/" + sound.file).c_str());
+        ASSERT_NE(chunk, nullptr) << sound.file << ": " << Mix_GetError();
+        const Sint16* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t count = chunk->alen / 2;
+        double sum = 0;
+        int peak = 0, clipped = 0;
+        for (size_t i = 0; i < count; ++i) {
+            sum += double(samples[i]) * samples[i];
+            peak = std::max(peak, std::abs(int(samples[i])));
+            clipped += std::abs(int(samples[i])) >= 32767;
+        }
+        const double seconds = double(count) / 2 / 44100;
+        EXPECT_GE(seconds, sound.minSeconds) << sound.file;
+        EXPECT_LE(seconds, sound.maxSeconds) << sound.file;
+        EXPECT_GT(std::sqrt(sum / double(count)), 500.0) << sound.file; // audible
+        EXPECT_LT(peak, 32700) << sound.file;
+        EXPECT_EQ(clipped, 0) << sound.file;
+        Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST(ContentGenerator, ReproducesTheCommittedContent) {
+    GameFolder folder;
+    const auto first = generate(source + "/tools/content", folder.path() + "/one");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("nearest approach sprinting"), std::string::npos);
+    ASSERT_EQ(generate(source + "/tools/content", folder.path() + "/two").exitCode, 0);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path() + "/one")) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), folder.path() + "/one");
+        ++files;
+        const std::string bytes = readFile(entry.path());
+        EXPECT_EQ(bytes, readFile(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
+        EXPECT_EQ(bytes, readFile(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
+    }
+    EXPECT_EQ(files, 21u);
+    size_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(source + "/Brelt"))
+        if (entry.is_regular_file()) total += entry.file_size();
+    EXPECT_LT(total, 10u * 1024 * 1024);
+}
+
+TEST(ContentGenerator, RefusesMapsThatBreakARule) {
+    GameFolder folder;
+    // A straight open run to the line (walking is never caught), with a wall across it or not,
+    // and with 8 or 5 enemies.
+    auto openMap = [](bool blocked, bool fewEnemies) {
+        const std::string walls(36, '#');
+        std::string text = walls + "\n";
+        for (int row = 1; row < 10; ++row) {
+            std::string line = "#" + std::string(30, '.') + "FFF##";
+            if (row == 5) line[1] = 'P';
+            if (row == 5) line[32] = 'X';
+            if (row == 2) line[8] = line[12] = line[16] = line[20] = line[24] = 'E';
+            if (row == 8 && !fewEnemies) line[8] = line[12] = line[16] = 'E';
+            if (row == 9) line[10] = '~';
+            if (blocked) line[15] = '#';
+            text += line + "\n";
+        }
+        return text + walls + "\n";
+    };
+    const std::string open = openMap(false, false);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"walking wins", "darkness -40 48\n" + open, "walking all the way must be caught"},
+        {"no path", "darkness -40 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
+        {"enemy inside a wall", "darkness -40 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
+        {"darkness too far", "darkness -80 48\n" + open, "the darkness must start 40 to 50 units"},
+        {"too few enemies", "darkness -40 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
+    };
+    for (const auto& c : cases) {
+        folder.write("map/level1.map", c.text);
+        const auto result = generate(folder.path() + "/map", folder.path() + "/out");
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.reason), std::string::npos) << c.name << "\n" << result.output;
+        EXPECT_FALSE(fs::exists(folder.path() + "/out/level1.blt")) << c.name;
+    }
+}
