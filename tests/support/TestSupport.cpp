@@ -197,6 +197,8 @@ GameWorld::~GameWorld() {
     worldDrawer = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
     resetGameState();
     while (glGetError() != GL_NO_ERROR) {}
 }

@@ -1,0 +1,201 @@
+// The sound layer on SDL2_mixer, measured through SDL's disk driver, which writes the mix to a
+// file: volumes, forward-backward loops, looping streams, overlapping plays, missing files,
+// the silent fallback and the fatal failure; and the darkness volume.
+#include "support/TestSupport.h"
+
+#include "audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::GameFolder;
+
+namespace {
+
+void writeWav(const std::string& path, const std::vector<short>& samples) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = uint32_t(samples.size() * 2);
+    out.write("RIFF", 4); u32(36 + bytes); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
+    u32(44100); u32(88200); u16(2); u16(16); out.write("data", 4); u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(bytes));
+}
+
+std::vector<short> tone(double seconds, double hz, double amplitude) {
+    std::vector<short> s(size_t(seconds * 44100));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = short(amplitude * 32767 * std::sin(2 * M_PI * hz * double(i) / 44100));
+    return s;
+}
+
+// One sound session on the disk driver; the mix (stereo, 16 bits, 44.1 kHz) is read back.
+class DiskSession {
+public:
+    explicit DiskSession(const std::string& file) : file_(file) {
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        EXPECT_EQ(FMOD_System_Create(&system), FMOD_OK);
+        EXPECT_EQ(system->init(512, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        EXPECT_FALSE(system->isSilentOutput());
+    }
+    ~DiskSession() { finish(); }
+
+    // Left channel of everything mixed so far, after the session is released.
+    std::vector<short> finish() {
+        if (system) {
+            system->release();
+            system = nullptr;
+            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
+        std::ifstream in(file_, std::ios::binary);
+        std::vector<short> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(all.begin(), all.end());
+        std::vector<short> left(bytes.size() / 4);
+        for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+        return left;
+    }
+
+    FMOD::System* system = nullptr;
+
+private:
+    std::string file_;
+};
+
+void wait(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+double rms(const std::vector<short>& s, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, s.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+} // namespace
+
+TEST(SoundLayer, PlayedSoundsAreAudibleAndChannelVolumeScales) {
+    GameFolder folder;
+    writeWav("tone.wav", tone(0.5, 440, 0.5));
+    double loudness[2];
+    for (int run = 0; run < 2; ++run) {
+        DiskSession session(folder.path() + "/mix" + std::to_string(run) + ".raw");
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(session.system->createSound("tone.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(session.system->playSound(sound, nullptr, false, &channel), FMOD_OK);
+        if (run == 1) channel->setVolume(0.25f);
+        wait(0.7);
+        loudness[run] = rms(session.finish());
+    }
+    EXPECT_GT(loudness[0], 1000.0);
+    EXPECT_NEAR(loudness[1] / loudness[0], 0.25, 0.03);
+}
+
+TEST(SoundLayer, BidiLoopPlaysForwardThenBackward) {
+    GameFolder folder;
+    // A rising ramp of 0.05 s: forward it rises, backward it falls.
+    std::vector<short> ramp(2205);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = short(100 + 10 * i);
+    writeWav("ramp.wav", ramp);
+    DiskSession session(folder.path() + "/mix.raw");
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(session.system->createSound("ramp.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    session.system->playSound(sound, nullptr, false, &channel);
+    channel->setMode(FMOD_LOOP_BIDI);
+    channel->setLoopCount(-1);
+    wait(0.5);
+    EXPECT_TRUE(channel->isPlaying());
+    const std::vector<short> mix = session.finish();
+    // Find the first peak of the ramp, then the samples run back down in reverse order.
+    size_t start = 0;
+    while (start < mix.size() && mix[start] == 0) ++start;
+    ASSERT_LT(start + 4 * ramp.size(), mix.size());
+    const size_t top = start + ramp.size() - 1;
+    EXPECT_NEAR(mix[top], ramp.back(), 2);
+    for (size_t k = 1; k < ramp.size() - 1; k += 97) EXPECT_NEAR(mix[top + k], ramp[ramp.size() - 1 - k], 2) << k;
+    // ...and up again: the turn at the bottom.
+    const size_t bottom = top + ramp.size() - 1;
+    EXPECT_NEAR(mix[bottom + 50], ramp[50], 2);
+}
+
+TEST(SoundLayer, LoopingStreamPlaysPastItsEnd) {
+    GameFolder folder;
+    writeWav("short.wav", tone(0.2, 330, 0.5));
+    DiskSession session(folder.path() + "/mix.raw");
+    FMOD::Sound* music = nullptr;
+    ASSERT_EQ(session.system->createStream("short.wav", FMOD_DEFAULT, nullptr, &music), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    session.system->playSound(music, nullptr, false, &channel);
+    channel->setMode(FMOD_LOOP_NORMAL);
+    channel->setLoopCount(-1);
+    wait(0.9);
+    EXPECT_TRUE(channel->isPlaying());
+    const std::vector<short> mix = session.finish();
+    ASSERT_GT(mix.size(), size_t(0.8 * 44100));
+    EXPECT_GT(rms(mix, size_t(0.6 * 44100), size_t(0.75 * 44100)), 3000.0);
+}
+
+TEST(SoundLayer, OverlappingPlaysBothSound) {
+    GameFolder folder;
+    writeWav("tone.wav", tone(0.6, 440, 0.3));
+    DiskSession session(folder.path() + "/mix.raw");
+    FMOD::Sound* sound = nullptr;
+    session.system->createSound("tone.wav", FMOD_DEFAULT, nullptr, &sound);
+    FMOD::Channel *first = nullptr, *second = nullptr;
+    session.system->playSound(sound, nullptr, false, &first);
+    session.system->playSound(sound, nullptr, false, &second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_TRUE(second->isPlaying());
+    wait(0.3);
+    const std::vector<short> mix = session.finish();
+    // Started together, the two add up to twice the amplitude of one.
+    EXPECT_NEAR(rms(mix), 2 * 0.3 * 32767 / std::sqrt(2.0), 1500.0);
+}
+
+TEST(SoundLayer, MissingFileIsSilentAndHarmless) {
+    GameFolder folder;
+    DiskSession session(folder.path() + "/mix.raw");
+    FMOD::Sound* sound = reinterpret_cast<FMOD::Sound*>(1);
+    EXPECT_EQ(session.system->createSound("missing.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+    EXPECT_EQ(sound, nullptr);
+    FMOD::Channel* channel = nullptr;
+    EXPECT_NE(session.system->playSound(sound, nullptr, false, &channel), FMOD_OK);
+    ASSERT_NE(channel, nullptr);
+    channel->setVolume(0.5f);
+    channel->setMode(FMOD_LOOP_BIDI);
+    EXPECT_FALSE(channel->isPlaying());
+    wait(0.1);
+    EXPECT_EQ(rms(session.finish()), 0.0);
+}
+
+TEST(SoundLayer, NoDeviceFallsBackToSilence) {
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+    EXPECT_EQ(system->init(512, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    EXPECT_TRUE(system->isSilentOutput());
+    EXPECT_STREQ(SDL_getenv("SDL_AUDIODRIVER"), "no-such-driver");
+    system->release();
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Where not even an output can start, the game stops with the sound system's message.
+    const auto result = testing_support::run(std::string(BRELT_PROBE) + " sound-init 0");
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.output.substr(result.output.find("FMOD")),
+              "FMOD error! (3) An invalid parameter was passed to this function.\n");
+}
+
+TEST(GameSound, DarknessVolumeByDistance) {
+    const struct {
+        float distance, volume;
+    } cases[] = {{0, 0.9f}, {13, 0.9f}, {31.5f, 0.225f}, {50, 0.0f}, {80, 0.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(brelt::darknessVolumeFor(c.distance), c.volume, 1e-6) << c.distance;
+}

@@ -1,0 +1,183 @@
+// The "Player" bar: its set-up, the sprint key and the function keys, as a table of key
+// presses with the resulting flags, texts, rows, size and GL state.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+struct Keys : FunctionKeys {
+    Keys& with(bool FunctionKeys::*key) {
+        this->*key = true;
+        return *this;
+    }
+};
+
+// A press that the repeat guard lets through: the guard is opened first.
+void act(const FunctionKeys& keys) {
+    deltaTime = 0.2;
+    updateTuningBarWith(FunctionKeys{});
+    updateTuningBarWith(keys);
+}
+
+std::vector<std::string> labels() {
+    return ui::inspectBar("Player").labels;
+}
+
+GLint minFilter(const Texture* texture) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    return value;
+}
+
+class Bar : public ::testing::Test {
+protected:
+    GameFolder folder;
+    GameWorld world{true}; // the whole start-up, as the game runs it
+};
+
+const std::vector<std::string> startRows = {"Health: ", "Cel-Shading", "TextureSampling: ", "MipMapping: ",
+                                            "Transparency"};
+
+} // namespace
+
+TEST_F(Bar, SetUpShowsFiveRows) {
+    const ui::BarInfo bar = ui::inspectBar("Player");
+    ASSERT_TRUE(bar.exists);
+    EXPECT_EQ(bar.labels, startRows);
+    EXPECT_EQ(bar.width, 220);
+    EXPECT_EQ(bar.height, 115);
+    EXPECT_EQ(barHeight, 115);
+    EXPECT_TRUE(bar.alwaysOnTop);
+    EXPECT_DOUBLE_EQ(bar.refreshSeconds, 0.1);
+    EXPECT_EQ(enemyText, "none selected");
+    // The definition text is parsed, quotes and all; unknown or broken ones are refused.
+    EXPECT_EQ(ui::TwDefine("Player size='200 90' "), 1);
+    EXPECT_EQ(ui::inspectBar("Player").height, 90);
+    EXPECT_EQ(ui::TwDefine("Player size='200' "), 0);
+    EXPECT_EQ(ui::TwDefine("Nobody size='1 1' "), 0);
+    resizeBar();
+    EXPECT_EQ(ui::inspectBar("Player").height, 115);
+}
+
+TEST_F(Bar, SwitchRowsAndSizes) {
+    act(Keys().with(&FunctionKeys::f2));
+    std::vector<std::string> expected = startRows;
+    expected.insert(expected.end(), {"FPS: ", "FrameTime: "});
+    EXPECT_EQ(labels(), expected);
+    EXPECT_EQ(ui::inspectBar("Player").height, 145);
+    act(Keys().with(&FunctionKeys::f2));
+    EXPECT_EQ(labels(), startRows);
+    EXPECT_EQ(ui::inspectBar("Player").height, 115);
+
+    act(Keys().with(&FunctionKeys::f9));
+    EXPECT_FALSE(transparencyOn);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(ui::inspectBar("Player").height, 100);
+    EXPECT_EQ(labels(), std::vector<std::string>(startRows.begin(), startRows.end() - 1));
+    act(Keys().with(&FunctionKeys::f10));
+    act(Keys().with(&FunctionKeys::f9));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Health: ", "Cel-Shading", "TextureSampling: ", "MipMapping: ", "X: ",
+                                                  "Y: ", "Z: ", "Enemy Nr: ", "Transparency"}));
+    EXPECT_EQ(ui::inspectBar("Player").height, 175);
+
+    // Two keys in one frame both act.
+    act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f3));
+    EXPECT_TRUE(showFps);
+    EXPECT_TRUE(wireFrameOn);
+    GLint mode[2];
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    EXPECT_EQ(labels().back(), "Wire Frame");
+    EXPECT_EQ(barHeight, 175 + 30 + 15);
+    act(Keys().with(&FunctionKeys::f3).with(&FunctionKeys::f8));
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_EQ(labels().back(), "Frustum Culling");
+}
+
+TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
+    const char* mips[] = {"Off", "Nearest Neighbor", "Linear"};
+    const GLint filters[] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    for (int i = 0; i < 3; ++i) {
+        act(Keys().with(&FunctionKeys::f5));
+        EXPECT_EQ(mipMappingText, mips[i]);
+        for (const Texture* t : {wallTexture, floorTexture, crateTexture, blackTexture, enemyTexture, finishTexture})
+            EXPECT_EQ(minFilter(t), filters[i]) << mips[i];
+        EXPECT_EQ(minFilter(winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
+    }
+    act(Keys().with(&FunctionKeys::f4));
+    EXPECT_EQ(textureSamplingText, "Nearest Neighbor");
+    act(Keys().with(&FunctionKeys::f4));
+    EXPECT_EQ(textureSamplingText, "Bilinear");
+
+    EXPECT_EQ(celShadingText, "off");
+    act(Keys().with(&FunctionKeys::f7));
+    EXPECT_EQ(celShadingText, "1");
+    EXPECT_TRUE(celShadingOn);
+    act(Keys().with(&FunctionKeys::f7));
+    EXPECT_EQ(celShadingText, "0");
+
+    act(Keys().with(&FunctionKeys::f11));
+    EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
+    act(Keys().with(&FunctionKeys::f11));
+    EXPECT_FLOAT_EQ(darkness->speed, 8.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Bar, RepeatGuardAndSprint) {
+    // Held for one second at 50 frames per second: about every 0.1 s.
+    deltaTime = 0.02;
+    int toggles = 0;
+    bool last = celShadingOn;
+    for (int frame = 0; frame < 50; ++frame) {
+        updateTuningBarWith(Keys().with(&FunctionKeys::f7));
+        toggles += celShadingOn != last;
+        last = celShadingOn;
+    }
+    EXPECT_GE(toggles, 6);
+    EXPECT_LE(toggles, 9);
+    // A short press right after an action is lost.
+    act(Keys().with(&FunctionKeys::f7));
+    const bool after = celShadingOn;
+    deltaTime = 0.02;
+    updateTuningBarWith(Keys().with(&FunctionKeys::f7));
+    EXPECT_EQ(celShadingOn, after);
+
+    // Left Shift acts in every frame, guard or not.
+    updateTuningBarWith(Keys().with(&FunctionKeys::leftShift));
+    EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
+    EXPECT_FLOAT_EQ(footstepInterval, 0.2f);
+    EXPECT_FLOAT_EQ(breathingVolume, 1.0f);
+    EXPECT_TRUE(sprinting);
+    updateTuningBarWith(FunctionKeys{});
+    EXPECT_FLOAT_EQ(moveSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(footstepInterval, 0.4f);
+    EXPECT_FLOAT_EQ(breathingVolume, 0.5f);
+    EXPECT_FALSE(sprinting);
+}
+
+TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
+    deleteTuningBars();
+    EXPECT_FALSE(ui::inspectBar("Player").exists);
+    EXPECT_EQ(ui::barCount(), 0);
+    act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f9).with(&FunctionKeys::f11));
+    EXPECT_TRUE(showFps);
+    EXPECT_FALSE(transparencyOn);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
+    EXPECT_EQ(barHeight, 115 + 30 - 15);
+    EXPECT_EQ(ui::barCount(), 0);
+    EXPECT_EQ(ui::TwDraw(), 1);
+}
