@@ -18,10 +18,9 @@ void main() {
     ivec2 size = textureSize(texture, 0);
     ivec2 p = ivec2(screenUv * vec2(size));
     vec3 color = fetch(p, size);
-    float l = luminance(color);
-    float band = l > 0.0 ? floor(min(l, 0.999) * 4.0 + 0.5) / 4.0 : 0.0;
-    vec3 hue = l > 0.004 ? color / l : vec3(0.0);
-    vec3 banded = clamp(hue * band, 0.0, 1.0);
+    // Flat bands: each channel in a few steps, spaced evenly in perceived brightness.
+    vec3 banded = floor(sqrt(clamp(color, 0.0, 1.0)) * 5.0 + 0.5) / 5.0;
+    banded *= banded;
 
     // Sobel on brightness for the outlines.
     float tl = luminance(fetch(p + ivec2(-1, 1), size)), t = luminance(fetch(p + ivec2(0, 1), size));
@@ -30,6 +29,6 @@ void main() {
     float bl = luminance(fetch(p + ivec2(-1, -1), size)), lf = luminance(fetch(p + ivec2(-1, 0), size));
     float gx = tr + 2.0 * r + br - tl - 2.0 * lf - bl;
     float gy = tl + 2.0 * t + tr - bl - 2.0 * b - br;
-    float edge = smoothstep(0.15, 0.4, length(vec2(gx, gy)));
+    float edge = step(0.25, length(vec2(gx, gy)));
     fragColor = vec4(banded * (1.0 - edge), 1.0);
 }

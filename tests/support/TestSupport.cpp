@@ -26,7 +26,8 @@ namespace testing_support {
 GLFWwindow* glContext() {
     static GLFWwindow* window = [] {
         if (!glfwInit()) throw std::runtime_error("glfwInit failed: is there a display?");
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        // Visible, so that frames can be read back from the window's own buffers.
+        glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
         GLFWwindow* w = glfwCreateWindow(1024, 768, "B.R;E.L.T. tests", nullptr, nullptr);
         if (!w) throw std::runtime_error("no GL window");
         glfwMakeContextCurrent(w);

@@ -1,0 +1,231 @@
+// The frame renderer on small purpose-built levels: the flashlight's cone and shadows, the end
+// pictures, the debug inset, the finish's transparency, cel shading and motion blur, read back
+// from real frames.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "gameplay/Gameplay.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <FreeImage.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace brelt;
+using testing_support::boxObj;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+using Frame = std::vector<unsigned char>; // 1024 x 768 RGB, bottom row first
+
+// Test levels are built around (10, 0, 10) and keep away from the origin, where the physics debug
+// lines (drawn with the full-screen programs, world coordinates as clip coordinates) would show.
+const glm::vec3 O(10, 0, 10);
+
+std::string box(glm::vec3 lo, glm::vec3 hi, const char* name) {
+    return boxObj(lo.x + O.x, lo.y, lo.z + O.z, hi.x + O.x, hi.y, hi.z + O.z, name);
+}
+
+// A level of a back wall at z 15..16, a floor, and the given crates and finish, seen by a player at
+// (0, 5, 0) looking along +z (all relative to O); the darkness waits far behind.
+struct RenderLevel {
+    GameFolder folder;
+    std::unique_ptr<GameWorld> world;
+
+    RenderLevel(const std::string& crates, const std::string& finish) {
+        folder.write("Brelt/OBJ/Level1/level1_walls.obj", box({-30, 0, 15}, {30, 12, 16}, "wall"));
+        folder.write("Brelt/OBJ/Level1/level1_floor.obj", box({-30, -1, -7}, {30, 0, 30}, "floor"));
+        folder.write("Brelt/OBJ/Level1/level1_crates.obj", crates);
+        folder.write("Brelt/OBJ/Level1/level1_finish.obj", finish);
+        folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n");
+        world = std::make_unique<GameWorld>(true);
+        deleteTuningBars(); // the bar is not part of these pictures
+        look(512.0);
+    }
+
+    void look(double cursorXPosition) {
+        mouseLookAt(cursorXPosition, 384.0);
+        glUseProgram(meshShader->program);
+        placeFlashlight();
+        glUseProgram(simpleShader->program); // as the previous frame's last pass leaves it
+    }
+
+    Frame render() {
+        deltaTime = 1.0 / 60.0;
+        // As the frame loop does: the window's buffers are cleared before the frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        renderFrame();
+        Frame frame(1024 * 768 * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return frame;
+    }
+};
+
+glm::ivec2 pixelOf(glm::vec3 relative) {
+    const glm::vec3 w = glm::project(relative + O, cameraView(), projectionMatrix, glm::vec4(0, 0, 1024, 768));
+    return glm::ivec2(int(w.x), int(w.y));
+}
+
+// Mean brightness (0..1) of a small square around a pixel.
+double brightness(const Frame& f, glm::ivec2 p, int radius = 4) {
+    double sum = 0;
+    int n = 0;
+    for (int y = p.y - radius; y <= p.y + radius; ++y)
+        for (int x = p.x - radius; x <= p.x + radius; ++x, ++n) {
+            const size_t i = size_t(3 * (y * 1024 + x));
+            sum += (f[i] + f[i + 1] + f[i + 2]) / (3.0 * 255.0);
+        }
+    return sum / n;
+}
+
+// Saves a frame as a PNG when BRELT_DUMP_FRAMES names a folder (for looking at failures).
+void dump(const Frame& f, const std::string& name) {
+    const char* folder = std::getenv("BRELT_DUMP_FRAMES");
+    if (!folder) return;
+    FIBITMAP* image = FreeImage_Allocate(1024, 768, 24);
+    for (int y = 0; y < 768; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image, y);
+        for (int x = 0; x < 1024; ++x) {
+            const size_t i = size_t(3 * (y * 1024 + x));
+            line[3 * x + FI_RGBA_RED] = f[i];
+            line[3 * x + FI_RGBA_GREEN] = f[i + 1];
+            line[3 * x + FI_RGBA_BLUE] = f[i + 2];
+        }
+    }
+    FreeImage_Save(FIF_PNG, image, (std::string(folder) + "/" + name + ".png").c_str(), 0);
+    FreeImage_Unload(image);
+}
+
+double meanDifference(const Frame& a, const Frame& b, int x0 = 0, int y0 = 0, int x1 = 1024, int y1 = 768) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = size_t(3 * (y * 1024 + x) + c);
+                sum += std::abs(int(a[i]) - int(b[i]));
+            }
+    return sum / (3.0 * (x1 - x0) * (y1 - y0) * 255.0);
+}
+
+const std::string pole = box({-0.3f, 3.5f, 3}, {0.3f, 6.5f, 3.6f}, "pole");
+const std::string lowFinish = box({-4, -3, -4}, {-3, -2, -3}, "finish"); // out of sight
+
+} // namespace
+
+TEST(Render, FlashlightLightsItsConeAndTheCrateCastsAShadow) {
+    RenderLevel level(pole, lowFinish);
+    const Frame frame = level.render();
+    // The light sits 0.8 to the player's right (world -x), so the pole's shadow falls to world +x
+    // on the wall, at x 1.7 .. 4.7; the mirror point about the light is lit.
+    const double shadow = brightness(frame, pixelOf({3.2f, 7, 15}));
+    const double lit = brightness(frame, pixelOf({-4.8f, 7, 15}));
+    const double outside = brightness(frame, pixelOf({-10.5f, 7, 15}));
+    EXPECT_GT(lit, 0.2);
+    EXPECT_LT(shadow, 0.5 * lit);
+    EXPECT_LT(outside, 0.01);
+    EXPECT_GT(brightness(frame, pixelOf({0.0f, 1.0f, 15})), 0.1); // the foot of the wall is lit too
+}
+
+TEST(Render, EndPicturesHideEverythingElse) {
+    RenderLevel level(pole, lowFinish);
+    const auto picture = [](const char* path) {
+        FIBITMAP* bitmap = FreeImage_Load(FIF_JPEG, path, 0);
+        Frame pixels(1024 * 768 * 3);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                RGBQUAD c;
+                FreeImage_GetPixelColor(bitmap, unsigned(x), unsigned(y), &c);
+                const size_t i = size_t(3 * (y * 1024 + x));
+                pixels[i] = c.rgbRed;
+                pixels[i + 1] = c.rgbGreen;
+                pixels[i + 2] = c.rgbBlue;
+            }
+        FreeImage_Unload(bitmap);
+        return pixels;
+    };
+    sprinting = celShadingOn = showDebugInfo = true;
+    player->position.x = 243.5f; // beyond the win line
+    const Frame won = level.render();
+    EXPECT_LT(meanDifference(won, picture("Brelt/TEX/pics/win.jpg")), 0.004);
+    gameOver = true;
+    const Frame lost = level.render();
+    EXPECT_LT(meanDifference(lost, picture("Brelt/TEX/pics/lose.jpg")), 0.004);
+    player->position.x = 243.0f; // exactly on the line is not won
+    gameOver = false;
+    showDebugInfo = sprinting = celShadingOn = false;
+    EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
+}
+
+TEST(Render, DebugInsetCoversTheLowerLeftCorner) {
+    RenderLevel level(pole, lowFinish);
+    const Frame plain = level.render();
+    showDebugInfo = true;
+    const Frame inset = level.render();
+    dump(inset, "inset");
+    EXPECT_EQ(meanDifference(plain, inset, 256, 0, 1024, 768), 0.0);
+    EXPECT_EQ(meanDifference(plain, inset, 0, 256, 256, 768), 0.0);
+    EXPECT_GT(meanDifference(plain, inset, 0, 0, 256, 256), 0.01);
+    // The inset is the whole scene image squeezed: the lit cone shows in it.
+    EXPECT_GT(brightness(inset, {128, 128}, 60), 0.05);
+}
+
+TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
+    RenderLevel level(lowFinish, box({-2, 3, 8}, {2, 7, 8.3f}, "finish"));
+    const glm::ivec2 centre = pixelOf({0, 5, 8});
+    const glm::mat4 placed = finishMesh->modelMatrix;
+    finishMesh->modelMatrix = glm::translate(placed, glm::vec3(0, -500, 0));
+    const double wallOnly = brightness(level.render(), centre);
+    finishMesh->modelMatrix = placed;
+    const Frame blended = level.render();
+    transparencyOn = false;
+    glDisable(GL_BLEND);
+    const Frame opaque = level.render();
+    dump(blended, "blended");
+    dump(opaque, "opaque");
+    const double b = brightness(blended, centre), o = brightness(opaque, centre);
+    EXPECT_GT(std::fabs(b - o), 0.02);
+    EXPECT_LT(std::fabs(b - wallOnly), std::fabs(o - wallOnly));
+}
+
+TEST(Render, CelShadingFlattensColours) {
+    RenderLevel level(pole, lowFinish);
+    auto colours = [](const Frame& f) {
+        std::set<unsigned> distinct;
+        for (size_t i = 0; i < f.size(); i += 3) distinct.insert(unsigned(f[i]) << 16 | unsigned(f[i + 1]) << 8 | f[i + 2]);
+        return distinct.size();
+    };
+    const size_t plain = colours(level.render());
+    celShadingOn = true;
+    const Frame celFrame = level.render();
+    dump(celFrame, "cel");
+    const size_t cel = colours(celFrame);
+    EXPECT_GT(plain, 2000u);
+    EXPECT_LT(cel * 5, plain);
+}
+
+TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
+    RenderLevel level(pole, lowFinish);
+    const Frame plain = level.render();
+    sprinting = true;
+    level.render(); // the first blurred frame compares with the identity
+    const Frame still = level.render();
+    EXPECT_LT(meanDifference(plain, still), 0.002);
+    level.look(512.0 + 12.0); // a turn of 0.06 rad
+    sprinting = false;
+    const Frame turnedPlain = level.render();
+    sprinting = true;
+    const Frame blurred = level.render();
+    EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
+    EXPECT_EQ(previousViewProjectionMatrix, viewProjectionMatrix);
+}
