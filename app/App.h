@@ -135,6 +135,10 @@ void tearDown();
 // Text for one OpenGL error code, as the frame loop reports it.
 const char* glErrorMessage(GLenum code);
 
+// The frame's game-state gate: advances the world unless the game is lost (latched) or won
+// (not latched), and deletes the bars in frames where it is over. True if the world advanced.
+bool frameGate();
+
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.
 int runGame();
 

@@ -35,9 +35,13 @@ GLFWwindow* openWindow() {
     return window;
 }
 
-// Decides whether the world advances this frame, advances it, and deletes the bars in frames
-// in which the game is lost or won.
-void gateAndUpdate() {
+} // namespace
+
+bool frameGate() {
+    // The player's position follows its capsule in every frame, also when the world stands still:
+    // otherwise a player who walks back over the win line, or walks after losing, would keep a
+    // stale position and the won state could never end.
+    player->update(deltaTime);
     bool ended = false;
     if (!showDebugInfo) {
         if (gameOver || isGameLost()) {
@@ -53,7 +57,10 @@ void gateAndUpdate() {
         if (gameOver || isLevelWon()) ended = true;
     }
     if (ended) deleteTuningBars();
+    return !ended;
 }
+
+namespace {
 
 void movementAndFootsteps(GLFWwindow* window) {
     if (anyMovementKeyDown(window)) {
@@ -96,7 +103,7 @@ int runGame() {
         deltaTime = now - lastFrameTime;
         lastFrameTime = now;
 
-        gateAndUpdate();
+        frameGate();
         renderFrame();
 
         mouseLook(window);

@@ -4,6 +4,9 @@
 //   brelt_probe level                      (in a folder holding Brelt/)
 //   brelt_probe first-mesh <path> | meshes <path>
 //   brelt_probe sound-init <channels>
+//   brelt_probe rms <raw mix> <from seconds> <to seconds>   (16-bit stereo 44.1 kHz, as SDL's disk driver writes)
+//   brelt_probe peak <raw mix> <from> <to>                   (loudest 20 ms within)
+//   brelt_probe onsets <raw mix>                              (sharp rises of loudness, such as shots)
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -12,9 +15,29 @@
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+std::vector<short> leftChannel(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<short> left;
+    short frame[2];
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
+    return left;
+}
+
+double rms(const std::vector<short>& s, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, s.size());
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
@@ -46,6 +69,38 @@ int main(int argc, char** argv) {
         exitOnSoundError(soundResult);
         std::printf("sound ready%s\n", soundSystem->isSilentOutput() ? " (silent output)" : "");
         soundSystem->release();
+        return 0;
+    }
+    if (scenario == "rms" && argc == 5) {
+        const std::vector<short> s = leftChannel(argv[2]);
+        std::printf("%.1f\n", rms(s, size_t(std::atof(argv[3]) * 44100), size_t(std::atof(argv[4]) * 44100)));
+        return 0;
+    }
+    if (scenario == "peak" && argc == 5) {
+        const std::vector<short> s = leftChannel(argv[2]);
+        const size_t window = 882, from = size_t(std::max(0.0, std::atof(argv[3])) * 44100);
+        const size_t to = std::min(s.size(), size_t(std::atof(argv[4]) * 44100));
+        double loudest = 0.0;
+        for (size_t start = from; start + window <= to; start += window / 2)
+            loudest = std::max(loudest, rms(s, start, start + window));
+        std::printf("%.1f\n", loudest);
+        return 0;
+    }
+    if (scenario == "onsets" && argc == 3) {
+        const std::vector<short> s = leftChannel(argv[2]);
+        const size_t window = 441; // 10 ms
+        double previous = 0.0;
+        int onsets = 0;
+        size_t quietUntil = 0;
+        for (size_t start = 0; start + window <= s.size(); start += window) {
+            const double level = rms(s, start, start + window);
+            if (start >= quietUntil && level > 3000.0 && level > 4.0 * previous) {
+                ++onsets;
+                quietUntil = start + 10 * window; // one shot, not its echo
+            }
+            previous = level;
+        }
+        std::printf("%d\n", onsets);
         return 0;
     }
     std::fprintf(stderr, "unknown scenario\n");

@@ -1,0 +1,21 @@
+# The bar is readable in front of the scene with its five rows, and after F2 the "FPS: " row
+# shows a number (read from the screenshot by OCR).
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900
+start_game
+wait_window 2
+text="$(read_bar start)"
+for word in Health Shading TextureSampling Bilinear 'Mi ?p ?Mapping' Linear Transparency off; do
+    echo "$text" | grep -Eq "$word" || fail "'$word' not readable on the bar: $text"
+done
+echo "$text" | grep -q FPS && fail "FPS row before F2"
+switch_until F2 FPS
+sleep 0.5
+text2="$(read_bar fps)"
+echo "$text2" | grep -q 'FPS' || fail "no FPS row after F2: $text2"
+echo "$text2" | grep -Eq '[0-9]+[ .,][0-9]{4,}' || fail "no number on the FPS row: $text2"
+press Escape
+wait_game 5
+[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+echo "PASS: $text2"

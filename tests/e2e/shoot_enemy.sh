@@ -1,0 +1,27 @@
+# Clicking at an enemy in front of the player removes it: it vanishes from the screen and the
+# bar's "Enemy Nr: " row (shown with F10) changes from "none selected" to its number.
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+# The enemy stands 36 units ahead, out of its chase range, its body centre 3 below the eye.
+write_level playerpos 4 5 48 hAngle 1.5708 vAngle -0.083 darknesspos 4 5 -900 enemycount 1 enemypos 40 6 48
+start_game
+wait_window 2
+switch_until F10 'none selected'
+sleep 0.5
+screenshot before
+xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+sleep 1
+screenshot after
+after="$(read_bar after)"
+echo "$after" | grep -q 'none selected' && fail "the bar still says 'none selected' after the shot: $after"
+# A one-character number now ("0"; OCR reads a lone digit loosely).
+echo "$after" | grep -Eq 'Ene[^:]*: *[^ ]{1,2} *$' || fail "the Enemy Nr row does not show a number: $after"
+# The enemy stood at the screen centre, lit by the flashlight.
+convert "$WORK/before.png" -crop 300x300+362+284 +repage "$WORK/before-centre.png"
+convert "$WORK/after.png" -crop 300x300+362+284 +repage "$WORK/after-centre.png"
+d="$(compare -metric AE -fuzz 10% "$WORK/before-centre.png" "$WORK/after-centre.png" null: 2>&1)"
+[ "$d" -gt 5000 ] || fail "the centre of the view did not change (${d} pixels)"
+press Escape
+wait_game 5
+[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+echo "PASS ($d pixels changed)"
