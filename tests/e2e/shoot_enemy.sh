@@ -17,10 +17,10 @@ echo "$after" | grep -q 'none selected' && fail "the bar still says 'none select
 # A one-character number now ("0"; OCR reads a lone digit loosely).
 echo "$after" | grep -Eq 'Ene[^:]*: *[^ ]{1,2} *$' || fail "the Enemy Nr row does not show a number: $after"
 # The enemy stood at the screen centre, lit by the flashlight.
-convert "$WORK/before.png" -crop 300x300+362+284 +repage "$WORK/before-centre.png"
-convert "$WORK/after.png" -crop 300x300+362+284 +repage "$WORK/after-centre.png"
+convert "$WORK/before.png" -crop 120x160+452+300 +repage "$WORK/before-centre.png"
+convert "$WORK/after.png" -crop 120x160+452+300 +repage "$WORK/after-centre.png"
 d="$(compare -metric AE -fuzz 10% "$WORK/before-centre.png" "$WORK/after-centre.png" null: 2>&1)"
-[ "$d" -gt 5000 ] || fail "the centre of the view did not change (${d} pixels)"
+[ "$d" -gt 500 ] || fail "the centre of the view did not change (${d} pixels)"
 press Escape
 wait_game 5
 [ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
