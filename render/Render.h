@@ -39,6 +39,7 @@ void releaseRenderTargets();
 // ---- The frame ----
 void renderFrame();
 void shadowPass();
+void scenePass();
 void motionBlurPass();
 void celShadingPass();
 void plainCopyPass();

@@ -78,6 +78,8 @@ void bindColorTexture(const Texture* texture) {
     glUniform1i(meshUniforms.colorTexture, 1);
 }
 
+} // namespace
+
 void scenePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -126,6 +128,8 @@ void scenePass() {
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
 }
+
+namespace {
 
 void picturePass(GLuint texture, GLsizei width, GLsizei height) {
     glViewport(0, 0, width, height);

@@ -256,30 +256,70 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
 
     // ---- Models ----
+    // Coplanar faces of neighbouring cells are merged into long quads: fewer triangles to draw,
+    // collide with and hand to the physics debug drawing. Texture coordinates are in world units,
+    // so merged faces tile exactly like single ones.
     ObjMesh walls, floor, crateMesh, finishMesh;
+    const double h = wallHeight;
+    auto isWall = [&](int c, int r) { return map.at(c, r) == '#'; };
+    for (int r = 0; r < map.height; ++r) {
+        // Wall tops, floor strips and the +z / -z wall sides run along x.
+        for (int c = 0; c < map.width;) {
+            const bool wall = isWall(c, r), open = walkable(map.at(c, r));
+            int end = c + 1;
+            while (end < map.width && isWall(end, r) == wall && walkable(map.at(end, r)) == open) ++end;
+            const double x0 = Map::xLow(c), x1 = Map::xLow(end), z0 = Map::zLow(r), z1 = z0 + cellSize;
+            if (wall) walls.quad({x0, h, z1}, {x1, h, z1}, {x1, h, z0}, {x0, h, z0}, x0 / 4, z1 / 4, x1 / 4, z0 / 4);
+            if (open) floor.quad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, x0 / 4, z1 / 4, x1 / 4, z0 / 4);
+            c = end;
+        }
+        for (int side : {-1, 1}) {
+            for (int c = 0; c < map.width;) {
+                auto faces = [&](int col) { return isWall(col, r) && !isWall(col, r + side) && r + side >= 0 &&
+                                                   r + side < map.height; };
+                if (!faces(c)) { ++c; continue; }
+                int end = c + 1;
+                while (end < map.width && faces(end)) ++end;
+                const double x0 = Map::xLow(c), x1 = Map::xLow(end);
+                if (side > 0) {
+                    const double z = Map::zLow(r) + cellSize;
+                    walls.quad({x0, 0, z}, {x1, 0, z}, {x1, h, z}, {x0, h, z}, x0 / 4, 0, x1 / 4, h / 4);
+                } else {
+                    const double z = Map::zLow(r);
+                    walls.quad({x1, 0, z}, {x0, 0, z}, {x0, h, z}, {x1, h, z}, x1 / 4, 0, x0 / 4, h / 4);
+                }
+                c = end;
+            }
+        }
+    }
+    // The +x / -x wall sides run along z.
+    for (int c = 0; c < map.width; ++c) {
+        for (int side : {-1, 1}) {
+            for (int r = 0; r < map.height;) {
+                auto faces = [&](int row) { return isWall(c, row) && !isWall(c + side, row) && c + side >= 0 &&
+                                                   c + side < map.width; };
+                if (!faces(r)) { ++r; continue; }
+                int end = r + 1;
+                while (end < map.height && faces(end)) ++end;
+                const double z0 = Map::zLow(r), z1 = Map::zLow(end);
+                if (side > 0) {
+                    const double x = Map::xLow(c) + cellSize;
+                    walls.quad({x, 0, z1}, {x, 0, z0}, {x, h, z0}, {x, h, z1}, z1 / 4, 0, z0 / 4, h / 4);
+                } else {
+                    const double x = Map::xLow(c);
+                    walls.quad({x, 0, z0}, {x, 0, z1}, {x, h, z1}, {x, h, z0}, z0 / 4, 0, z1 / 4, h / 4);
+                }
+                r = end;
+            }
+        }
+    }
     for (int r = 0; r < map.height; ++r) {
         for (int c = 0; c < map.width; ++c) {
-            const char cell = map.at(c, r);
-            const Vec3 lo{Map::xLow(c), 0.0, Map::zLow(r)};
-            const Vec3 hi{lo.x + cellSize, wallHeight, lo.z + cellSize};
-            if (cell == '#') {
-                // Only faces that border open cells are kept; wall-to-wall faces are never seen.
-                unsigned skip = 4;
-                if (map.at(c - 1, r) == '#') skip |= 1;
-                if (map.at(c + 1, r) == '#') skip |= 2;
-                if (map.at(c, r - 1) == '#') skip |= 16;
-                if (map.at(c, r + 1) == '#') skip |= 32;
-                walls.box(lo, hi, 4.0, true, skip);
-            } else if (walkable(cell)) {
-                floor.quad({lo.x, 0, hi.z}, {hi.x, 0, hi.z}, {hi.x, 0, lo.z}, {lo.x, 0, lo.z}, lo.x / 4.0,
-                           hi.z / 4.0, hi.x / 4.0, lo.z / 4.0);
-            }
-            if (cell == 'C') {
-                const Point centre = Map::centre(c, r);
-                const double half = crateSize(c, r) / 2;
-                crateMesh.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half},
-                              1.0, false, 4);
-            }
+            if (map.at(c, r) != 'C') continue;
+            const Point centre = Map::centre(c, r);
+            const double half = crateSize(c, r) / 2;
+            crateMesh.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half}, 1.0,
+                          false, 4);
         }
     }
     // The free sphere of the physics world drops at the origin, outside the maze: a pedestal

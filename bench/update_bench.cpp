@@ -1,0 +1,116 @@
+// Simulation benchmark: one updated frame without rendering (the per-frame update with its world
+// step, and the movement keys), on level 1 and on level 1 with 100 enemies. Prints the time per
+// frame and the heap allocations per frame (C++ allocations and the physics library's own).
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/brelt_update_bench
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations{0};
+void* countedAlloc(size_t size) {
+    ++allocations;
+    return std::malloc(size);
+}
+void countedFree(void* p) {
+    std::free(p);
+}
+} // namespace
+
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+// Level 1's description with its enemies replaced by `count` enemies spread over the floor cells.
+std::string levelWithEnemies(int count) {
+    std::ifstream map(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map");
+    std::vector<std::pair<float, float>> cells;
+    std::string line;
+    int row = 0;
+    while (std::getline(map, line)) {
+        if (line.empty() || line[0] == ';' || line.rfind("darkness", 0) == 0 || line.rfind("enemy", 0) == 0) continue;
+        for (size_t col = 0; col < line.size(); ++col)
+            if (line[col] == '.' && col > 3) cells.push_back({8.0f * float(col) - 4.0f, 8.0f * float(row) + 8.0f});
+        ++row;
+    }
+    std::ostringstream level;
+    level << "playerpos\n4\n5\n48\nhAngle\n1.5708\nvAngle\n0\ndarknesspos\n-40\n5\n48\nenemycount\n" << count
+          << "\nenemypos\n";
+    for (int i = 0; i < count; ++i) {
+        const auto& cell = cells[size_t(i * 7) % cells.size()];
+        const float offset = float(i / int(cells.size())) * 3.0f; // a second round shares cells, apart
+        level << cell.first + offset << "\n6\n" << cell.second << "\n";
+    }
+    return level.str();
+}
+
+void measure(const char* name, const std::string* level) {
+    GameFolder folder;
+    if (level) folder.write("Brelt/level1.blt", *level);
+    GameWorld world;
+    world.loadLevel();
+    darkness->speed = 0.0f; // the run is not cut short by the darkness
+    mouseLookAt(512.0, 384.0);
+    MovementKeys walk;
+    walk.w = true;
+    auto frame = [&] {
+        deltaTime = 1.0 / 60.0;
+        updateScene();
+        applyMovementKeys(walk);
+    };
+    for (int i = 0; i < 120; ++i) frame(); // settle the bodies
+    const int frames = 600;
+    const glm::vec3 from = player->position;
+    const long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const long allocated = allocations.load() - before;
+    int awake = 0;
+    for (scene::Enemy* e : enemies) awake += e->body->isActive();
+    std::printf("%-26s %3zu enemies (%d awake): %.3f ms per frame, %.2f heap allocations per frame; "
+                "the player walked %.1f units\n",
+                name, enemies.size(), awake, ms / frames, double(allocated) / frames,
+                glm::length(player->position - from));
+}
+
+} // namespace
+
+int main() {
+    btAlignedAllocSetCustom(countedAlloc, countedFree);
+    testing_support::glContext();
+    measure("level 1", nullptr);
+    const std::string crowded = levelWithEnemies(100);
+    measure("level 1 with 100 enemies", &crowded);
+    return 0;
+}
