@@ -34,8 +34,7 @@ grep -q 'definitely lost: 0 bytes' "$WORK/probe.txt" || grep -q 'All heap blocks
 (cd "$WORK" && exec valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --num-callers=40 \
     "$GAME" < /dev/null > "$WORK/out.txt" 2>&1) &
 GAME_PID=$!
-wait_window 60
-sleep 2
+wait_window 2 120
 # Frames are slow under valgrind: Escape stays down until the game has seen it and ended.
 xdotool keydown Escape
 wait_game 400
