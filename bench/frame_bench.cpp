@@ -54,40 +54,34 @@ void clearWindow() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+// Runs one step of a frame; when timed, waits for it to finish and adds its time to its pass.
+template <typename Body>
+void step(Figures& f, bool timed, const char* name, Body body) {
+    const auto start = Clock::now();
+    body();
+    if (!timed) return;
+    glFinish();
+    f.passes[name] += since(start);
+}
+
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
-    auto step = [&](const char* name, auto body) {
-        const auto start = Clock::now();
-        body();
-        if (timed) {
-            glFinish();
-            f.passes[name] += since(start);
-        }
-    };
-    step("debug lines", [] { dynamicsWorld->debugDrawWorld(); });
-    step("shadow pass", [] { shadowPass(); });
-    step("scene pass", [] { scenePass(); });
-    step("copy pass", [] {
+    step(f, timed, "debug lines", [] { dynamicsWorld->debugDrawWorld(); });
+    step(f, timed, "shadow pass", [] { shadowPass(); });
+    step(f, timed, "scene pass", [] { scenePass(); });
+    step(f, timed, "copy pass", [] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         plainCopyPass();
     });
-    step("bar", [] { ui::TwDraw(); });
-    step("debug lines", [] { dynamicsWorld->debugDrawWorld(); });
+    step(f, timed, "bar", [] { ui::TwDraw(); });
+    step(f, timed, "debug lines", [] { dynamicsWorld->debugDrawWorld(); });
     previousViewProjectionMatrix = viewProjectionMatrix;
 }
 
 void referenceFrame(Figures& f, bool timed) {
-    auto step = [&](const char* name, auto body) {
-        const auto start = Clock::now();
-        body();
-        if (timed) {
-            glFinish();
-            f.passes[name] += since(start);
-        }
-    };
-    step("shadow pass", [] { shadowPass(); });
-    step("scene pass", [] { scenePass(); });
-    step("copy pass", [] {
+    step(f, timed, "shadow pass", [] { shadowPass(); });
+    step(f, timed, "scene pass", [] { scenePass(); });
+    step(f, timed, "copy pass", [] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         plainCopyPass();
     });

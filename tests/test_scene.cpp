@@ -20,6 +20,16 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
+// An enemy made as the level loader makes it, with its body at (x, y, z).
+scene::Enemy* makeEnemy(int number, float x, float y, float z) {
+    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
+    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
+    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, number));
+    enemies.back()->setUp(projectionMatrix);
+    enemies.back()->createBody(x, y, z, dynamicsWorld);
+    return enemies.back();
+}
+
 glm::vec3 origin(const btRigidBody* body) {
     const btVector3 o = body->getWorldTransform().getOrigin();
     return {o.x(), o.y(), o.z()};
@@ -51,12 +61,7 @@ TEST(Darkness, GlidesStraightAtThePlayer) {
 TEST(Enemy, ChasesWithinRangeUprightAtItsHeight) {
     GameFolder folder;
     GameWorld world;
-    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
-    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
-    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, 7));
-    scene::Enemy* e = enemies.back();
-    e->setUp(projectionMatrix);
-    e->createBody(0, 2, 0, dynamicsWorld);
+    scene::Enemy* e = makeEnemy(7, 0, 2, 0);
     EXPECT_FLOAT_EQ(e->speed, 6.0f);
     EXPECT_EQ(e->body->getCollisionShape()->getShapeType(), CYLINDER_SHAPE_PROXYTYPE);
     EXPECT_TRUE(e->body->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
@@ -82,12 +87,7 @@ TEST(Enemy, ChasesWithinRangeUprightAtItsHeight) {
 TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
     GameFolder folder;
     GameWorld world;
-    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
-    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
-    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, 0));
-    scene::Enemy* e = enemies.back();
-    e->setUp(projectionMatrix);
-    e->createBody(5, 2, 5, dynamicsWorld);
+    scene::Enemy* e = makeEnemy(0, 5, 2, 5);
     // Lying on its side: the body's up is world -x.
     e->body->getMotionState()->setWorldTransform(
         btTransform(btQuaternion(btVector3(0, 0, 1), float(M_PI / 2)), btVector3(5, 2, 5)));

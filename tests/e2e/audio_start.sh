@@ -9,9 +9,7 @@ wait_window 2.5
 at="$(stat -c %s "$WORK/mix.raw")"
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 sleep 1
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+quit_game
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 click="$(awk -v b="$at" 'BEGIN { print b / 4 / 44100 }')"
 loops="$("$PROBE" rms "$WORK/mix.raw" 0.5 1.5)"

@@ -15,7 +15,5 @@ sleep 0.5
 text2="$(read_bar fps)"
 echo "$text2" | grep -q 'FPS' || fail "no FPS row after F2: $text2"
 echo "$text2" | grep -Eq '[0-9]+[ .,][0-9]{4,}' || fail "no number on the FPS row: $text2"
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+quit_game
 echo "PASS: $text2"

@@ -11,9 +11,7 @@ start_game
 wait_window 2
 xdotool mousedown 1; sleep 2.2; xdotool mouseup 1
 sleep 1
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+quit_game
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 shots="$("$PROBE" onsets "$WORK/mix.raw")"
 [ "$shots" -ge 4 ] && [ "$shots" -le 6 ] || fail "$shots shots in 2.2 s of holding the button"

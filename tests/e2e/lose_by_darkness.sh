@@ -6,9 +6,7 @@ rm "$WORK/Brelt/level1.blt"; mv "$WORK/level.tmp" "$WORK/Brelt/level1.blt"
 start_game
 wait_window 3
 screenshot lost
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+quit_game
 d="$(compare -metric RMSE "$WORK/lost.png" "$SOURCE/Brelt/TEX/pics/lose.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater 0.03 "$d" || fail "the window is not the lose picture (difference $d)"
 [ "$(gl_errors)" = "0" ] || fail "GL errors"

@@ -14,7 +14,5 @@ screenshot after
 d="$(difference before after)"
 greater "$d" 0.05 || fail "the view did not turn (difference $d)"
 kill -0 "$GAME_PID" || fail "the game stopped"
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "Escape ended the game with $GAME_EXIT"
+quit_game
 echo "PASS (difference $d)"

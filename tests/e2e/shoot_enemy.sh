@@ -21,7 +21,5 @@ convert "$WORK/before.png" -crop 120x160+452+300 +repage "$WORK/before-centre.pn
 convert "$WORK/after.png" -crop 120x160+452+300 +repage "$WORK/after-centre.png"
 d="$(compare -metric AE -fuzz 10% "$WORK/before-centre.png" "$WORK/after-centre.png" null: 2>&1)"
 [ "$d" -gt 500 ] || fail "the centre of the view did not change (${d} pixels)"
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
+quit_game
 echo "PASS ($d pixels changed)"

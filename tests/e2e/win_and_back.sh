@@ -16,8 +16,5 @@ screenshot back
 b="$(compare -metric RMSE "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater "$b" 0.1 || fail "still the win picture after walking back (difference $b)"
 greater "$(brightness back 200x200+412+284)" 0.01 || fail "no lit scene after walking back"
-press Escape
-wait_game 5
-[ "$GAME_EXIT" = "0" ] || fail "exit code $GAME_EXIT"
-[ "$(gl_errors)" = "0" ] || fail "GL errors"
+quit_game
 echo "PASS (win picture difference $d, after walking back $b)"
