@@ -30,8 +30,6 @@ GLFWwindow* openWindow() {
     if (glewInit() != GLEW_OK) fatalError("Failed to initialize glew");
     // GLEW's start-up may leave an error from probing; it is not the game's.
     while (glGetError() != GL_NO_ERROR) {}
-    // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     return window;
 }
 

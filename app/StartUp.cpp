@@ -9,6 +9,7 @@
 #include "ui/Ui.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -41,6 +42,8 @@ void startUp(GLDebugDrawer* debugDrawer) {
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glViewport(0, 0, screenWidth, screenHeight);
 

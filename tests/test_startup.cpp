@@ -1,0 +1,58 @@
+// Start-up: the state it leaves for the first frame, and a tear-down that leaves nothing behind.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "scene/Scene.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
+    GameFolder folder;
+    GLuint program = 0, scene = 0;
+    {
+        GameWorld world(true);
+        GLint bound = 0, current = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(GLuint(bound), sceneFramebuffer);
+        EXPECT_EQ(GLuint(current), celShader->program);
+        EXPECT_EQ(glfwGetInputMode(testing_support::glContext(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+        EXPECT_EQ(currentLevel, 1);
+        EXPECT_EQ(enemyText, "none selected");
+        EXPECT_EQ(previousViewProjectionMatrix, glm::mat4(1.0f));
+        // The flashlight starts at the player, and the mesh shader has its fixed uniforms.
+        EXPECT_EQ(glm::vec3(flashlight->position[0], flashlight->position[1], flashlight->position[2]),
+                  player->position);
+        EXPECT_FLOAT_EQ(flashlight->power, 100.0f);
+        EXPECT_FLOAT_EQ(flashlight->outerAngle, 0.88f);
+        float shininess = 0, power = 0, specular[3] = {0, 0, 0};
+        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "shininess"), &shininess);
+        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "lightPower"), &power);
+        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "specularColor"), specular);
+        EXPECT_FLOAT_EQ(shininess, 5.0f);
+        EXPECT_FLOAT_EQ(power, 100.0f);
+        EXPECT_FLOAT_EQ(specular[1], 0.1f);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        for (const Texture* t : {wallTexture, floorTexture, crateTexture, blackTexture, enemyTexture, finishTexture,
+                                 winPicture, losePicture})
+            EXPECT_TRUE(glIsTexture(t->id));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        program = celShader->program;
+        scene = sceneColorTexture;
+    }
+    // Tear-down released the programs, targets and objects, and emptied the lists.
+    glFinish();
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_FALSE(glIsTexture(scene));
+    EXPECT_EQ(player, nullptr);
+    EXPECT_EQ(dynamicsWorld, nullptr);
+    EXPECT_TRUE(enemies.empty());
+    EXPECT_TRUE(wallMeshes.empty());
+    EXPECT_EQ(sceneFramebuffer, 0u);
+}
