@@ -14,8 +14,9 @@ PROBE="$(dirname "$GAME")/tests/brelt_probe"
 click="$(awk -v b="$at" 'BEGIN { print b / 4 / 44100 }')"
 loops="$("$PROBE" rms "$WORK/mix.raw" 0.5 1.5)"
 greater "$loops" 1000 || fail "the start-up loops are not audible (rms $loops)"
-# Loudest 20 ms before the click and in the half second after it.
-before="$("$PROBE" peak "$WORK/mix.raw" "$(awk -v c="$click" 'BEGIN { print c - 1.0 }')" "$click")"
-after="$("$PROBE" peak "$WORK/mix.raw" "$click" "$(awk -v c="$click" 'BEGIN { print c + 0.5 }')")"
-greater "$after" "$(awk -v b="$before" 'BEGIN { print 1.2 * b }')" || fail "no gunshot after the click (loudest $before -> $after)"
+# The shot's crack is sharp, where the loops are low and soft: compare the loudest 20 ms of the
+# sound's high part before the click and in the half second after it.
+before="$("$PROBE" sharp-peak "$WORK/mix.raw" "$(awk -v c="$click" 'BEGIN { print c - 1.0 }')" "$click")"
+after="$("$PROBE" sharp-peak "$WORK/mix.raw" "$click" "$(awk -v c="$click" 'BEGIN { print c + 0.5 }')")"
+greater "$after" "$(awk -v b="$before" 'BEGIN { print 2 * b }')" || fail "no gunshot after the click (loudest $before -> $after)"
 echo "PASS (loops rms $loops; loudest 20 ms around the click $before -> $after)"

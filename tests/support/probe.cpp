@@ -5,7 +5,7 @@
 //   brelt_probe first-mesh <path> | meshes <path>
 //   brelt_probe sound-init <channels>
 //   brelt_probe rms <raw mix> <from seconds> <to seconds>   (16-bit stereo 44.1 kHz, as SDL's disk driver writes)
-//   brelt_probe peak <raw mix> <from> <to>                   (loudest 20 ms within)
+//   brelt_probe peak|sharp-peak <raw mix> <from> <to>        (loudest 20 ms within; sharp: high frequencies only)
 //   brelt_probe onsets <raw mix>                              (sharp rises of loudness, such as shots)
 #include "support/TestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,10 @@ int main(int argc, char** argv) {
         std::printf("%.1f\n", rms(s, size_t(std::atof(argv[3]) * 44100), size_t(std::atof(argv[4]) * 44100)));
         return 0;
     }
-    if (scenario == "peak" && argc == 5) {
-        const std::vector<short> s = leftChannel(argv[2]);
+    if ((scenario == "peak" || scenario == "sharp-peak") && argc == 5) {
+        std::vector<short> s = leftChannel(argv[2]);
+        if (scenario == "sharp-peak") // the first difference keeps the high, sharp part of the sound
+            for (size_t i = s.size(); i-- > 1;) s[i] = short(std::clamp(int(s[i]) - int(s[i - 1]), -32768, 32767));
         const size_t window = 882, from = size_t(std::max(0.0, std::atof(argv[3])) * 44100);
         const size_t to = std::min(s.size(), size_t(std::atof(argv[4]) * 44100));
         double loudest = 0.0;
