@@ -14,6 +14,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include "gameplay/Gameplay.h"
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -217,4 +219,60 @@ TEST(ContentGenerator, RefusesMapsThatBreakARule) {
         EXPECT_NE(result.output.find(c.reason), std::string::npos) << c.name << "\n" << result.output;
         EXPECT_FALSE(fs::exists(folder.path() + "/out/level1.blt")) << c.name;
     }
+}
+
+TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
+    // The generator's shortest path, walked by the real character controller at sprint speed while
+    // the darkness pursues.
+    GameFolder folder;
+    const auto generated = generate(source + "/tools/content", folder.path() + "/out");
+    ASSERT_EQ(generated.exitCode, 0);
+    std::vector<glm::vec2> waypoints;
+    std::istringstream line(generated.output.substr(generated.output.find("waypoints") + 9));
+    std::string point;
+    while (line >> point && point.find(',') != std::string::npos)
+        waypoints.push_back({std::stof(point), std::stof(point.substr(point.find(',') + 1))});
+    ASSERT_GT(waypoints.size(), 10u);
+
+    GameWorld world;
+    world.loadLevel();
+    for (scene::Enemy* e : enemies) { // the run is about the level, not the fight
+        e->removeFromWorld(dynamicsWorld);
+        delete e;
+    }
+    enemies.clear();
+    moveSpeed = sprintSpeed;
+    size_t next = 1;
+    double seconds = 0.0, lowest = 1e9, nearest = 1e9;
+    glm::vec3 last = player->position;
+    int stuck = 0, episodes = 0;
+    while (seconds < 60.0 && player->position.x <= winLineX) {
+        deltaTime = 1.0 / 60.0;
+        const glm::vec2 here(player->position.x, player->position.z);
+        while (next + 1 < waypoints.size() && glm::distance(here, waypoints[next]) < 3.0f) ++next;
+        const glm::vec2 to = waypoints[next] - here;
+        horizontalAngle = std::atan2(to.x, to.y);
+        mouseLookAt(512.0, 384.0);
+        MovementKeys keys;
+        keys.w = true;
+        // Side-step round a crate in the way, to one side and then the other.
+        keys.d = stuck > 0 && episodes % 2 == 1;
+        keys.a = stuck > 0 && episodes % 2 == 0;
+        updateScene();
+        applyMovementKeys(keys);
+        if (glm::distance(player->position, last) < 0.05f && stuck == 0) {
+            stuck = 20;
+            ++episodes;
+        }
+        else if (stuck > 0) --stuck;
+        last = player->position;
+        lowest = std::min(lowest, double(player->position.y));
+        nearest = std::min(nearest, double(pointDistance(player->position, darkness->position)));
+        seconds += deltaTime;
+    }
+    EXPECT_GT(player->position.x, winLineX) << "stuck at " << player->position.x << ", " << player->position.z;
+    EXPECT_LT(seconds, 40.0);
+    EXPECT_GT(lowest, 4.0); // never fell
+    EXPECT_GE(nearest, darknessReach + 8.0); // the darkness, gliding all the while, never came near
+    std::printf("sprinted to the win line in %.1f s; the darkness came no nearer than %.1f\n", seconds, nearest);
 }

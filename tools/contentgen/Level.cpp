@@ -24,6 +24,7 @@ struct Point {
     double x = 0, z = 0;
 };
 
+
 struct Map {
     std::vector<std::string> rows;
     std::vector<Point> extraEnemies;
@@ -44,9 +45,22 @@ bool walkable(char c) {
     return c == '.' || c == 'P' || c == 'E' || c == 'C' || c == 'F' || c == 'X';
 }
 
+// A crate stands against a wall of its cell where there is one, as cover that leaves the middle
+// of the corridor free; in an open cell it stands in the middle.
+Point crateCentre(const Map& map, int col, int row) {
+    Point centre = Map::centre(col, row);
+    const double shift = cellSize / 2 - 1.7;
+    if (map.at(col, row - 1) == '#') centre.z -= shift;
+    else if (map.at(col, row + 1) == '#') centre.z += shift;
+    else if (map.at(col - 1, row) == '#') centre.x -= shift;
+    else if (map.at(col + 1, row) == '#') centre.x += shift;
+    return centre;
+}
+
 double crateSize(int col, int row) {
     return 2.0 + 0.5 * double((col * 7 + row * 3) % 3); // 2, 2.5 or 3 units
 }
+
 
 bool refuse(const std::string& why) {
     std::printf("level refused: %s\n", why.c_str());
@@ -174,7 +188,7 @@ bool footprintBlocked(const Map& map, Point p, double radius) {
             const char cell = map.at(c, r);
             double xl = Map::xLow(c), xh = xl + cellSize, zl = Map::zLow(r), zh = zl + cellSize;
             if (cell == 'C') {
-                const Point centre = Map::centre(c, r);
+                const Point centre = crateCentre(map, c, r);
                 const double half = crateSize(c, r) / 2;
                 xl = centre.x - half;
                 xh = centre.x + half;
@@ -316,7 +330,7 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     for (int r = 0; r < map.height; ++r) {
         for (int c = 0; c < map.width; ++c) {
             if (map.at(c, r) != 'C') continue;
-            const Point centre = Map::centre(c, r);
+            const Point centre = crateCentre(map, c, r);
             const double half = crateSize(c, r) / 2;
             crateMesh.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half}, 1.0,
                           false, 4);
@@ -368,6 +382,9 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
         std::printf("level1: %zu enemies, %d crates; triangles walls %zu, floor %zu, crates %zu, finish %zu\n",
                     enemies.size(), crates, walls.triangleCount(), floor.triangleCount(), crateMesh.triangleCount(),
                     finishMesh.triangleCount());
+        std::printf("level1: waypoints");
+        for (const Point& p : path) std::printf(" %.1f,%.1f", p.x, p.z);
+        std::printf("\n");
     }
     return true;
 }
