@@ -8,11 +8,24 @@
 
 #include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
+#include <csignal>
+#include <execinfo.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace brelt {
 
 namespace {
+
+// A crash leaves a trace of where it happened on standard error, then ends as it would have.
+void reportCrash(int signalNumber) {
+    static const char message[] = "B.R;E.L.T. crashed; where:\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
 
 GLFWwindow* openWindow() {
     if (!glfwInit()) fatalError("Failed to init glfw");
@@ -85,6 +98,8 @@ void shooting(GLFWwindow* window) {
 } // namespace
 
 int runGame() {
+    std::signal(SIGSEGV, reportCrash);
+    std::signal(SIGABRT, reportCrash);
     cursorX = 0.0;
     cursorY = 0.0;
     GLFWwindow* window = openWindow();
