@@ -21,11 +21,18 @@ void startSound() {
     soundResult = soundSystem->init(512, FMOD_INIT_NORMAL, nullptr);
     exitOnSoundError(soundResult);
 
-    soundSystem->createStream("Brelt/Sounds/music.ogg", FMOD_DEFAULT, nullptr, &musicSound);
-    soundSystem->createSound("Brelt/Sounds/gunfire.mp3", FMOD_DEFAULT, nullptr, &gunfireSound);
-    soundSystem->createSound("Brelt/Sounds/footstep.wav", FMOD_DEFAULT, nullptr, &footstepSound);
-    soundSystem->createSound("Brelt/Sounds/darkness.ogg", FMOD_DEFAULT, nullptr, &darknessSound);
-    soundSystem->createSound("Brelt/Sounds/breathing.ogg", FMOD_DEFAULT, nullptr, &breathingSound);
+    // A sound that cannot be loaded stays silent; the game goes on and says which one.
+    auto load = [](bool stream, const char* path, FMOD::Sound** sound) {
+        const FMOD_RESULT result = stream ? soundSystem->createStream(path, FMOD_DEFAULT, nullptr, sound)
+                                          : soundSystem->createSound(path, FMOD_DEFAULT, nullptr, sound);
+        if (result != FMOD_OK) std::printf("Failed to load sound %s: %s\n", path, FMOD_ErrorString(result));
+    };
+    load(true, "Brelt/Sounds/music.ogg", &musicSound);
+    load(false, "Brelt/Sounds/gunfire.mp3", &gunfireSound);
+    load(false, "Brelt/Sounds/footstep.wav", &footstepSound);
+    load(false, "Brelt/Sounds/darkness.ogg", &darknessSound);
+    load(false, "Brelt/Sounds/breathing.ogg", &breathingSound);
+    std::fflush(stdout);
 
     soundSystem->playSound(darknessSound, nullptr, false, &darknessChannel);
     darknessChannel->setMode(FMOD_LOOP_BIDI);

@@ -12,6 +12,7 @@ wait_window 2
 xdotool mousedown 1; sleep 2.2; xdotool mouseup 1
 sleep 1
 quit_game
+grep -q '^Failed to load sound Brelt/Sounds/music.ogg: ' "$WORK/out.txt" || fail "no message for the missing music"
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 shots="$("$PROBE" onsets "$WORK/mix.raw")"
 [ "$shots" -ge 4 ] && [ "$shots" -le 6 ] || fail "$shots shots in 2.2 s of holding the button"
