@@ -49,46 +49,29 @@ void ObjMesh::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, double ua, double va, double 
 }
 
 void ObjMesh::box(Vec3 lo, Vec3 hi, double uvScale, bool worldUvs, unsigned skipMask) {
-    const double s = uvScale;
-    auto uvs = [&](double w, double h, double offsetU, double offsetV, double& u0, double& v0, double& u1,
-                   double& v1) {
-        if (worldUvs) {
-            u0 = offsetU / s;
-            u1 = (offsetU + w) / s;
-            v0 = offsetV / s;
-            v1 = (offsetV + h) / s;
-        } else {
-            u0 = 0;
-            v0 = 0;
-            u1 = 1;
-            v1 = 1;
-        }
+    // Faces -x, +x, -y, +y, -z, +z: corners a, b, c, d counter-clockwise from outside, each given
+    // as low (0) or high (1) on x, y and z; then the axes that u and v follow.
+    static const struct {
+        int corner[4][3];
+        int u, v;
+    } faces[6] = {
+        {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, 2, 1}, {{{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, 2, 1},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, 0, 2}, {{{0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}}, 0, 2},
+        {{{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 0, 1}, {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, 0, 1},
     };
-    double u0, v0, u1, v1;
-    const double dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
-    if (!(skipMask & 1)) { // -x
-        uvs(dz, dy, lo.z, lo.y, u0, v0, u1, v1);
-        quad({lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, u0, v0, u1, v1);
-    }
-    if (!(skipMask & 2)) { // +x
-        uvs(dz, dy, lo.z, lo.y, u0, v0, u1, v1);
-        quad({hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, u0, v0, u1, v1);
-    }
-    if (!(skipMask & 4)) { // -y
-        uvs(dx, dz, lo.x, lo.z, u0, v0, u1, v1);
-        quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, u0, v0, u1, v1);
-    }
-    if (!(skipMask & 8)) { // +y
-        uvs(dx, dz, lo.x, lo.z, u0, v0, u1, v1);
-        quad({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, u0, v0, u1, v1);
-    }
-    if (!(skipMask & 16)) { // -z
-        uvs(dx, dy, lo.x, lo.y, u0, v0, u1, v1);
-        quad({hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, u0, v0, u1, v1);
-    }
-    if (!(skipMask & 32)) { // +z
-        uvs(dx, dy, lo.x, lo.y, u0, v0, u1, v1);
-        quad({lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, u0, v0, u1, v1);
+    const double low[3] = {lo.x, lo.y, lo.z}, high[3] = {hi.x, hi.y, hi.z};
+    for (int f = 0; f < 6; ++f) {
+        if (skipMask & (1u << f)) continue;
+        Vec3 p[4];
+        for (int k = 0; k < 4; ++k) {
+            const int* c = faces[f].corner[k];
+            p[k] = {c[0] ? hi.x : lo.x, c[1] ? hi.y : lo.y, c[2] ? hi.z : lo.z};
+        }
+        const int u = faces[f].u, v = faces[f].v;
+        if (worldUvs)
+            quad(p[0], p[1], p[2], p[3], low[u] / uvScale, low[v] / uvScale, high[u] / uvScale, high[v] / uvScale);
+        else
+            quad(p[0], p[1], p[2], p[3], 0, 0, 1, 1);
     }
 }
 
