@@ -8,13 +8,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <chrono>
-#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
 using testing_support::GameFolder;
+using testing_support::rms;
 
 namespace {
 
@@ -53,12 +53,7 @@ public:
             system = nullptr;
             SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
-        std::ifstream in(file_, std::ios::binary);
-        std::vector<short> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string bytes(all.begin(), all.end());
-        std::vector<short> left(bytes.size() / 4);
-        for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + 4 * i, 2);
-        return left;
+        return testing_support::readLeftChannel(file_);
     }
 
     FMOD::System* system = nullptr;
@@ -69,13 +64,6 @@ private:
 
 void wait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-double rms(const std::vector<short>& s, size_t from = 0, size_t to = SIZE_MAX) {
-    to = std::min(to, s.size());
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 # Standing still until the darkness arrives: the window shows the lose picture alone, the bar gone.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
-sed 's/^-40.00$/-12.00/' "$SOURCE/Brelt/level1.blt" > "$WORK/level.tmp"
-rm "$WORK/Brelt/level1.blt"; mv "$WORK/level.tmp" "$WORK/Brelt/level1.blt"
+level_one_with_darkness_at -12.00
 start_game
 wait_window 3
 screenshot lost

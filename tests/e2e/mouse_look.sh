@@ -2,9 +2,7 @@
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 # Level 1 with the darkness far away, so that nothing ends the game meanwhile.
-sed 's/^-40.00$/-900.00/' "$SOURCE/Brelt/level1.blt" > "$WORK/level.tmp"
-rm "$WORK/Brelt/level1.blt"; mv "$WORK/level.tmp" "$WORK/Brelt/level1.blt"
-grep -q -- '-900.00' "$WORK/Brelt/level1.blt" || fail "fixture level not written"
+level_one_with_darkness_at -900.00
 start_game
 wait_window 2
 screenshot before

@@ -8,7 +8,9 @@
 #include "scene/Scene.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <cstdio>
 #include <cstdlib>
@@ -75,27 +77,6 @@ void GameFolder::remove(const std::string& relative) const {
     fs::remove(fs::path(path_) / relative);
 }
 
-void GameFolder::own(const std::string& relative) const {
-    const fs::path target = fs::path(path_) / relative;
-    // A linked folder becomes a real folder of links first.
-    fs::path walk = fs::path(path_);
-    for (const auto& part : fs::path(relative).parent_path()) {
-        walk /= part;
-        if (fs::is_symlink(walk)) {
-            const fs::path source = fs::read_symlink(walk);
-            fs::remove(walk);
-            fs::create_directory(walk);
-            for (const auto& entry : fs::directory_iterator(source))
-                fs::create_symlink(entry.path(), walk / entry.path().filename());
-        }
-    }
-    if (fs::is_symlink(target)) {
-        const fs::path source = fs::read_symlink(target);
-        fs::remove(target);
-        fs::copy_file(source, target);
-    }
-}
-
 ProcessResult run(const std::string& commandLine, double timeoutSeconds) {
     ProcessResult result;
     std::ostringstream command;
@@ -136,12 +117,6 @@ std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, c
         out << "f " << q[0] << "/1/" << n << " " << q[2] << "/3/" << n << " " << q[3] << "/4/" << n << "\n";
     }
     return out.str();
-}
-
-std::string levelText(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
 }
 
 namespace {
@@ -220,6 +195,21 @@ std::string captureStdout(const std::function<void()>& body) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(name);
     return text;
+}
+
+std::vector<short> readLeftChannel(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<short> left;
+    short frame[2];
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
+    return left;
+}
+
+double rms(const std::vector<short>& samples, size_t from, size_t to) {
+    to = std::min(to, samples.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 // Test support: a real GL context, temporary game folders, child processes and fixture files.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@ public:
     std::string path() const { return path_; }
     void write(const std::string& relative, const std::string& text) const;
     void remove(const std::string& relative) const;
-    // Copies a real content file over its link, so that a test may change or delete it.
-    void own(const std::string& relative) const;
 
 private:
     std::string path_, previous_;
@@ -40,8 +39,6 @@ ProcessResult probe(const std::string& folder, const std::string& arguments);
 
 // OBJ text of an axis-aligned box (12 triangles, outward normals, uvs).
 std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name = "box");
-// A level description with the given body lines.
-std::string levelText(const std::vector<std::string>& lines);
 
 // Creates the physics world, the mesh shader and the textures the level loader and renderer use,
 // as start-up does, without sound and bar. Releases them again in the destructor.
@@ -53,5 +50,10 @@ public:
 };
 
 std::string captureStdout(const std::function<void()>& body);
+
+// The left channel of a raw mix as SDL's disk driver writes it (16-bit stereo, 44.1 kHz).
+std::vector<short> readLeftChannel(const std::string& path);
+// Root mean square of samples [from, to).
+double rms(const std::vector<short>& samples, size_t from = 0, size_t to = SIZE_MAX);
 
 } // namespace testing_support

@@ -19,26 +19,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
-std::vector<short> leftChannel(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<short> left;
-    short frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
-    return left;
-}
-
-double rms(const std::vector<short>& s, size_t from, size_t to) {
-    double sum = 0;
-    to = std::min(to, s.size());
-    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
-}
-} // namespace
+using testing_support::readLeftChannel;
+using testing_support::rms;
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
@@ -73,12 +58,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (scenario == "rms" && argc == 5) {
-        const std::vector<short> s = leftChannel(argv[2]);
+        const std::vector<short> s = readLeftChannel(argv[2]);
         std::printf("%.1f\n", rms(s, size_t(std::atof(argv[3]) * 44100), size_t(std::atof(argv[4]) * 44100)));
         return 0;
     }
     if ((scenario == "peak" || scenario == "sharp-peak") && argc == 5) {
-        std::vector<short> s = leftChannel(argv[2]);
+        std::vector<short> s = readLeftChannel(argv[2]);
         if (scenario == "sharp-peak") // the first difference keeps the high, sharp part of the sound
             for (size_t i = s.size(); i-- > 1;) s[i] = short(std::clamp(int(s[i]) - int(s[i - 1]), -32768, 32767));
         const size_t window = 882, from = size_t(std::max(0.0, std::atof(argv[3])) * 44100);
@@ -90,7 +75,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (scenario == "onsets" && argc == 3) {
-        const std::vector<short> s = leftChannel(argv[2]);
+        const std::vector<short> s = readLeftChannel(argv[2]);
         const size_t window = 441; // 10 ms
         double previous = 0.0;
         int onsets = 0;
