@@ -81,7 +81,10 @@ extern btSequentialImpulseConstraintSolver* solver;
 extern btDiscreteDynamicsWorld* dynamicsWorld;
 extern btSphereShape* sphereShape;
 extern btRigidBody* sphereBody;
-extern int contactCounter;
+// Contact damage: set when the player touches an enemy, turned into health loss once per updated
+// frame; the touching time that has not yet cost a point carries over.
+extern bool touchingEnemy;
+extern double touchSeconds;
 
 // ---- Rendering resources ----
 extern ShaderProgram *meshShader, *depthShader, *simpleShader, *blurShader, *celShader;
@@ -112,7 +115,10 @@ extern ui::Bar* tweakBar;
 extern int barHeight;
 extern std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
 extern std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
-extern float toggleTimer;
+extern 
+// Puts the play values (timing, angles, flags, timers, bar texts) back to their start values;
+// objects and GL resources are start-up's and tear-down's business.
+void resetGameState();
 
 // Bar number texts: plain decimal, and fixed point with six decimals.
 std::string formatInt(int value);
@@ -138,6 +144,12 @@ const char* glErrorMessage(GLenum code);
 // The frame's game-state gate: advances the world unless the game is lost (latched) or won
 // (not latched), and deletes the bars in frames where it is over. True if the world advanced.
 bool frameGate();
+
+// The frame's movement and footsteps for the keys held: a footstep once the interval has passed.
+struct MovementKeys;
+void movementAndFootsteps(const MovementKeys& keys);
+// The frame's shot: fires while the button is down once the cooldown has passed.
+void shooting(bool buttonDown);
 
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.
 int runGame();

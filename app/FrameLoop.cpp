@@ -9,8 +9,10 @@
 #include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <csignal>
+#include <cstring>
 #include <execinfo.h>
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 namespace brelt {
@@ -18,31 +20,87 @@ namespace brelt {
 namespace {
 
 // A crash leaves a trace of where it happened on standard error, then ends as it would have.
+// Only async-signal-safe calls: backtrace was primed at start-up, so it does not allocate here.
 void reportCrash(int signalNumber) {
     static const char message[] = "B.R;E.L.T. crashed; where:\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     void* frames[64];
     backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
 }
 
+// The crash report runs on a stack of its own, so that a stack overflow is reported too.
+void installCrashReport() {
+    void* primer[1];
+    backtrace(primer, 1); // loads libgcc now, outside any signal handler
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = reportCrash;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(signalNumber, &action, nullptr);
+}
+
+// What GLFW said last; a fatal window-system failure passes it on to the player.
+std::string glfwReason;
+
+void rememberGlfwError(int, const char* description) {
+    glfwReason = description ? description : "";
+}
+
+[[noreturn]] void windowSystemFailure(const char* message) {
+    fatalError(glfwReason.empty() ? std::string(message) : std::string(message) + ": " + glfwReason);
+}
+
+// Presses seen as events since the last frame, so that a press shorter than a frame is not lost:
+// at a few frames per second (or while the first frames compile their shaders) press and release
+// may both fall between two frames. Key repeats are not presses.
+struct FramePresses {
+    bool escape = false;
+    bool leftButton = false;
+};
+FramePresses presses;
+
+void onKey(GLFWwindow*, int key, int, int action, int) {
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_ESCAPE) presses.escape = true;
+    noteKeyPress(key);
+}
+
+void onMouseButton(GLFWwindow*, int button, int action, int) {
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) presses.leftButton = true;
+}
+
+// GLEW's start-up may leave errors from probing; they are not the game's. A context that keeps
+// reporting (a lost one reports forever) must not hang start-up, so the drain is bounded.
+constexpr int maxStartUpGlErrors = 64;
+
 GLFWwindow* openWindow() {
-    if (!glfwInit()) fatalError("Failed to init glfw");
+    glfwSetErrorCallback(rememberGlfwError);
+    if (!glfwInit()) windowSystemFailure("Failed to init glfw");
     // Without a window manager a full-screen window must not iconify when it loses focus.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(screenWidth, screenHeight, "B.R;E.L.T.", glfwGetPrimaryMonitor(), nullptr);
     if (!window) {
+        const std::string reason = glfwReason;
         glfwTerminate();
-        fatalError("Failed to open window");
+        glfwReason = reason;
+        windowSystemFailure("Failed to open window");
     }
     glfwMakeContextCurrent(window);
     // With no window manager nobody gives the window focus, and cursor moves and key reads need it.
     glfwFocusWindow(window);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) fatalError("Failed to initialize glew");
-    // GLEW's start-up may leave an error from probing; it is not the game's.
-    while (glGetError() != GL_NO_ERROR) {}
+    for (int i = 0; i < maxStartUpGlErrors && glGetError() != GL_NO_ERROR; ++i) {}
     return window;
 }
 
@@ -71,11 +129,9 @@ bool frameGate() {
     return !ended;
 }
 
-namespace {
-
-void movementAndFootsteps(GLFWwindow* window) {
-    if (anyMovementKeyDown(window)) {
-        applyMovementKeys(window);
+void movementAndFootsteps(const MovementKeys& keys) {
+    if (keys.any()) {
+        applyMovementKeys(keys);
         if (footstepTimer > footstepInterval) {
             playFootstep();
             footstepTimer = 0.0f;
@@ -86,8 +142,8 @@ void movementAndFootsteps(GLFWwindow* window) {
     if (footstepTimer <= footstepInterval) footstepTimer = float(double(footstepTimer) + deltaTime);
 }
 
-void shooting(GLFWwindow* window) {
-    if (glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS && shotTimer > shotCooldown) {
+void shooting(bool buttonDown) {
+    if (buttonDown && shotTimer > shotCooldown) {
         fireShot();
         shotTimer = float(deltaTime);
     } else if (shotTimer <= shotCooldown) {
@@ -95,11 +151,8 @@ void shooting(GLFWwindow* window) {
     }
 }
 
-} // namespace
-
 int runGame() {
-    std::signal(SIGSEGV, reportCrash);
-    std::signal(SIGABRT, reportCrash);
+    installCrashReport();
     cursorX = 0.0;
     cursorY = 0.0;
     GLFWwindow* window = openWindow();
@@ -121,10 +174,12 @@ int runGame() {
 
         mouseLook(window);
         glfwPollEvents();
-        movementAndFootsteps(window);
-        shooting(window);
+        movementAndFootsteps(readMovementKeys(window));
+        shooting(presses.leftButton || glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
+        presses.leftButton = false;
         updateTuningBar(window);
-        const bool keepRunning = glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        const bool keepRunning = !presses.escape && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        presses.escape = false;
         glfwSwapBuffers(window);
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;

@@ -9,14 +9,15 @@
 
 namespace brelt {
 
-double deltaTime = 0.0;
-double cursorX = 0.0, cursorY = 0.0;
-float horizontalAngle = 0.0f, verticalAngle = 0.0f;
-float moveSpeed = walkSpeed;
+// Objects, GL names and pointers start empty and are filled by start-up and the level loader;
+// the play values start as resetGameState gives them.
+double deltaTime;
+double cursorX, cursorY;
+float horizontalAngle, verticalAngle;
+float moveSpeed;
 
-bool gameOver = false, showDebugInfo = false, sprinting = false, celShadingOn = false;
-bool transparencyOn = true, wireFrameOn = false, frustumCullingOn = false, showFps = false;
-bool darknessMoving = true;
+bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
+bool darknessMoving;
 
 scene::Player* player = nullptr;
 scene::Darkness* darkness = nullptr;
@@ -34,7 +35,8 @@ btSequentialImpulseConstraintSolver* solver = nullptr;
 btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
 btSphereShape* sphereShape = nullptr;
 btRigidBody* sphereBody = nullptr;
-int contactCounter = 0;
+bool touchingEnemy;
+double touchSeconds;
 
 ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
               *blurShader = nullptr, *celShader = nullptr;
@@ -45,8 +47,8 @@ GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
 GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
 GLuint quadBuffer = 0, quadBuffer2 = 0;
 glm::mat4 projectionMatrix = buildProjectionMatrix();
-glm::mat4 viewProjectionMatrix(1.0f);
-glm::mat4 previousViewProjectionMatrix(1.0f);
+glm::mat4 viewProjectionMatrix;
+glm::mat4 previousViewProjectionMatrix;
 float shadowFovy = 60.0f, shadowAspect = 1.0f, nearPlaneDistance = 0.01f, farPlaneDistance = 100.0f;
 SpotLight* flashlight = nullptr;
 
@@ -56,20 +58,43 @@ FMOD::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nul
             *darknessSound = nullptr, *breathingSound = nullptr;
 FMOD::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
               *darknessChannel = nullptr, *breathingChannel = nullptr;
-float breathingVolume = 0.5f;
-float footstepTimer = 0.4f;
-float footstepInterval = 0.4f;
-float shotTimer = 0.5f;
+float breathingVolume;
+float footstepTimer;
+float footstepInterval;
+float shotTimer;
 
 ui::Bar* tweakBar = nullptr;
-int barHeight = 100;
-std::string healthText, fpsText, frameTimeText, enemyText;
-std::string xText = formatInt(0), yText = formatInt(0), zText = formatInt(0);
-std::string textureSamplingText = "Bilinear";
-std::string mipMappingText = "Linear";
-std::string celShadingText = "off";
-std::string transparencyText = "On";
-float toggleTimer = 0.0f;
+int barHeight;
+std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
+std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
+
+void resetGameState() {
+    deltaTime = 0.0;
+    cursorX = cursorY = 0.0;
+    horizontalAngle = verticalAngle = 0.0f;
+    moveSpeed = walkSpeed;
+    gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
+    transparencyOn = darknessMoving = true;
+    touchingEnemy = false;
+    touchSeconds = 0.0;
+    viewProjectionMatrix = previousViewProjectionMatrix = glm::mat4(1.0f);
+    breathingVolume = 0.5f;
+    footstepTimer = 0.4f;
+    footstepInterval = 0.4f;
+    shotTimer = 0.5f;
+    barHeight = 100;
+    healthText = fpsText = frameTimeText = enemyText = "";
+    xText = yText = zText = formatInt(0);
+    textureSamplingText = "Bilinear";
+    mipMappingText = "Linear";
+    celShadingText = "off";
+    transparencyText = "On";
+}
+
+namespace {
+// The play values are set once before main, by the same code that resets them.
+const bool startValuesSet = (resetGameState(), true);
+} // namespace
 
 std::string formatInt(int value) {
     return std::to_string(value);

@@ -1,7 +1,7 @@
 // Frame benchmark: level 1 rendered along a fixed camera path, as the game renders it and as a
 // reference that draws the same meshes through the same passes with nothing else (no physics
 // debug lines, no uniform look-ups by name, no bar). Prints median and 90th percentile frame
-// times and the time per pass.   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/brelt_frame_bench
+// times and the time per pass.   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench
 #include "support/TestSupport.h"
 
 #include "app/App.h"

@@ -1,7 +1,7 @@
 // Simulation benchmark: one updated frame without rendering (the per-frame update with its world
 // step, and the movement keys), on level 1 and on level 1 with 100 enemies. Prints the time per
 // frame and the heap allocations per frame (C++ allocations and the physics library's own).
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/brelt_update_bench
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_update_bench
 #include "support/TestSupport.h"
 
 #include "app/App.h"

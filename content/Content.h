@@ -16,6 +16,9 @@ namespace scene { class Mesh; }
 // Any failure is fatal (message on standard output, "PAUSE", exit -1).
 struct ShaderProgram {
     GLuint program = 0;
+    // Unique for the life of the process, unlike GL program names, which are reused once
+    // released: caches of uniform locations are keyed by it.
+    unsigned serial = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
 

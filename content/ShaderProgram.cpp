@@ -9,6 +9,8 @@
 namespace brelt {
 
 ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath) {
+    static unsigned programsMade = 0;
+    serial = ++programsMade;
     program = glCreateProgram();
     if (program == 0) fatalError("Didn't get a valid program handle");
     compileShader(vertexPath, GL_VERTEX_SHADER);

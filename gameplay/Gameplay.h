@@ -51,6 +51,8 @@ void fireShot();
 bool enemyContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
                           int firstIndex, const btCollisionObjectWrapper* second, int secondPart,
                           int secondIndex);
+// Turns the touch seen since the last call into health loss (once per updated frame).
+void drainHealth(double frameTime);
 bool isGameLost();
 bool isLevelWon();
 

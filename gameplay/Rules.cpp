@@ -5,14 +5,31 @@
 #include "render/Render.h"
 #include "scene/Scene.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <cstdint>
 
 namespace brelt {
 
 namespace {
 constexpr float shotLength = 1000.0f;
-constexpr double contactDamageFactor = 2000.0;
+// A touching enemy costs a health point per 0.29 s of touch, whatever the frame rate. Measured: at
+// 60 frames per second an enemy pressing into the player adds about 122 contact points a second,
+// and the original pace took a point per 35 of them.
+constexpr double touchSecondsPerHealthPoint = 0.29;
+// Touch time per frame is capped at the world's longest step (10 sub-steps of 1/60 s), so that a
+// frame of several seconds does not cost the whole health at once.
+constexpr double longestTouchPerFrame = 10.0 / 60.0;
+
+bool isEnemyBody(const btCollisionObject* object) {
+    return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
+           object->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
+}
+
+bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    return a->getCollisionObject() == player->ghostObject && isEnemyBody(b->getCollisionObject());
+}
 } // namespace
 
 void fireShot() {
@@ -40,16 +57,25 @@ void fireShot() {
     playGunfire();
 }
 
-bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+// Only the player's capsule against an enemy's body counts, in either order (the physics library
+// orders a pair by creation); enemies against walls, floor, each other or the free sphere do not.
+bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* first, int, int,
                           const btCollisionObjectWrapper* second, int, int) {
-    if (second->getCollisionShape()->getShapeType() != CYLINDER_SHAPE_PROXYTYPE) return false;
-    if (double(contactCounter) > contactDamageFactor * deltaTime) {
-        player->setHealth(player->health - 1);
-        contactCounter = 0;
-    } else {
-        ++contactCounter;
-    }
+    if (player && player->ghostObject &&
+        (isPlayerAgainstEnemy(first, second) || isPlayerAgainstEnemy(second, first)))
+        touchingEnemy = true;
     return false;
+}
+
+void drainHealth(double frameTime) {
+    if (touchingEnemy && frameTime > 0.0) {
+        touchSeconds += std::min(frameTime, longestTouchPerFrame);
+        while (touchSeconds >= touchSecondsPerHealthPoint) {
+            player->setHealth(player->health - 1);
+            touchSeconds -= touchSecondsPerHealthPoint;
+        }
+    }
+    touchingEnemy = false;
 }
 
 bool isGameLost() {

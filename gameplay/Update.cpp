@@ -40,6 +40,7 @@ void updateScene() {
     finishMesh->update(deltaTime);
 
     stepPhysics(deltaTime);
+    drainHealth(deltaTime);
 
     updateSoundVolumes();
     darkness->move(deltaTime, player->position);

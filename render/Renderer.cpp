@@ -30,15 +30,17 @@ void reportIncompleteFramebuffer() {
         std::cerr << "GL: Framebuffer object is not complete." << std::endl;
 }
 
-// Uniform locations of the mesh shader, looked up once per program instead of per object.
+// Uniform locations of the mesh shader, looked up once per program instead of per object. Keyed
+// by the program's serial: a new program may get the GL name of a released one.
 struct MeshUniforms {
-    GLuint program = 0;
+    unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
     GLint depthBiasMVP, mvp, modelMatrix, normalMatrix;
 
-    void refresh(GLuint p) {
-        if (p == program) return;
-        program = p;
+    void refresh(const ShaderProgram& shader) {
+        if (shader.serial == serial) return;
+        serial = shader.serial;
+        const GLuint p = shader.program;
         viewMatrix = glGetUniformLocation(p, "viewMatrix");
         inverseLightDir = glGetUniformLocation(p, "inverseLightDir");
         shadowMap = glGetUniformLocation(p, "shadowMap");
@@ -89,7 +91,7 @@ void scenePass() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glUseProgram(meshShader->program);
-    meshUniforms.refresh(meshShader->program);
+    meshUniforms.refresh(*meshShader);
     const glm::mat4 view = cameraView();
     const glm::mat4 viewProjection = projectionMatrix * view;
     setMatrix(meshUniforms.viewMatrix, view);
@@ -315,8 +317,12 @@ void plainCopyPass() {
 
 void renderFrame() {
     dynamicsWorld->debugDrawWorld();
+    // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
+    // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
+    glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
     shadowPass();
     scenePass();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (gameOver) picturePass(losePicture->id, screenWidth, screenHeight);

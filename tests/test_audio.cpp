@@ -174,7 +174,8 @@ TEST(SoundLayer, NoDeviceFallsBackToSilence) {
     EXPECT_STREQ(SDL_getenv("SDL_AUDIODRIVER"), "no-such-driver");
     system->release();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Where not even an output can start, the game stops with the sound system's message.
+    // A failed initialisation is fatal with the sound system's message and exit code -1. With the
+    // silent fallback no missing device can make it fail, so an invalid channel count stands in.
     const auto result = testing_support::run(std::string(BRELT_PROBE) + " sound-init 0");
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.output.substr(result.output.find("FMOD")),

@@ -7,6 +7,7 @@
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -22,10 +23,9 @@ struct Keys : FunctionKeys {
     }
 };
 
-// A press that the repeat guard lets through: the guard is opened first.
+// One frame with these presses.
 void act(const FunctionKeys& keys) {
     deltaTime = 0.2;
-    updateTuningBarWith(FunctionKeys{});
     updateTuningBarWith(keys);
 }
 
@@ -96,14 +96,10 @@ TEST_F(Bar, SwitchRowsAndSizes) {
     act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f3));
     EXPECT_TRUE(showFps);
     EXPECT_TRUE(wireFrameOn);
-    GLint mode[2];
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
     EXPECT_EQ(labels().back(), "Wire Frame");
     EXPECT_EQ(barHeight, 175 + 30 + 15);
     act(Keys().with(&FunctionKeys::f3).with(&FunctionKeys::f8));
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_FALSE(wireFrameOn);
     EXPECT_EQ(labels().back(), "Frustum Culling");
 }
 
@@ -136,26 +132,24 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Bar, RepeatGuardAndSprint) {
-    // Held for one second at 50 frames per second: about every 0.1 s.
-    deltaTime = 0.02;
-    int toggles = 0;
-    bool last = celShadingOn;
-    for (int frame = 0; frame < 50; ++frame) {
-        updateTuningBarWith(Keys().with(&FunctionKeys::f7));
-        toggles += celShadingOn != last;
-        last = celShadingOn;
-    }
-    EXPECT_GE(toggles, 6);
-    EXPECT_LE(toggles, 9);
-    // A short press right after an action is lost.
-    act(Keys().with(&FunctionKeys::f7));
-    const bool after = celShadingOn;
-    deltaTime = 0.02;
-    updateTuningBarWith(Keys().with(&FunctionKeys::f7));
-    EXPECT_EQ(celShadingOn, after);
+// Presses come from the window's key events: each acts once in the next frame, however short it
+// was, and a key held down (the window reports repeats, not presses) acts once.
+TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
+    GLFWwindow* window = testing_support::glContext();
+    const bool before = celShadingOn;
+    noteKeyPress(GLFW_KEY_F7); // pressed and released between two frames
+    updateTuningBar(window);
+    EXPECT_NE(celShadingOn, before);
+    for (int frame = 0; frame < 50; ++frame) updateTuningBar(window); // no further presses
+    EXPECT_NE(celShadingOn, before);
+    noteKeyPress(GLFW_KEY_F7);
+    noteKeyPress(GLFW_KEY_F2);
+    noteKeyPress(GLFW_KEY_A); // not a function key
+    updateTuningBar(window);
+    EXPECT_EQ(celShadingOn, before);
+    EXPECT_TRUE(showFps);
 
-    // Left Shift acts in every frame, guard or not.
+    // Left Shift acts in every frame it is held.
     updateTuningBarWith(Keys().with(&FunctionKeys::leftShift));
     EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.2f);

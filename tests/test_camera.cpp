@@ -64,11 +64,7 @@ TEST(Camera, PickRayRunsAlongTheView) {
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);
 }
 
-TEST(Camera, MatricesOfAnObject) {
-    const glm::mat4 scaled = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 1.0f, 4.0f));
-    const glm::mat4 normal = normalMatrixOf(scaled);
-    EXPECT_FLOAT_EQ(normal[0][0], 0.5f);
-    EXPECT_FLOAT_EQ(normal[2][2], 0.25f);
+TEST(Camera, ViewPutsTheEyeAtTheOriginLookingDownMinusZ) {
     LoosePlayer p;
     mouseLookAt(512.0, 384.0);
     // The eye maps to the origin of view space, and the view direction to -z.

@@ -1,4 +1,6 @@
-// Game state: initial values, the projection matrix, the number texts and the GL error texts.
+// Game state: start values and their reset, the projection matrix, the number texts and the GL error texts.
+#include "support/TestSupport.h"
+
 #include "app/App.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +19,28 @@ TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
     EXPECT_EQ(zeros, 11);
 }
 
-TEST(GameState, InitialValues) {
-    EXPECT_EQ(xText, "0");
-    EXPECT_EQ(yText, "0");
-    EXPECT_EQ(zText, "0");
-    EXPECT_EQ(celShadingText, "off");
-    EXPECT_EQ(textureSamplingText, "Bilinear");
-    EXPECT_EQ(mipMappingText, "Linear");
-    EXPECT_EQ(transparencyText, "On");
-    EXPECT_EQ(barHeight, 100);
-    EXPECT_FLOAT_EQ(shotTimer, 0.5f);
-    EXPECT_FLOAT_EQ(footstepTimer, 0.4f);
-    EXPECT_TRUE(transparencyOn);
-    EXPECT_TRUE(darknessMoving);
-    EXPECT_FALSE(gameOver);
-    EXPECT_EQ(viewProjectionMatrix, glm::mat4(1.0f));
+// The start values as a fresh process has them (no earlier test can have changed them), and the
+// same values again after a game has changed them and resetGameState has run.
+TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
+    const std::string expected =
+        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=000010001\ntouch=00\n"
+        "viewProjection=11\nbreathingVolume=0.5\nfootstepTimer=0.4\nfootstepInterval=0.4\nshotTimer=0.5\n"
+        "barHeight=100\ntexts=||||0|0|0|Bilinear|Linear|off|On\n";
+    const auto fresh = testing_support::run(std::string(BRELT_PROBE) + " start-values");
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(fresh.output, expected);
+
+    gameOver = sprinting = showDebugInfo = true;
+    transparencyOn = darknessMoving = false;
+    moveSpeed = sprintSpeed;
+    shotTimer = footstepTimer = 0.0f;
+    barHeight = 175;
+    celShadingText = "1";
+    xText = "12.5";
+    viewProjectionMatrix = glm::mat4(2.0f);
+    horizontalAngle = 1.0f;
+    resetGameState();
+    EXPECT_EQ(testing_support::describePlayValues(), expected);
 }
 
 TEST(GameState, NumberTexts) {

@@ -77,6 +77,17 @@ glm::ivec2 pixelOf(glm::vec3 relative) {
     return glm::ivec2(int(w.x), int(w.y));
 }
 
+// The same by hand, without the game's camera: the player stands at O + (0, 5, 0) looking along +z,
+// so a point d ahead and (dx, dy) off the axis lands at the centre plus its offset over d, scaled
+// by the focal lengths of a 60 degree vertical field of view at 4:3 (x grows to the left of the
+// view here: +z forward with y up puts world +x on the screen's left).
+glm::ivec2 handPixelOf(glm::vec3 relative) {
+    const float d = relative.z, dx = relative.x, dy = relative.y - 5.0f;
+    const float focalY = 384.0f / std::tan(glm::radians(30.0f));
+    const float focalX = 512.0f / (std::tan(glm::radians(30.0f)) * 4.0f / 3.0f);
+    return glm::ivec2(int(512.0f - focalX * dx / d), int(384.0f + focalY * dy / d));
+}
+
 // Mean brightness (0..1) of a small square around a pixel.
 double brightness(const Frame& f, glm::ivec2 p, int radius = 4) {
     double sum = 0;
@@ -128,7 +139,11 @@ TEST(Render, FlashlightLightsItsConeAndTheCrateCastsAShadow) {
     const Frame frame = level.render();
     // The light sits 0.8 to the player's right (world -x), so the pole's shadow falls to world +x
     // on the wall, at x 1.7 .. 4.7; the mirror point about the light is lit.
-    const double shadow = brightness(frame, pixelOf({3.2f, 7, 15}));
+    // One probe placed by hand, so that a camera that is consistently wrong shows too.
+    const glm::ivec2 shadowPixel = handPixelOf({3.2f, 7, 15});
+    EXPECT_LE(std::abs(shadowPixel.x - pixelOf({3.2f, 7, 15}).x), 1);
+    EXPECT_LE(std::abs(shadowPixel.y - pixelOf({3.2f, 7, 15}).y), 1);
+    const double shadow = brightness(frame, shadowPixel);
     const double lit = brightness(frame, pixelOf({-4.8f, 7, 15}));
     const double outside = brightness(frame, pixelOf({-10.5f, 7, 15}));
     EXPECT_GT(lit, 0.2);
@@ -212,6 +227,19 @@ TEST(Render, CelShadingFlattensColours) {
     const size_t cel = colours(celFrame);
     EXPECT_GT(plain, 2000u);
     EXPECT_LT(cel * 5, plain);
+    // The brick keeps its hue: of the pixels that are clearly red in the plain frame, hardly any
+    // turn green or yellow (green at least red) in the cel frame; the outlines' black is no hue.
+    celShadingOn = false;
+    const Frame plainFrame = level.render();
+    size_t red = 0, shifted = 0;
+    for (size_t i = 0; i < plainFrame.size(); i += 3) {
+        if (!(plainFrame[i] > 24 && plainFrame[i] > 1.2 * plainFrame[i + 1])) continue;
+        if (celFrame[i] + celFrame[i + 1] + celFrame[i + 2] < 12) continue;
+        ++red;
+        shifted += celFrame[i + 1] >= celFrame[i];
+    }
+    EXPECT_GT(red, 20000u);
+    EXPECT_LT(double(shifted), 0.02 * double(red)) << shifted << " of " << red;
 }
 
 TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
@@ -228,4 +256,37 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const Frame blurred = level.render();
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
     EXPECT_EQ(previousViewProjectionMatrix, viewProjectionMatrix);
+}
+
+// Each object's normals reach the shader through the inverse transpose of its model matrix: after
+// a frame, the last object drawn (the finish) left its own in "normalMatrix".
+TEST(Render, SendsEachObjectsNormalMatrix) {
+    RenderLevel level(pole, lowFinish);
+    finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
+    level.render();
+    float sent[16];
+    glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "normalMatrix"), sent);
+    // Scaling by (2, 1, 4) after a shift of -50 in y: diagonal (1/2, 1, 1/4), and the shift moves to
+    // the bottom row, (0, 50 * 1, 0), where it cannot touch a direction.
+    const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 50, 0, 0, 0.25f, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(sent[i], expected[i], 1e-5) << i;
+}
+
+// The wire frame shows the scene as lines: the picture is neither black nor the filled one, most
+// of the lit wall is now dark between the lines, and what is drawn after the scene stays filled.
+TEST(Render, WireFrameDrawsTheSceneAsLines) {
+    RenderLevel level(pole, lowFinish);
+    const Frame filled = level.render();
+    wireFrameOn = true;
+    const Frame lines = level.render();
+    dump(lines, "wireframe");
+    const glm::ivec2 wall = handPixelOf({-4.8f, 7, 15});
+    EXPECT_GT(brightness(filled, wall, 20), 0.2);
+    EXPECT_LT(brightness(lines, wall, 20), 0.5 * brightness(filled, wall, 20));
+    size_t lit = 0;
+    for (size_t i = 0; i < lines.size(); i += 3) lit += lines[i] + lines[i + 1] + lines[i + 2] > 60;
+    EXPECT_GT(lit, 500u); // the lines themselves
+    GLint mode[2];
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
 }

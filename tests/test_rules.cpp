@@ -8,6 +8,7 @@
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
+#include "audio/Audio.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -27,16 +28,18 @@ struct ShootingRange {
     GameFolder folder;
     std::unique_ptr<GameWorld> world;
 
-    ShootingRange(const std::vector<std::pair<float, float>>& enemyPlaces, const std::string& crates = "") {
+    ShootingRange(const std::vector<std::pair<float, float>>& enemyPlaces, const std::string& crates = "",
+                  bool enemiesFirst = false) {
         folder.write("Brelt/OBJ/Level1/level1_walls.obj", boxObj(-20, 0, 40, 40, 12, 41, "wall"));
         folder.write("Brelt/OBJ/Level1/level1_floor.obj", boxObj(-20, -1, 3, 40, 0, 41, "floor"));
         folder.write("Brelt/OBJ/Level1/level1_crates.obj",
                      crates.empty() ? boxObj(-10, 0, 30, -9, 1, 31, "crate") : crates);
         folder.write("Brelt/OBJ/Level1/level1_finish.obj", boxObj(-10, 0, 35, -9, 1, 36, "finish"));
-        std::string level = "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-80\n";
-        level += "enemycount\n" + std::to_string(enemyPlaces.size()) + "\nenemypos\n";
-        for (const auto& [x, z] : enemyPlaces) level += std::to_string(x) + "\n9\n" + std::to_string(z) + "\n";
-        folder.write("Brelt/level1.blt", level);
+        const std::string playerAndDarkness =
+            "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-80\n";
+        std::string enemyLines = "enemycount\n" + std::to_string(enemyPlaces.size()) + "\nenemypos\n";
+        for (const auto& [x, z] : enemyPlaces) enemyLines += std::to_string(x) + "\n9\n" + std::to_string(z) + "\n";
+        folder.write("Brelt/level1.blt", enemiesFirst ? enemyLines + playerAndDarkness : playerAndDarkness + enemyLines);
         world = std::make_unique<GameWorld>(true);
         mouseLookAt(512.0, 384.0);
     }
@@ -69,6 +72,25 @@ TEST(Shooting, HitsTheNearestEnemyThenTheOneBehindIt) {
     EXPECT_EQ(enemyText, "none selected");
 }
 
+// The game's own removal of a hit enemy: a middle one of three goes from the list and its body
+// (and only its body) from the world; the others keep their numbers and their bodies.
+TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
+    ShootingRange range({{4, 20}, {10, 20}, {16, 20}});
+    ASSERT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
+    const btCollisionObject* hitBody = enemies[1]->body;
+    const btCollisionObject* lastBody = enemies[2]->body;
+    const int objects = dynamicsWorld->getNumCollisionObjects();
+    fireShot();
+    EXPECT_EQ(enemyText, "1");
+    EXPECT_EQ(numbers(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    const auto& inWorld = dynamicsWorld->getCollisionObjectArray();
+    EXPECT_EQ(inWorld.findLinearSearch(const_cast<btCollisionObject*>(hitBody)), inWorld.size());
+    EXPECT_LT(inWorld.findLinearSearch(const_cast<btCollisionObject*>(lastBody)), inWorld.size());
+    EXPECT_EQ(enemies[1]->body, lastBody);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(enemies[1]->body->getUserPointer()), 2);
+}
+
 TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
     ShootingRange range({{10, 20}, {16, 20}}, boxObj(9, 3, 15, 11, 7, 16, "crate"));
     fireShot();
@@ -87,31 +109,72 @@ TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
     EXPECT_EQ(enemyText, "1");
 }
 
-TEST(Contacts, DrainHealthAtTheFrameRatePace) {
-    ShootingRange range({{10, 20}});
-    btCylinderShape cylinder(btVector3(1.25f, 2, 1.25f));
-    btSphereShape ball(1.0f);
-    btCollisionObject enemyObject, other;
-    const btTransform at = btTransform::getIdentity();
-    btCollisionObjectWrapper enemyWrapper(nullptr, &cylinder, &enemyObject, at, -1, -1);
-    btCollisionObjectWrapper otherWrapper(nullptr, &ball, &other, at, -1, -1);
-    btManifoldPoint point;
-    deltaTime = 1.0 / 60.0; // more than 33.3 contacts per health point: one per 35
-    for (int i = 0; i < 70; ++i) EXPECT_FALSE(enemyContactCallback(point, &otherWrapper, 0, 0, &enemyWrapper, 0, 0));
-    EXPECT_EQ(player->health, 8);
-    EXPECT_EQ(contactCounter, 0);
-    for (int i = 0; i < 100; ++i) enemyContactCallback(point, &enemyWrapper, 0, 0, &otherWrapper, 0, 0);
-    EXPECT_EQ(player->health, 8); // only a cylinder as second object counts
-
-    // In the world: an enemy chasing the player touches it and health drops.
+namespace {
+// Health lost while an enemy starting 6 ahead chases and presses into the player for `seconds`
+// of simulated time at `fps` frames per second, through the frame's world update and controller step.
+int healthLostByTouch(double fps, double seconds, bool enemiesFirst = false) {
+    ShootingRange range({{10, 16}}, "", enemiesFirst);
     gContactAddedCallback = enemyContactCallback;
-    for (int frame = 0; frame < 400 && player->health == 8; ++frame) {
-        deltaTime = 1.0 / 60.0;
-        idleStep();
+    for (int frame = 0; frame < int(fps * seconds); ++frame) {
+        deltaTime = 1.0 / fps;
         updateScene();
+        idleStep();
     }
     gContactAddedCallback = nullptr;
-    EXPECT_LT(player->health, 8);
+    return 10 - player->health;
+}
+} // namespace
+
+// Only the player's capsule against an enemy's body counts, in either order.
+TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
+    ShootingRange range({{10, 30}, {13, 30}});
+    btCollisionObject* enemyA = enemies[0]->body;
+    btCollisionObject* enemyB = enemies[1]->body;
+    auto wrap = [](btCollisionObject* object) {
+        return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
+    };
+    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(player->ghostObject),
+                                   sphere = wrap(sphereBody), floor = wrap(dynamicsWorld->getCollisionObjectArray()[1]);
+    btManifoldPoint point;
+    const struct {
+        const btCollisionObjectWrapper *first, *second;
+        bool counts;
+    } cases[] = {{&a, &b, false},     {&b, &a, false},     {&a, &floor, false}, {&floor, &a, false},
+                 {&sphere, &a, false}, {&a, &sphere, false}, {&ghost, &a, true},  {&b, &ghost, true}};
+    for (const auto& c : cases) {
+        touchingEnemy = false;
+        EXPECT_FALSE(enemyContactCallback(point, c.first, 0, 0, c.second, 0, 0));
+        EXPECT_EQ(touchingEnemy, c.counts) << (&c - cases);
+    }
+    // Each updated frame turns the touch into health at a fixed pace: 1 s of touch costs 3 points.
+    for (int frame = 0; frame < 60; ++frame) {
+        touchingEnemy = true;
+        drainHealth(1.0 / 60.0);
+    }
+    EXPECT_EQ(player->health, 7);
+    EXPECT_FALSE(touchingEnemy);
+    drainHealth(1.0 / 60.0); // no touch since: nothing
+    EXPECT_EQ(player->health, 7);
+}
+
+// In the world: the same touch costs the same health at 30 and at 240 frames per second, also
+// when the level lists its enemies before the player; an enemy that stands off costs nothing.
+TEST(Contacts, TouchCostsHealthAtTheSamePaceAtAnyFrameRate) {
+    const int at30 = healthLostByTouch(30, 2.0);
+    const int at240 = healthLostByTouch(240, 2.0);
+    const int enemiesFirst = healthLostByTouch(60, 2.0, true);
+    EXPECT_GE(at30, 4);
+    EXPECT_LE(std::abs(at30 - at240), 1) << at30 << " " << at240;
+    EXPECT_LE(std::abs(enemiesFirst - at30), 1) << enemiesFirst;
+    ShootingRange far({{10, 38}}); // 28 away: out of chase range, on the floor, costs nothing
+    gContactAddedCallback = enemyContactCallback;
+    for (int frame = 0; frame < 120; ++frame) {
+        deltaTime = 1.0 / 60.0;
+        updateScene();
+        idleStep();
+    }
+    gContactAddedCallback = nullptr;
+    EXPECT_EQ(player->health, 10);
 }
 
 TEST(Rules, LoseAndWinLines) {
@@ -193,4 +256,77 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     mouseLookAt(512.0, 384.0 - 200.0);
     placeFlashlight();
     EXPECT_NEAR(std::hypot(flashlight->position[0] - p.x, flashlight->position[2] - p.z), 0.8, 1e-3);
+}
+
+// The frame loop's shot rule: no shot in the first frame (the timer starts at the cooldown), then
+// one every half second while the button is held; each shot sounds.
+TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
+    ShootingRange range({{10, 20}, {10, 30}});
+    deltaTime = 0.2;
+    shooting(true);
+    EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(gunfireChannel, nullptr);
+    EXPECT_FLOAT_EQ(shotTimer, 0.7f);
+    shooting(true);
+    EXPECT_EQ(numbers(), (std::vector<int>{1}));
+    ASSERT_NE(gunfireChannel, nullptr);
+    EXPECT_TRUE(gunfireChannel->isPlaying());
+    EXPECT_FLOAT_EQ(shotTimer, 0.2f);
+    shooting(true); // 0.4
+    shooting(true); // 0.6
+    EXPECT_EQ(numbers(), (std::vector<int>{1}));
+    shooting(false); // released: the timer goes on to 0.8 but nothing fires
+    EXPECT_EQ(numbers(), (std::vector<int>{1}));
+    shooting(true);
+    EXPECT_TRUE(numbers().empty());
+}
+
+// Footsteps: with timer and interval both at 0.4 the first step sounds in the second frame of
+// movement, at volume 0.5; standing still lets the timer run up to the interval and no further.
+TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
+    ShootingRange range({});
+    MovementKeys walk;
+    walk.w = true;
+    deltaTime = 0.05;
+    movementAndFootsteps(walk);
+    EXPECT_EQ(footstepChannel, nullptr);
+    EXPECT_FLOAT_EQ(footstepTimer, 0.45f);
+    movementAndFootsteps(walk);
+    ASSERT_NE(footstepChannel, nullptr);
+    EXPECT_TRUE(footstepChannel->isPlaying());
+    float volume = 0.0f;
+    footstepChannel->getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
+    player->update(0.0);
+    EXPECT_GT(player->position.z, 10.0f); // the steps moved the player along the view
+    for (int i = 0; i < 20; ++i) movementAndFootsteps(MovementKeys{});
+    EXPECT_GT(footstepTimer, 0.4f);
+    EXPECT_LE(footstepTimer, 0.45f + 1e-6f);
+}
+
+// Per updated frame the darkness loop's volume follows the distance before the darkness moves,
+// and the breathing follows the sprint key.
+TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
+    ShootingRange range({});
+    ASSERT_NE(darknessChannel, nullptr);
+    darkness->position = player->position - glm::vec3(0, 0, 20);
+    deltaTime = 0.01;
+    updateScene();
+    float volume = 0.0f;
+    darknessChannel->getVolume(&volume);
+    EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
+    EXPECT_GT(volume, 0.5f);
+    breathingChannel->getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    FunctionKeys sprint;
+    sprint.leftShift = true;
+    updateTuningBarWith(sprint);
+    updateScene();
+    breathingChannel->getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 1.0f);
+    darkness->position = player->position - glm::vec3(0, 0, 60);
+    updateScene();
+    darknessChannel->getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 0.0f);
 }

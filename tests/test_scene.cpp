@@ -1,5 +1,5 @@
-// Scene objects in the real world: the darkness's glide, the enemies' chase, their sphere,
-// numbers and removal.
+// Scene objects in the real world: the darkness's glide, the enemies' chase and their sphere
+// (their removal by a shot is in the rules' tests).
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -100,25 +100,4 @@ TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
     e->syncMeshes(e->body, 1.0 / 30.0);
     const glm::mat4 twice = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
     EXPECT_NEAR(std::atan2(twice[0][2], twice[0][0]), -glm::radians(3.0f), 1e-4);
-}
-
-TEST(Enemy, NumbersInFileOrderSurviveRemoval) {
-    GameFolder folder;
-    folder.write("Brelt/level1.blt", "playerpos\n0\n5\n0\ndarknesspos\n0\n5\n-40\nenemycount\n3\nenemypos\n"
-                                     "10\n6\n10\n20\n6\n10\n30\n6\n10\n");
-    GameWorld world;
-    loadLevel(1);
-    ASSERT_EQ(enemies.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(enemies[size_t(i)]->number, i);
-    scene::Enemy* shot = enemies[1];
-    btRigidBody* body = shot->body;
-    const int objects = dynamicsWorld->getNumCollisionObjects();
-    shot->removeFromWorld(dynamicsWorld);
-    enemies.erase(enemies.begin() + 1);
-    delete shot;
-    EXPECT_EQ(dynamicsWorld->getNumCollisionObjects(), objects - 1);
-    EXPECT_EQ(dynamicsWorld->getCollisionObjectArray().findLinearSearch(reinterpret_cast<btCollisionObject*>(body)),
-              objects - 1);
-    EXPECT_EQ(enemies[0]->number, 0);
-    EXPECT_EQ(enemies[1]->number, 2);
 }

@@ -6,6 +6,13 @@ shot="${1:-brelt-screenshot.png}"
 ./build/brelt &
 pid=$!
 sleep "${BRELT_HEADLESS_SECONDS:-2.5}"
+if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    code=$?
+    echo "The game ended on its own before the screenshot, with exit code $code."
+    [ "$code" = "0" ] && code=1
+    exit "$code"
+fi
 import -window root "$shot"
 xdotool keydown Escape
 sleep 0.3

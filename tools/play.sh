@@ -10,4 +10,5 @@ cmake --build build -j"$(nproc)" --target brelt
 if [ -n "${DISPLAY:-}" ]; then
     exec ./build/brelt
 fi
-xvfb-run -a -s "-screen 0 1024x768x24" sh tools/headless-run.sh "${1:-brelt-screenshot.png}"
+. tools/xvfb.inc
+xvfb-run -a -s "$XVFB_ARGS" sh tools/headless-run.sh "${1:-brelt-screenshot.png}"

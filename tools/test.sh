@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$(nproc)"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build --output-on-failure -j1
+. tools/xvfb.inc
+xvfb-run -a -s "$XVFB_ARGS" ctest --test-dir build --output-on-failure -j1

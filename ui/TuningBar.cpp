@@ -46,30 +46,22 @@ void applySprint(bool held) {
     sprinting = held;
 }
 
-// The repeat guard: keys act only once more than 0.1 s has passed since the last toggle.
-bool guardOpen() {
-    if (double(toggleTimer) > 0.1) return true;
-    toggleTimer = float(double(toggleTimer) + deltaTime);
-    return false;
-}
+// Function-key presses reported by the window since the last frame; each acts once.
+FunctionKeys pendingPresses;
 
 void applyFunctionKeys(const FunctionKeys& keys) {
     if (keys.f2) {
         toggleSwitch(showFps, {{"FPS: ", &fpsText}, {"FrameTime: ", &frameTimeText}}, 30);
         resizeBar();
-        toggleTimer = 0.0f;
     }
     if (keys.f3) {
         toggleSwitch(wireFrameOn, {{"Wire Frame", &transparencyText}}, 15);
-        glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
         resizeBar();
-        toggleTimer = 0.0f;
     }
     if (keys.f4) {
         textureSamplingText = textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
         for (Texture* const* texture : levelTextures)
             if (*texture) (*texture)->setTextureSampling(std::string(textureSamplingText));
-        toggleTimer = 0.0f;
     }
     if (keys.f5) {
         if (mipMappingText == "Off") mipMappingText = "Nearest Neighbor";
@@ -77,35 +69,29 @@ void applyFunctionKeys(const FunctionKeys& keys) {
         else mipMappingText = "Off";
         for (Texture* const* texture : levelTextures)
             if (*texture) (*texture)->setMipMapping(std::string(mipMappingText));
-        toggleTimer = 0.0f;
     }
     if (keys.f7) {
         celShadingOn = !celShadingOn;
         celShadingText = formatInt(celShadingOn ? 1 : 0);
-        toggleTimer = 0.0f;
     }
     if (keys.f8) {
         toggleSwitch(frustumCullingOn, {{"Frustum Culling", &transparencyText}}, 15);
         resizeBar();
-        toggleTimer = 0.0f;
     }
     if (keys.f9) {
         toggleSwitch(transparencyOn, {{"Transparency", &transparencyText}}, 15);
         if (transparencyOn) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
         resizeBar();
-        toggleTimer = 0.0f;
     }
     if (keys.f10) {
         toggleSwitch(showDebugInfo, {{"X: ", &xText}, {"Y: ", &yText}, {"Z: ", &zText}, {"Enemy Nr: ", &enemyText}},
                      60);
         resizeBar();
-        toggleTimer = 0.0f;
     }
     if (keys.f11) {
         darknessMoving = !darknessMoving;
         if (darkness) darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
-        toggleTimer = 0.0f;
     }
 }
 
@@ -141,32 +127,24 @@ void resizeBar() {
     ui::TwDefine(definition.c_str());
 }
 
-FunctionKeys readFunctionKeys(GLFWwindow* window) {
-    auto down = [window](int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
-    FunctionKeys keys;
-    keys.leftShift = down(GLFW_KEY_LEFT_SHIFT);
-    keys.f2 = down(GLFW_KEY_F2);
-    keys.f3 = down(GLFW_KEY_F3);
-    keys.f4 = down(GLFW_KEY_F4);
-    keys.f5 = down(GLFW_KEY_F5);
-    keys.f7 = down(GLFW_KEY_F7);
-    keys.f8 = down(GLFW_KEY_F8);
-    keys.f9 = down(GLFW_KEY_F9);
-    keys.f10 = down(GLFW_KEY_F10);
-    keys.f11 = down(GLFW_KEY_F11);
-    return keys;
+void noteKeyPress(int glfwKey) {
+    static const std::pair<int, bool FunctionKeys::*> keys[] = {
+        {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
+        {GLFW_KEY_F5, &FunctionKeys::f5}, {GLFW_KEY_F7, &FunctionKeys::f7},   {GLFW_KEY_F8, &FunctionKeys::f8},
+        {GLFW_KEY_F9, &FunctionKeys::f9}, {GLFW_KEY_F10, &FunctionKeys::f10}, {GLFW_KEY_F11, &FunctionKeys::f11}};
+    for (const auto& [key, member] : keys)
+        if (key == glfwKey) pendingPresses.*member = true;
 }
 
 void updateTuningBar(GLFWwindow* window) {
-    applySprint(glfwGetKey(window, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS);
-    if (!guardOpen()) return;
-    glfwPollEvents();
-    applyFunctionKeys(readFunctionKeys(window));
+    FunctionKeys keys = pendingPresses;
+    pendingPresses = FunctionKeys{};
+    keys.leftShift = glfwGetKey(window, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS;
+    updateTuningBarWith(keys);
 }
 
 void updateTuningBarWith(const FunctionKeys& keys) {
     applySprint(keys.leftShift);
-    if (!guardOpen()) return;
     applyFunctionKeys(keys);
 }
 

@@ -46,16 +46,19 @@ int barCount();
 
 namespace brelt {
 
+// Left Shift as held now; the function keys as pressed since the last frame (each press acts once,
+// however short, and a key held down does not repeat).
 struct FunctionKeys {
     bool leftShift = false, f2 = false, f3 = false, f4 = false, f5 = false;
     bool f7 = false, f8 = false, f9 = false, f10 = false, f11 = false;
 };
-FunctionKeys readFunctionKeys(GLFWwindow* window);
+// A key press as the window reports it (GLFW key code); other keys than F2..F11 are ignored.
+void noteKeyPress(int glfwKey);
 
 void setUpTuningBar();
 void resizeBar();
 void updateTuningBar(GLFWwindow* window);
-// The same with given key states (the window is only polled when the guard lets keys act).
+// The same with given keys instead of the window's.
 void updateTuningBarWith(const FunctionKeys& keys);
 // Deletes every bar; key presses keep working on flags, texts and GL state afterwards.
 void deleteTuningBars();

@@ -18,9 +18,14 @@ void main() {
     ivec2 size = textureSize(texture, 0);
     ivec2 p = ivec2(screenUv * vec2(size));
     vec3 color = fetch(p, size);
-    // Flat bands: each channel in a few steps, spaced evenly in perceived brightness.
-    vec3 banded = floor(sqrt(clamp(color, 0.0, 1.0)) * 5.0 + 0.5) / 5.0;
-    banded *= banded;
+    // Flat bands of brightness, spaced evenly in perceived brightness; the colour keeps its hue
+    // (banding each channel on its own would turn red brick yellow and green).
+    float brightness = luminance(clamp(color, 0.0, 1.0));
+    float band = floor(sqrt(brightness) * 5.0 + 0.5) / 5.0;
+    band *= band;
+    vec3 banded = brightness > 0.0001 ? color * (band / brightness) : vec3(0.0);
+    float highest = max(banded.r, max(banded.g, banded.b));
+    if (highest > 1.0) banded /= highest;
 
     // Sobel on brightness for the outlines.
     float tl = luminance(fetch(p + ivec2(-1, 1), size)), t = luminance(fetch(p + ivec2(0, 1), size));

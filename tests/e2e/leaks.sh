@@ -1,9 +1,15 @@
 # Under valgrind, loading level 1 and tearing it down (the probe), and a whole run of the real
-# game from start to Escape, lose no memory allocated by the game's own code.
+# game from start to Escape, make no invalid read or write, use no uninitialised value and lose
+# no memory allocated by the game's own code.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 export GALLIUM_DRIVER=softpipe # no JIT: far quicker under valgrind
+# Any memory error ends the run with 3; the libraries' own known ones are suppressed. A forked
+# helper (dbus through SDL's audio start) is not followed.
+MEMCHECK="valgrind --error-exitcode=3 --errors-for-leak-kinds=none --child-silent-after-fork=yes
+    --suppressions=$SOURCE/tests/e2e/valgrind.supp --leak-check=full
+    --show-leak-kinds=definite,indirect,possible --num-callers=40"
 
 # The game's own source files: a loss counts as the game's when the first frame below the
 # allocator (malloc, new, strdup, the standard containers) lies in one of them.
@@ -22,8 +28,8 @@ game_losses() {
         record && /^==[0-9]+== $/ { if (game) printf "%s", text; record = 0 }' "$1"
 }
 
-(cd "$WORK" && valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --num-callers=40 \
-    "$PROBE" level > "$WORK/probe.txt" 2>&1) || fail "probe failed: $(tail -5 "$WORK/probe.txt")"
+(cd "$WORK" && $MEMCHECK "$PROBE" level > "$WORK/probe.txt" 2>&1) \
+    || fail "probe failed: $(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/probe.txt"; tail -5 "$WORK/probe.txt")"
 grep -q '^player 1 darkness 1 enemies' "$WORK/probe.txt" || fail "the level did not load"
 lost="$(game_losses "$WORK/probe.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "level load and tear-down lose memory"; }
@@ -31,15 +37,15 @@ grep -q 'definitely lost: 0 bytes' "$WORK/probe.txt" || grep -q 'All heap blocks
     || fail "definitely lost memory"
 
 # The real game, start to Escape.
-(cd "$WORK" && exec valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible --num-callers=40 \
-    "$GAME" < /dev/null > "$WORK/out.txt" 2>&1) &
+(cd "$WORK" && exec $MEMCHECK "$GAME" < /dev/null > "$WORK/out.txt" 2>&1) &
 GAME_PID=$!
 wait_window 2 120
 # Frames are slow under valgrind: Escape stays down until the game has seen it and ended.
 xdotool keydown Escape
 wait_game 400
 xdotool keyup Escape
-[ "$GAME_EXIT" = "0" ] || fail "the game under valgrind ended with $GAME_EXIT"
+[ "$GAME_EXIT" = "0" ] || fail "the game under valgrind ended with $GAME_EXIT:
+$(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/out.txt")"
 grep -q 'LEAK SUMMARY\|All heap blocks were freed' "$WORK/out.txt" || fail "no leak summary"
 lost="$(game_losses "$WORK/out.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "a whole run loses memory"; }

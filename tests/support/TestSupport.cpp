@@ -123,32 +123,11 @@ namespace {
 brelt::GLDebugDrawer* worldDrawer = nullptr;
 bool fullStartUp = false;
 
-void resetGameState() {
-    using namespace brelt;
-    deltaTime = 0.0;
-    horizontalAngle = verticalAngle = 0.0f;
-    moveSpeed = walkSpeed;
-    gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
-    transparencyOn = darknessMoving = true;
-    contactCounter = 0;
-    breathingVolume = 0.5f;
-    footstepTimer = footstepInterval = 0.4f;
-    shotTimer = 0.5f;
-    barHeight = 100;
-    healthText = fpsText = frameTimeText = enemyText = "";
-    xText = yText = zText = "0";
-    textureSamplingText = "Bilinear";
-    mipMappingText = "Linear";
-    celShadingText = "off";
-    transparencyText = "On";
-    toggleTimer = 0.0f;
-    viewProjectionMatrix = previousViewProjectionMatrix = glm::mat4(1.0f);
-}
 } // namespace
 
 GameWorld::GameWorld(bool withRenderer) {
     glContext();
-    resetGameState();
+    brelt::resetGameState();
     worldDrawer = new brelt::GLDebugDrawer();
     fullStartUp = withRenderer;
     if (withRenderer) {
@@ -175,8 +154,23 @@ GameWorld::~GameWorld() {
     glUseProgram(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_BLEND);
-    resetGameState();
+    brelt::resetGameState();
     while (glGetError() != GL_NO_ERROR) {}
+}
+
+std::string describePlayValues() {
+    using namespace brelt;
+    std::ostringstream out;
+    out << "deltaTime=" << deltaTime << "\ncursor=" << cursorX << "," << cursorY << "\nangles=" << horizontalAngle
+        << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << gameOver << showDebugInfo << sprinting
+        << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
+        << "\ntouch=" << touchingEnemy << touchSeconds << "\nviewProjection=" << (viewProjectionMatrix == glm::mat4(1.0f))
+        << (previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << breathingVolume
+        << "\nfootstepTimer=" << footstepTimer << "\nfootstepInterval=" << footstepInterval
+        << "\nshotTimer=" << shotTimer << "\nbarHeight=" << barHeight << "\ntexts=" << healthText << "|" << fpsText
+        << "|" << frameTimeText << "|" << enemyText << "|" << xText << "|" << yText << "|" << zText << "|"
+        << textureSamplingText << "|" << mipMappingText << "|" << celShadingText << "|" << transparencyText << "\n";
+    return out.str();
 }
 
 std::string captureStdout(const std::function<void()>& body) {

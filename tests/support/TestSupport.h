@@ -49,6 +49,9 @@ public:
     void loadLevel();
 };
 
+// The play values that resetGameState sets, one "name=value" per line.
+std::string describePlayValues();
+
 std::string captureStdout(const std::function<void()>& body);
 
 // The left channel of a raw mix as SDL's disk driver writes it (16-bit stereo, 44.1 kHz).

@@ -1,5 +1,6 @@
 // The probe: runs one piece of the game in a process of its own, for the paths that end the
 // process (fatal messages and exit codes), and reports what it built on standard output.
+//   brelt_probe start-values                (the play values as the process starts)
 //   brelt_probe shader <vertex path> <fragment path>
 //   brelt_probe level                      (in a folder holding Brelt/)
 //   brelt_probe first-mesh <path> | meshes <path>
@@ -28,6 +29,10 @@ using testing_support::rms;
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
     using namespace brelt;
+    if (scenario == "start-values") {
+        std::printf("%s", testing_support::describePlayValues().c_str());
+        return 0;
+    }
     if (scenario == "shader" && argc == 4) {
         testing_support::glContext();
         ShaderProgram program(argv[2], argv[3]);
