@@ -87,7 +87,7 @@ extern bool touchingEnemy;
 extern double touchSeconds;
 
 // ---- Rendering resources ----
-extern ShaderProgram *meshShader, *depthShader, *simpleShader, *blurShader, *celShader;
+extern ShaderProgram *meshShader, *depthShader, *simpleShader, *blurShader, *celShader, *lineShader;
 extern Texture *wallTexture, *floorTexture, *crateTexture, *blackTexture, *enemyTexture,
     *finishTexture, *winPicture, *losePicture;
 extern GLuint shadowFramebuffer, shadowDepthTexture;

@@ -39,7 +39,7 @@ bool touchingEnemy;
 double touchSeconds;
 
 ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
-              *blurShader = nullptr, *celShader = nullptr;
+              *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
 Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
         *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
         *winPicture = nullptr, *losePicture = nullptr;

@@ -92,6 +92,7 @@ void startUp(GLDebugDrawer* debugDrawer) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
     glUseProgram(celShader->program);
+    lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
 
     startSound();
 }
@@ -149,6 +150,7 @@ void tearDown() {
     delete player;
     player = nullptr;
     scene::releaseStaticBodies(nullptr);
+    release(lineShader);
     release(celShader);
     releaseRenderTargets();
     releaseTuningBarLibrary();

@@ -1,6 +1,6 @@
 // Frame benchmark: level 1 rendered along a fixed camera path, as the game renders it and as a
-// reference that draws the same meshes through the same passes with nothing else (no physics
-// debug lines, no uniform look-ups by name, no bar). Prints median and 90th percentile frame
+// reference that draws the same meshes through the same passes with nothing else (no uniform
+// look-ups by name, no bar). Prints median and 90th percentile frame
 // times and the time per pass.   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench
 #include "support/TestSupport.h"
 
@@ -66,7 +66,6 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
-    step(f, timed, "debug lines", [] { dynamicsWorld->debugDrawWorld(); });
     step(f, timed, "shadow pass", [] { shadowPass(); });
     step(f, timed, "scene pass", [] { scenePass(); });
     step(f, timed, "copy pass", [] {
@@ -74,7 +73,6 @@ void gameFrame(Figures& f, bool timed) {
         plainCopyPass();
     });
     step(f, timed, "bar", [] { ui::TwDraw(); });
-    step(f, timed, "debug lines", [] { dynamicsWorld->debugDrawWorld(); });
     previousViewProjectionMatrix = viewProjectionMatrix;
 }
 

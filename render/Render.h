@@ -5,12 +5,19 @@
 #include <GL/glew.h>
 #include <LinearMath/btIDebugDraw.h>
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace brelt {
 
-// Draws the physics world's collision shapes as coloured immediate-mode lines.
+// Collects the physics world's collision shapes as coloured lines and draws them in one call,
+// in the camera's perspective, for the debug view.
 class GLDebugDrawer : public btIDebugDraw {
 public:
+    GLDebugDrawer() = default;
+    ~GLDebugDrawer() override;
+    GLDebugDrawer(const GLDebugDrawer&) = delete;
+    GLDebugDrawer& operator=(const GLDebugDrawer&) = delete;
+
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override;
     void drawContactPoint(const btVector3& pointOnB, const btVector3& normalOnB, btScalar distance,
                           int lifeTime, const btVector3& color) override;
@@ -19,7 +26,15 @@ public:
     void setDebugMode(int mode) override;
     int getDebugMode() const override;
 
+    // Draws the lines collected since the last call with a line program (attributes 0: position,
+    // 1: colour; uniform "viewProjection") and forgets them. Returns how many it drew.
+    size_t drawCollected(GLuint lineProgram, const glm::mat4& viewProjection);
+
     int debugMode = 0;
+
+private:
+    std::vector<float> vertices; // x, y, z, r, g, b per line end
+    GLuint vertexArray = 0, buffer = 0;
 };
 
 // ---- Camera matrices ----
@@ -43,5 +58,8 @@ void scenePass();
 void motionBlurPass();
 void celShadingPass();
 void plainCopyPass();
+// With the debug display on: the physics world's collision shapes drawn as lines into the scene
+// target, depth-tested against the scene. Returns the number of lines.
+size_t physicsDebugView();
 
 } // namespace brelt

@@ -1,5 +1,5 @@
 // The frame renderer: shadow pass, lit scene pass into the off-screen target, end pictures or
-// debug inset, post-processing into the window, the bar, and the physics debug lines.
+// debug inset with the physics debug view, post-processing into the window, and the bar.
 #include "render/Render.h"
 #include "app/App.h"
 #include "content/Content.h"
@@ -315,14 +315,21 @@ void plainCopyPass() {
     drawFullScreenQuad(quadBuffer2);
 }
 
-void renderFrame() {
+size_t physicsDebugView() {
+    auto* lines = dynamic_cast<GLDebugDrawer*>(dynamicsWorld->getDebugDrawer());
+    if (!lines || !lineShader) return 0;
     dynamicsWorld->debugDrawWorld();
+    return lines->drawCollected(lineShader->program, projectionMatrix * cameraView());
+}
+
+void renderFrame() {
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
     shadowPass();
     scenePass();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (showDebugInfo) physicsDebugView();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (gameOver) picturePass(losePicture->id, screenWidth, screenHeight);
@@ -334,7 +341,6 @@ void renderFrame() {
     else plainCopyPass();
 
     ui::TwDraw();
-    dynamicsWorld->debugDrawWorld();
     previousViewProjectionMatrix = viewProjectionMatrix;
 }
 

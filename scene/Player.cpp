@@ -40,7 +40,10 @@ void setUpPlayerPhysics() {
     dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(
         ghostPairCallback);
     player->ghostObject->setCollisionShape(playerShape);
-    player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    // The debug view leaves out the player's own capsule: seen from the eye inside it, its
+    // outline only crosses the screen.
+    player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT |
+                                           btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT);
     player->ghostObject->setFriction(1.0f);
 
     // The controller's up is a vector here (y); its constructor turns the ghost object from

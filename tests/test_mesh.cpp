@@ -9,6 +9,7 @@
 
 #include <assimp/scene.h>
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -128,7 +129,7 @@ TEST(ModelImport, BrokenModelsAreFatal) {
     }
 }
 
-TEST(DebugDrawer, OneRedLinePerCallAndWarningsVerbatim) {
+TEST(DebugDrawer, CollectsLinesUntilDrawnThroughTheViewAndWarnsVerbatim) {
     testing_support::glContext();
     GLuint framebuffer = 0, color = 0;
     glGenFramebuffers(1, &framebuffer);
@@ -143,16 +144,27 @@ TEST(DebugDrawer, OneRedLinePerCallAndWarningsVerbatim) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
+    ShaderProgram lines("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
     GLDebugDrawer drawer;
     EXPECT_EQ(drawer.getDebugMode(), 0);
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    drawer.drawLine(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(1, 0, 0));
+    // Nothing is drawn while the world hands lines over; one call draws them all, once.
+    drawer.drawLine(btVector3(0, 0, 0), btVector3(2, 0, 0), btVector3(1, 0, 0));
+    drawer.drawLine(btVector3(5, 5, 0), btVector3(6, 6, 0), btVector3(0, 1, 0)); // off the view
     glEndQuery(GL_PRIMITIVES_GENERATED);
     GLuint primitives = 0;
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    EXPECT_EQ(primitives, 1u);
+    EXPECT_EQ(primitives, 0u);
+    // The view halves x: the red line from x 0 to 2 ends at the right edge of the view.
+    const glm::mat4 halfX = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 1.0f, 1.0f));
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    EXPECT_EQ(drawer.drawCollected(lines.program, halfX), 2u);
+    EXPECT_EQ(drawer.drawCollected(lines.program, halfX), 0u);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    EXPECT_EQ(primitives, 2u);
 
     // The line runs along y = 0, the border between the two middle rows.
     unsigned char pixels[64 * 64 * 3];

@@ -69,7 +69,8 @@ TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
     PlayerOnFloor scene({0, 7, 0});
     EXPECT_EQ(player->position, glm::vec3(0, 7, 0));
     EXPECT_EQ(player->health, 10);
-    EXPECT_EQ(player->ghostObject->getCollisionFlags(), int(btCollisionObject::CF_CHARACTER_OBJECT));
+    EXPECT_EQ(player->ghostObject->getCollisionFlags(),
+              int(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT));
     EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterGroup, 32);
     EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterMask, 3);
     scene.frames(180);

@@ -11,8 +11,10 @@
 #include "ui/Ui.h"
 
 #include <FreeImage.h>
+#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <set>
 
 using namespace brelt;
@@ -24,8 +26,8 @@ namespace {
 
 using Frame = std::vector<unsigned char>; // 1024 x 768 RGB, bottom row first
 
-// Test levels are built around (10, 0, 10) and keep away from the origin, where the physics debug
-// lines (drawn with the full-screen programs, world coordinates as clip coordinates) would show.
+// Test levels are built around (10, 0, 10), away from the world's origin, so that the hand-placed
+// probes below do not coincide with the origin by chance.
 const glm::vec3 O(10, 0, 10);
 
 std::string box(glm::vec3 lo, glm::vec3 hi, const char* name) {
@@ -38,7 +40,9 @@ struct RenderLevel {
     GameFolder folder;
     std::unique_ptr<GameWorld> world;
 
-    RenderLevel(const std::string& crates, const std::string& finish) {
+    // meshVertexSource, when given, replaces the mesh shader's vertex stage.
+    RenderLevel(const std::string& crates, const std::string& finish, const std::string& meshVertexSource = "") {
+        if (!meshVertexSource.empty()) folder.write("Brelt/Shader/meshShader.vert", meshVertexSource);
         folder.write("Brelt/OBJ/Level1/level1_walls.obj", box({-30, 0, 15}, {30, 12, 16}, "wall"));
         folder.write("Brelt/OBJ/Level1/level1_floor.obj", box({-30, -1, -7}, {30, 0, 30}, "floor"));
         folder.write("Brelt/OBJ/Level1/level1_crates.obj", crates);
@@ -182,17 +186,59 @@ TEST(Render, EndPicturesHideEverythingElse) {
     EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
 
-TEST(Render, DebugInsetCoversTheLowerLeftCorner) {
+// Counts the lines the physics world hands over, and draws them as the game's drawer does.
+struct CountingDrawer : GLDebugDrawer {
+    size_t handed = 0;
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+        ++handed;
+        GLDebugDrawer::drawLine(from, to, color);
+    }
+};
+
+TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
     RenderLevel level(pole, lowFinish);
+    CountingDrawer drawer;
+    drawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
+    dynamicsWorld->setDebugDrawer(&drawer);
     const Frame plain = level.render();
+    EXPECT_EQ(drawer.handed, 0u); // no physics lines without the debug display
     showDebugInfo = true;
-    const Frame inset = level.render();
-    dump(inset, "inset");
-    EXPECT_EQ(meanDifference(plain, inset, 256, 0, 1024, 768), 0.0);
-    EXPECT_EQ(meanDifference(plain, inset, 0, 256, 256, 768), 0.0);
-    EXPECT_GT(meanDifference(plain, inset, 0, 0, 256, 256), 0.01);
+    const Frame debug = level.render();
+    dynamicsWorld->setDebugDrawer(nullptr);
+    dump(debug, "debug");
+    EXPECT_GT(drawer.handed, 36u); // at least the pole's and the wall's triangle edges
+
     // The inset is the whole scene image squeezed: the lit cone shows in it.
-    EXPECT_GT(brightness(inset, {128, 128}, 60), 0.05);
+    EXPECT_GT(meanDifference(plain, debug, 0, 0, 256, 256), 0.01);
+    EXPECT_GT(brightness(debug, {128, 128}, 60), 0.05);
+
+    // Outside the inset only lines changed: a few percent of the pixels, not a filled picture.
+    size_t changed = 0;
+    auto differs = [&](int x, int y) {
+        const size_t i = size_t(3 * (y * 1024 + x));
+        return std::abs(plain[i] - debug[i]) + std::abs(plain[i + 1] - debug[i + 1]) +
+                   std::abs(plain[i + 2] - debug[i + 2]) > 60;
+    };
+    for (int y = 256; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) changed += differs(x, y);
+    EXPECT_GT(changed, 500u);
+    EXPECT_LT(changed, 1024u * 512u / 10u);
+
+    // The pole's near vertical edges (x = +-0.3 at z = 3) carry a line along their whole height,
+    // placed by hand; a column beside the pole does not.
+    auto rowsWithLine = [&](float x) {
+        int rows = 0;
+        const glm::ivec2 low = handPixelOf({x, 4.0f, 3}), high = handPixelOf({x, 6.0f, 3});
+        for (int y = low.y; y <= high.y; ++y) {
+            bool line = false;
+            for (int dx = -2; dx <= 2; ++dx) line = line || differs(low.x + dx, y);
+            rows += line;
+        }
+        return double(rows) / double(high.y - low.y + 1);
+    };
+    EXPECT_GT(rowsWithLine(0.3f), 0.9);
+    EXPECT_GT(rowsWithLine(-0.3f), 0.9);
+    EXPECT_LT(rowsWithLine(1.2f), 0.2);
 }
 
 TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
@@ -260,16 +306,57 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after
 // a frame, the last object drawn (the finish) left its own in "normalMatrix".
-TEST(Render, SendsEachObjectsNormalMatrix) {
-    RenderLevel level(pole, lowFinish);
+// Renders the level with the finish scaled and shifted and returns the normal matrix the mesh
+// program holds afterwards (the finish is drawn last), with the program's name and the location.
+struct SentNormal {
+    GLuint program = 0;
+    GLint location = -1;
+    float matrix[16] = {};
+};
+SentNormal renderAndReadNormalMatrix(RenderLevel& level) {
     finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
     level.render();
-    float sent[16];
-    glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "normalMatrix"), sent);
-    // Scaling by (2, 1, 4) after a shift of -50 in y: diagonal (1/2, 1, 1/4), and the shift moves to
-    // the bottom row, (0, 50 * 1, 0), where it cannot touch a direction.
-    const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 50, 0, 0, 0.25f, 0, 0, 0, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(sent[i], expected[i], 1e-5) << i;
+    SentNormal sent;
+    sent.program = meshShader->program;
+    sent.location = glGetUniformLocation(sent.program, "normalMatrix");
+    glGetUniformfv(sent.program, sent.location, sent.matrix);
+    return sent;
+}
+
+// Scaling by (2, 1, 4) after a shift of -50 in y: diagonal (1/2, 1, 1/4), and the shift moves to
+// the bottom row, (0, 50 * 1, 0), where it cannot touch a direction.
+const float expectedNormal[16] = {0.5f, 0, 0, 0, 0, 1, 0, 50, 0, 0, 0.25f, 0, 0, 0, 0, 1};
+
+TEST(Render, SendsEachObjectsNormalMatrix) {
+    RenderLevel level(pole, lowFinish);
+    const SentNormal sent = renderAndReadNormalMatrix(level);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(sent.matrix[i], expectedNormal[i], 1e-5) << i;
+}
+
+// The game started a second time in one process, where GL hands the new mesh program the name the
+// first one had (as drivers that reuse names do; here a fresh context), with its matrices declared
+// in the reverse order so at other locations: the renderer sends to the new locations.
+TEST(Render, ANewMeshProgramUnderAReleasedProgramsNameGetsItsOwnUniforms) {
+    SentNormal first;
+    {
+        testing_support::FreshContext context;
+        RenderLevel level(pole, lowFinish);
+        first = renderAndReadNormalMatrix(level);
+    }
+    std::ifstream file(std::string(BRELT_SOURCE_DIR) + "/Brelt/Shader/meshShader.vert");
+    std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string matrices = "uniform mat4 MVP;\nuniform mat4 modelMatrix;\nuniform mat4 normalMatrix;\n"
+                                 "uniform mat4 depthBiasMVP;\n";
+    ASSERT_NE(source.find(matrices), std::string::npos);
+    source.replace(source.find(matrices), matrices.size(),
+                   "uniform mat4 depthBiasMVP;\nuniform mat4 normalMatrix;\nuniform mat4 modelMatrix;\n"
+                   "uniform mat4 MVP;\n");
+    testing_support::FreshContext context;
+    RenderLevel level(pole, lowFinish, source);
+    const SentNormal second = renderAndReadNormalMatrix(level);
+    ASSERT_EQ(second.program, first.program) << "the name was not handed out again; the case is not shown";
+    ASSERT_NE(second.location, first.location);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(second.matrix[i], expectedNormal[i], 1e-5) << i;
 }
 
 // The wire frame shows the scene as lines: the picture is neither black nor the filled one, most

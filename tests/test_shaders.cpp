@@ -1,4 +1,4 @@
-// Shader programs: the game's five build; every failure prints its exact text and exits -1.
+// Shader programs: the game's six build; every failure prints its exact text and exits -1.
 #include "support/TestSupport.h"
 
 #include "content/Content.h"
@@ -9,9 +9,9 @@ using namespace brelt;
 using testing_support::GameFolder;
 using testing_support::probe;
 
-TEST(Shaders, TheFiveProgramsBuildIndependently) {
+TEST(Shaders, TheSixProgramsBuildIndependently) {
     testing_support::glContext();
-    for (const char* name : {"meshShader", "depthShader", "simpleShader", "blurShader", "celShader"}) {
+    for (const char* name : {"meshShader", "depthShader", "simpleShader", "blurShader", "celShader", "lineShader"}) {
         const std::string base = std::string("Brelt/Shader/") + name;
         ShaderProgram a(base + ".vert", base + ".frag");
         ShaderProgram b(base + ".vert", base + ".frag");

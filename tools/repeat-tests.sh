@@ -20,7 +20,7 @@ while [ "$i" -lt "$runs" ]; do
         passed=$((passed + 1))
         echo "run $i: passed ($(($(date +%s) - start)) s)"
     else
-        echo "run $i: FAILED ($(($(date +%s) - start)) s):" $(grep -E '^ *[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess|Exception)' "$log/run$i.txt" | sed 's/^ *[0-9]* - //')
+        echo "run $i: FAILED ($(($(date +%s) - start)) s):" $(grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess|Exception)' "$log/run$i.txt" | sed 's/^[[:space:]]*[0-9]* - //')
     fi
 done
 echo "$passed of $runs runs passed; output of each run in $log"

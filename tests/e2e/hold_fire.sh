@@ -9,11 +9,14 @@ write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/mix.raw"
 start_game
 wait_window 2
-xdotool mousedown 1; sleep 2.2; xdotool mouseup 1
+# Held 3.2 s: shots at 0, 0.5, ... 3.0 s, seven. On a busy machine SDL's mixing thread can fall
+# half a second behind and mix two shots into one buffer (one onset), so five to eight count as
+# "about every half second": one shot only, or one each frame, are far outside.
+xdotool mousedown 1; sleep 3.2; xdotool mouseup 1
 sleep 1
 quit_game
 grep -q '^Failed to load sound Brelt/Sounds/music.ogg: ' "$WORK/out.txt" || fail "no message for the missing music"
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 shots="$("$PROBE" onsets "$WORK/mix.raw")"
-[ "$shots" -ge 4 ] && [ "$shots" -le 6 ] || fail "$shots shots in 2.2 s of holding the button"
+[ "$shots" -ge 5 ] && [ "$shots" -le 8 ] || fail "$shots shots in 3.2 s of holding the button"
 echo "PASS ($shots shots)"

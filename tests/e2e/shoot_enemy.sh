@@ -14,8 +14,9 @@ sleep 1
 screenshot after
 after="$(read_bar after)"
 echo "$after" | grep -q 'none selected' && fail "the bar still says 'none selected' after the shot: $after"
-# A one-character number now ("0"; OCR reads a lone digit loosely).
-echo "$after" | grep -Eq 'Ene[^:]*: *[^ ]{1,2} *$' || fail "the Enemy Nr row does not show a number: $after"
+# A number now ("0"). OCR reads a lone digit loosely, and the debug view's lines behind the
+# bar can add a stray stroke or two beside it.
+echo "$after" | grep -Eq 'Ene[^:]*:[^a-z0-9]*[0-9][^a-z]*$' || fail "the Enemy Nr row does not show a number: $after"
 # The enemy stood at the screen centre, lit by the flashlight.
 convert "$WORK/before.png" -crop 120x160+452+300 +repage "$WORK/before-centre.png"
 convert "$WORK/after.png" -crop 120x160+452+300 +repage "$WORK/after-centre.png"

@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+namespace {
+GLFWwindow* freshWindow = nullptr; // while a FreshContext lives
+} // namespace
+
 GLFWwindow* glContext() {
     static GLFWwindow* window = [] {
         if (!glfwInit()) throw std::runtime_error("glfwInit failed: is there a display?");
@@ -38,8 +42,25 @@ GLFWwindow* glContext() {
         while (glGetError() != GL_NO_ERROR) {}
         return w;
     }();
-    glfwMakeContextCurrent(window);
-    return window;
+    GLFWwindow* current = freshWindow ? freshWindow : window;
+    glfwMakeContextCurrent(current);
+    return current;
+}
+
+FreshContext::FreshContext() {
+    glContext();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    freshWindow = glfwCreateWindow(1024, 768, "B.R;E.L.T. fresh context", nullptr, nullptr);
+    glfwDefaultWindowHints();
+    if (!freshWindow) throw std::runtime_error("no second GL window");
+    glContext();
+    while (glGetError() != GL_NO_ERROR) {}
+}
+
+FreshContext::~FreshContext() {
+    glfwDestroyWindow(freshWindow);
+    freshWindow = nullptr;
+    glContext();
 }
 
 GameFolder::GameFolder() {
@@ -67,6 +88,18 @@ GameFolder::~GameFolder() {
 
 void GameFolder::write(const std::string& relative, const std::string& text) const {
     const fs::path target = fs::path(path_) / relative;
+    // A folder on the way that links to the real content becomes a folder of links first, so that
+    // the write never reaches the real files.
+    fs::path folder = path_;
+    for (const fs::path& part : fs::path(relative).parent_path()) {
+        folder /= part;
+        if (!fs::is_symlink(folder)) continue;
+        const fs::path real = fs::read_symlink(folder);
+        fs::remove(folder);
+        fs::create_directory(folder);
+        for (const auto& entry : fs::directory_iterator(real))
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    }
     std::error_code ignored;
     fs::remove(target, ignored); // replaces a link to the real content
     fs::create_directories(target.parent_path());

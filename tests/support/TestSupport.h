@@ -11,11 +11,23 @@ struct GLFWwindow;
 
 namespace testing_support {
 
-// A hidden 1024 x 768 window with its GL context, current on this thread (made once).
+// A hidden 1024 x 768 window with its GL context, current on this thread (made once); while a
+// FreshContext lives, that one's window instead.
 GLFWwindow* glContext();
+
+// A second GL context sharing nothing with the first, so that its GL names start again from the
+// first ones: what a driver that reuses released names hands out. Current while it lives.
+class FreshContext {
+public:
+    FreshContext();
+    ~FreshContext();
+    FreshContext(const FreshContext&) = delete;
+    FreshContext& operator=(const FreshContext&) = delete;
+};
 
 // A temporary working folder holding a Brelt/ whose shared content links to the real one;
 // the level folder and level file are the test's own. The process works in it while it lives.
+// write() replaces a linked file or folder by the test's own, never touching the real content.
 class GameFolder {
 public:
     GameFolder();
