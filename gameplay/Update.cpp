@@ -40,6 +40,7 @@ void updateScene() {
     finishMesh->update(deltaTime);
 
     stepPhysics(deltaTime);
+    scene::keepPlayerOutOfWalls();
     drainHealth(deltaTime);
 
     updateSoundVolumes();

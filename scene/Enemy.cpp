@@ -52,6 +52,12 @@ void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world
     btDefaultMotionState* motionState = new btDefaultMotionState(start);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, shape, inertia);
     body = new btRigidBody(info);
+    // Upright always: the chase turns nothing, and a push cannot tip the figure over.
+    body->setAngularFactor(btVector3(0, 0, 0));
+    // A body thrown fast (two enemies pressed into each other part at speed) is swept from step
+    // to step, so it cannot pass through a wall in one step.
+    body->setCcdMotionThreshold(0.5f);
+    body->setCcdSweptSphereRadius(1.0f);
     world->addRigidBody(body);
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body->setUserPointer(reinterpret_cast<void*>(std::intptr_t(number)));
@@ -62,20 +68,18 @@ void Enemy::move(double frameTime, glm::vec3 p) {
     const float distance = pointDistance(p, glm::vec3(o.x(), o.y(), o.z()));
     if (distance < enemyChaseRange) {
         body->activate();
-        // Step along the horizontal line towards the player, never past it.
+        // Walk along the horizontal line towards the player at `speed`, as a velocity: the
+        // physics step then stops the body at walls and at the player instead of shifting it into
+        // them, whatever the frame time. It keeps its vertical velocity (falling stays falling).
         const float dx = p.x - o.x(), dz = p.z - o.z();
         const float horizontal = float(std::sqrt(double(dx * dx + dz * dz)));
-        const float stepLength = speed * float(frameTime);
-        float sx = 0.0f, sz = 0.0f;
+        const btVector3 velocity = body->getLinearVelocity();
+        float vx = 0.0f, vz = 0.0f;
         if (horizontal > 0.0f) {
-            const float length = std::fmin(stepLength, horizontal);
-            sx = dx / horizontal * length;
-            sz = dz / horizontal * length;
+            vx = dx / horizontal * speed;
+            vz = dz / horizontal * speed;
         }
-        btTransform upright;
-        upright.setIdentity();
-        upright.setOrigin(btVector3(o.x() + sx, o.y(), o.z() + sz));
-        body->setCenterOfMassTransform(upright);
+        body->setLinearVelocity(btVector3(vx, velocity.y(), vz));
     }
     syncMeshes(body, frameTime);
 }

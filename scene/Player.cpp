@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 
 namespace brelt::scene {
 
@@ -57,6 +58,35 @@ void setUpPlayerPhysics() {
     dynamicsWorld->addCollisionObject(player->ghostObject, btBroadphaseProxy::CharacterFilter,
                                       btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
     dynamicsWorld->addCharacter(player->controller);
+    player->safePosition = player->position;
+}
+
+void keepPlayerOutOfWalls() {
+    // The controller treats each wall face as a surface it may be pushed across by enemies or
+    // slide across at a corner; a swept sphere at the capsule's centre, half its radius, stays
+    // clear of a wall the capsule merely leans on and catches every crossing.
+    constexpr float coreRadius = 0.5f, backOff = 0.05f;
+    const btVector3 from(player->safePosition.x, player->safePosition.y, player->safePosition.z);
+    const btVector3 to = player->ghostObject->getWorldTransform().getOrigin();
+    if (from.distance2(to) > 1e-10f) {
+        const btSphereShape core(coreRadius);
+        btTransform start, end;
+        start.setIdentity();
+        end.setIdentity();
+        start.setOrigin(from);
+        end.setOrigin(to);
+        btCollisionWorld::ClosestConvexResultCallback crossing(from, to);
+        crossing.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
+        crossing.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+        dynamicsWorld->convexSweepTest(&core, start, end, crossing);
+        if (crossing.hasHit()) {
+            const btScalar length = from.distance(to);
+            const btScalar kept = std::max(btScalar(0), crossing.m_closestHitFraction - backOff / length);
+            player->controller->warp(from.lerp(to, kept));
+        }
+    }
+    player->update(0.0);
+    player->safePosition = player->position;
 }
 
 bool playerOnGround() {

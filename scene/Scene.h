@@ -81,6 +81,8 @@ public:
     btKinematicCharacterController* controller = nullptr;
     btPairCachingGhostObject* ghostObject = nullptr;
     int health;
+    // Where the capsule stood at the end of the last frame, clear of walls and floors.
+    glm::vec3 safePosition;
 };
 
 // Capsule ghost object and character controller for the player held in `player`.
@@ -89,6 +91,9 @@ void setUpPlayerPhysics();
 bool playerOnGround();
 // Makes the player jump if it stands on the ground.
 void playerJump();
+// Once a frame, after all movement: if the capsule's core crossed level geometry since the last
+// frame (pushed or slid through a wall's face), puts it back just before the crossing.
+void keepPlayerOutOfWalls();
 // Frees the player's controller, ghost object, capsule and the ghost pair callback.
 void releasePlayerPhysics();
 

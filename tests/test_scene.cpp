@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -58,7 +59,9 @@ TEST(Darkness, GlidesStraightAtThePlayer) {
     EXPECT_FALSE(std::isnan(d.modelMatrix[3][0]));
 }
 
-TEST(Enemy, ChasesWithinRangeUprightAtItsHeight) {
+// The chase is a velocity towards the player at 6 units per second, so the physics step moves
+// the body and stops it at what it meets; only within 25 units.
+TEST(Enemy, ChasesWithinRangeAtItsSpeedUprightAtAnyFrameRate) {
     GameFolder folder;
     GameWorld world;
     scene::Enemy* e = makeEnemy(7, 0, 2, 0);
@@ -67,21 +70,40 @@ TEST(Enemy, ChasesWithinRangeUprightAtItsHeight) {
     EXPECT_TRUE(e->body->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(e->body->getUserPointer()), 7);
 
-    // Tilt it, then a chase step: along the line to the player, upright, same height.
-    btTransform tilted(btQuaternion(btVector3(0, 0, 1), 0.5f), btVector3(0, 2, 0));
-    e->body->setCenterOfMassTransform(tilted);
+    auto velocity = [e] {
+        const btVector3 v = e->body->getLinearVelocity();
+        return glm::vec3(v.x(), v.y(), v.z());
+    };
+    e->body->setLinearVelocity(btVector3(0, -3, 0)); // falling stays falling
     e->move(0.1, {10, 2, 0});
-    expectVec(origin(e->body), {0.6f, 2, 0});
-    EXPECT_NEAR(e->body->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6);
-    e->move(0.1, {0.6f + 6, 2, 8}); // diagonal: still 0.6 long
-    expectVec(origin(e->body), {0.6f + 0.36f, 2, 0.48f});
+    expectVec(velocity(), {6, -3, 0});
+    e->move(0.1, {6, 2, 8}); // diagonal: still 6 long
+    expectVec(velocity(), {3.6f, -3, 4.8f});
+    expectVec(origin(e->body), {0, 2, 0}); // the step moves it, not the chase itself
 
-    // Exactly 25 away: no step.
-    const glm::vec3 at = origin(e->body);
-    e->move(0.1, at + glm::vec3(25, 0, 0));
-    expectVec(origin(e->body), at);
-    e->move(0.1, at + glm::vec3(24.99f, 0, 0));
-    EXPECT_GT(origin(e->body).x, at.x);
+    // Exactly 25 away: no chase.
+    e->body->setLinearVelocity(btVector3(1, 0, 0));
+    e->move(0.1, glm::vec3(0, 2, 25));
+    expectVec(velocity(), {1, 0, 0});
+    e->move(0.1, glm::vec3(0, 2, 24.99f));
+    expectVec(velocity(), {0, 0, 6});
+
+    // A second of chasing covers 6 units at 10 and at 60 frames per second; a push off its
+    // centre does not tip it.
+    for (const int fps : {10, 60}) {
+        btTransform start;
+        start.setIdentity();
+        start.setOrigin(btVector3(0, 2, 0));
+        e->body->setCenterOfMassTransform(start);
+        e->body->setLinearVelocity(btVector3(0, 0, 0));
+        e->body->applyImpulse(btVector3(0, 0, 0.5f), btVector3(0, 1.5f, 0));
+        for (int i = 0; i < fps; ++i) {
+            e->move(1.0 / fps, origin(e->body) + glm::vec3(20, 0, 0));
+            stepPhysics(1.0 / fps);
+        }
+        EXPECT_NEAR(origin(e->body).x, 6.0f, 0.15f) << fps;
+        EXPECT_NEAR(e->body->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6) << fps;
+    }
 }
 
 TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
