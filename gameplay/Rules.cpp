@@ -8,12 +8,16 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace brelt {
 
 namespace {
 constexpr float shotLength = 1000.0f;
+// The enemy's head (its floating sphere model) is drawn this big about the sphere mesh's centre;
+// a shot at it hits the enemy like one at the body.
+constexpr float headRadius = 0.6f;
 // A touching enemy costs a health point per 0.29 s of touch, whatever the frame rate. Measured: at
 // 60 frames per second an enemy pressing into the player adds about 122 contact points a second,
 // and the original pace took a point per 35 of them.
@@ -25,6 +29,16 @@ constexpr double longestTouchPerFrame = 10.0 / 60.0;
 bool isEnemyBody(const btCollisionObject* object) {
     return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
            object->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
+}
+
+// Distance along a unit ray to where it enters a sphere, or -1 when it misses it.
+float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
+    const glm::vec3 toCentre = centre - ray.origin;
+    const float along = glm::dot(toCentre, ray.direction);
+    const float apart2 = glm::dot(toCentre, toCentre) - along * along;
+    if (apart2 > radius * radius) return -1.0f;
+    const float entry = along - std::sqrt(radius * radius - apart2);
+    return entry >= 0.0f ? entry : (along >= 0.0f ? 0.0f : -1.0f);
 }
 
 bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
@@ -40,10 +54,22 @@ void fireShot() {
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
     dynamicsWorld->rayTest(from, to, callback);
 
-    if (!callback.hasHit()) {
+    // What the world's ray met first, then any enemy head nearer than that.
+    float nearest = callback.hasHit() ? callback.m_closestHitFraction * shotLength : shotLength;
+    int number = -1;
+    if (callback.hasHit() && isEnemyBody(callback.m_collisionObject))
+        number = int(reinterpret_cast<std::intptr_t>(callback.m_collisionObject->getUserPointer()));
+    for (const scene::Enemy* enemy : enemies) {
+        const float entry = rayEntersSphere(ray, glm::vec3(enemy->sphereMesh->modelMatrix[3]), headRadius);
+        if (entry >= 0.0f && entry < nearest) {
+            nearest = entry;
+            number = enemy->number;
+        }
+    }
+
+    if (!callback.hasHit() && number < 0) {
         enemyText = "none selected";
-    } else if (callback.m_collisionObject->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
-        const int number = int(reinterpret_cast<std::intptr_t>(callback.m_collisionObject->getUserPointer()));
+    } else if (number >= 0) {
         enemyText = formatInt(number);
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (enemies[i]->number != number) continue;

@@ -72,6 +72,36 @@ TEST(Shooting, HitsTheNearestEnemyThenTheOneBehindIt) {
     EXPECT_EQ(enemyText, "none selected");
 }
 
+// An enemy standing on the floor 20 ahead: its head floats at eye height, its body below. A shot
+// at the head or at the body hits it; one passing 1.5 beside the head (and above the body) does
+// not, nor does one at the head when a crate stands in front of it.
+TEST(Shooting, HeadAndBodyHitBesideMisses) {
+    const struct {
+        const char* aim;
+        float across, down; // where the shot passes at the enemy's distance, from the eye
+        bool shielded;
+        bool hits;
+    } cases[] = {{"head", 0.2f, -0.4f, false, true}, {"body", 0, 3, false, true}, {"body's edge", 1.1f, 3, false, true},
+                 {"beside the head", 1.5f, 0, false, false}, {"head behind a crate", 0, 0, true, false}};
+    for (const auto& c : cases) {
+        ShootingRange range({{10, 30}}, c.shielded ? boxObj(8, 3, 20, 12, 7, 21, "crate") : "");
+        scene::Enemy* e = enemies[0];
+        btTransform standing;
+        standing.setIdentity();
+        standing.setOrigin(btVector3(10, 2, 30)); // on the floor: body 0..4, head about 5
+        e->body->setWorldTransform(standing);
+        e->body->getMotionState()->setWorldTransform(standing);
+        dynamicsWorld->updateSingleAabb(e->body);
+        e->syncMeshes(e->body, 0.0);
+        horizontalAngle = std::atan2(c.across, 20.0f);
+        verticalAngle = -std::atan2(c.down, 20.0f);
+        mouseLookAt(512.0, 384.0);
+        fireShot();
+        EXPECT_EQ(enemies.empty(), c.hits) << c.aim;
+        EXPECT_EQ(enemyText, c.hits ? "0" : "none selected") << c.aim;
+    }
+}
+
 // The game's own removal of a hit enemy: a middle one of three goes from the list and its body
 // (and only its body) from the world; the others keep their numbers and their bodies.
 TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
