@@ -92,7 +92,7 @@ extern Texture *wallTexture, *floorTexture, *crateTexture, *blackTexture, *enemy
     *finishTexture, *winPicture, *losePicture;
 extern GLuint shadowFramebuffer, shadowDepthTexture;
 extern GLuint sceneFramebuffer, sceneColorTexture, sceneDepthTexture;
-extern GLuint quadBuffer, quadBuffer2;
+extern GLuint quadBuffer, quadBuffer2, aimMarkBuffer;
 extern glm::mat4 projectionMatrix;
 extern glm::mat4 viewProjectionMatrix;
 extern glm::mat4 previousViewProjectionMatrix;

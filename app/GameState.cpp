@@ -45,7 +45,7 @@ Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr
         *winPicture = nullptr, *losePicture = nullptr;
 GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
 GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
-GLuint quadBuffer = 0, quadBuffer2 = 0;
+GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
 glm::mat4 projectionMatrix = buildProjectionMatrix();
 glm::mat4 viewProjectionMatrix;
 glm::mat4 previousViewProjectionMatrix;

@@ -89,6 +89,7 @@ void startUp(GLDebugDrawer* debugDrawer) {
     previousViewProjectionMatrix = glm::mat4(1.0f);
     createSceneTarget();
     quadBuffer2 = createQuadBuffer();
+    aimMarkBuffer = createAimMark();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
     glUseProgram(celShader->program);

@@ -47,6 +47,11 @@ extern const glm::mat4 biasMatrix;
 void createShadowTarget();
 void createSceneTarget();
 GLuint createQuadBuffer();
+// The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
+// scene and under the bar. Its grey, light enough on any wall and on the dark.
+constexpr float aimMarkColor = 0.85f;
+GLuint createAimMark();
+void drawAimMark();
 void drawFullScreenQuad(GLuint buffer);
 // Frees the two render targets and the quad buffers.
 void releaseRenderTargets();

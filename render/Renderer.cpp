@@ -230,6 +230,39 @@ void drawFullScreenQuad(GLuint buffer) {
     glDisableVertexAttribArray(0);
 }
 
+GLuint createAimMark() {
+    // Four arms of a cross around the screen centre, open in the middle so the mark does not hide
+    // what it points at; in window pixels, turned into clip coordinates.
+    const float gap = 3.0f, arm = 10.0f;
+    const float sx = 2.0f / float(screenWidth), sy = 2.0f / float(screenHeight);
+    const float lines[8][3] = {{gap * sx, 0, 0},  {arm * sx, 0, 0},  {-gap * sx, 0, 0}, {-arm * sx, 0, 0},
+                               {0, gap * sy, 0},  {0, arm * sy, 0},  {0, -gap * sy, 0}, {0, -arm * sy, 0}};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof lines, lines, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
+void drawAimMark() {
+    if (!aimMarkBuffer || !lineShader) return;
+    const GLuint p = lineShader->program;
+    glUseProgram(p);
+    glViewport(0, 0, screenWidth, screenHeight);
+    setMatrix(p, "viewProjection", glm::mat4(1.0f));
+    glDisable(GL_DEPTH_TEST);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, aimMarkBuffer);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDisableVertexAttribArray(1);
+    glVertexAttrib3f(1, aimMarkColor, aimMarkColor, aimMarkColor);
+    glDrawArrays(GL_LINES, 0, 8);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void releaseRenderTargets() {
     releaseFramebuffer(shadowFramebuffer);
     releaseTextureName(shadowDepthTexture);
@@ -238,6 +271,7 @@ void releaseRenderTargets() {
     releaseTextureName(sceneDepthTexture);
     releaseBuffer(quadBuffer);
     releaseBuffer(quadBuffer2);
+    releaseBuffer(aimMarkBuffer);
     meshUniforms = MeshUniforms();
 }
 
@@ -332,13 +366,15 @@ void renderFrame() {
     if (showDebugInfo) physicsDebugView();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    const bool won = player->position.x > winLineX;
     if (gameOver) picturePass(losePicture->id, screenWidth, screenHeight);
-    else if (player->position.x > winLineX) picturePass(winPicture->id, screenWidth, screenHeight);
+    else if (won) picturePass(winPicture->id, screenWidth, screenHeight);
     else if (showDebugInfo) picturePass(sceneColorTexture, 256, 256);
 
     if (sprinting) motionBlurPass();
     if (celShadingOn) celShadingPass();
     else plainCopyPass();
+    if (!gameOver && !won) drawAimMark();
 
     ui::TwDraw();
     previousViewProjectionMatrix = viewProjectionMatrix;

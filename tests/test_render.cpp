@@ -186,6 +186,41 @@ TEST(Render, EndPicturesHideEverythingElse) {
     EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
 
+// The aiming mark: a light cross around the screen centre, open in the middle, over the dark scene;
+// none on the end pictures.
+TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
+    RenderLevel level(pole, lowFinish);
+    level.look(512.0 - (M_PI / 2) / 0.005); // along +x, past the wall: nothing lit ahead
+    auto grey = [](const Frame& f, int x, int y) {
+        const size_t i = size_t(3 * (y * 1024 + x));
+        return std::max({f[i], f[i + 1], f[i + 2]}) - std::min({f[i], f[i + 1], f[i + 2]}) < 8 && f[i] > 190;
+    };
+    // The horizontal arm lies on the border of rows 383 and 384, the vertical one on that of
+    // columns 511 and 512: either side may take it.
+    auto markAt = [&](const Frame& f, int x, int y, bool alongX) {
+        return alongX ? grey(f, x, y) || grey(f, x, y - 1) : grey(f, x, y) || grey(f, x - 1, y);
+    };
+    const Frame playing = level.render();
+    dump(playing, "aim");
+    for (const int d : {4, 6, 9}) {
+        EXPECT_TRUE(markAt(playing, 512 + d, 384, true)) << d;
+        EXPECT_TRUE(markAt(playing, 512 - d, 384, true)) << d;
+        EXPECT_TRUE(markAt(playing, 512, 384 + d, false)) << d;
+        EXPECT_TRUE(markAt(playing, 512, 384 - d, false)) << d;
+    }
+    EXPECT_FALSE(markAt(playing, 512, 384, true)); // open in the middle
+    EXPECT_FALSE(markAt(playing, 512 + 14, 384, true));
+    EXPECT_LT(brightness(playing, {512, 300}, 20), 0.02); // the dark it stands on
+
+    gameOver = true;
+    const Frame lost = level.render();
+    gameOver = false;
+    player->position.x = 243.5f;
+    const Frame won = level.render();
+    for (const Frame* end : {&lost, &won})
+        for (const int d : {4, 6, 9}) EXPECT_FALSE(markAt(*end, 512 + d, 384, true)) << d;
+}
+
 // Counts the lines the physics world hands over, and draws them as the game's drawer does.
 struct CountingDrawer : GLDebugDrawer {
     size_t handed = 0;

@@ -165,7 +165,7 @@ bool generateTextures(const std::string& outDir) {
                  picture("YOU ESCAPED!", "THE DARKNESS IS BEHIND YOU", {0.05, 0.12, 0.08}, {0.3, 0.8, 0.4},
                          {1.0, 1.0, 0.85}, 61)) &&
            paint(tex + "pics/lose.jpg", 1024, 768, FIF_JPEG, jpeg,
-                 picture("CAUGHT!", "THE DARKNESS GOT YOU", {0.02, 0.0, 0.02}, {0.45, 0.02, 0.05},
+                 picture("DEAD!", "LOST IN THE DARK", {0.02, 0.0, 0.02}, {0.45, 0.02, 0.05},
                          {0.95, 0.9, 0.9}, 71));
 }
 
