@@ -186,6 +186,27 @@ TEST(Render, EndPicturesHideEverythingElse) {
     EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
 
+// A crate face at arm's length in the lamp's cone keeps its texture: not a white disc.
+TEST(Render, TheLampKeepsTheTextureOfAFaceAtArmsLength) {
+    RenderLevel level(box({-3, 0, 1.6f}, {3, 10, 2.2f}, "near"), lowFinish);
+    const Frame frame = level.render();
+    dump(frame, "arm");
+    // Over the lit disc (the lamp sits beside and below the eye, so the disc is off the centre):
+    // how many pixels are near white, and how much of the wood's colour is left (red over blue).
+    double colour = 0;
+    int white = 0, n = 0;
+    for (size_t i = 0; i < frame.size(); i += 3) {
+        if (frame[i] + frame[i + 1] + frame[i + 2] < 3 * 77) continue;
+        ++n;
+        colour += (frame[i] - frame[i + 2]) / 255.0;
+        white += frame[i] > 235 && frame[i + 1] > 235 && frame[i + 2] > 235;
+    }
+    colour /= std::max(n, 1);
+    EXPECT_GT(n, 1024 * 768 / 10); // a disc of light
+    EXPECT_LT(white, n / 50);      // not washed out
+    EXPECT_GT(colour, 0.25);       // the wood's colour
+}
+
 // The aiming mark: a light cross around the screen centre, open in the middle, over the dark scene;
 // none on the end pictures.
 TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {

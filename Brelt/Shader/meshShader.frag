@@ -65,7 +65,10 @@ void main() {
     float cosAngle = dot(-l, spotDirection);
     float cone = smoothstep(lightOuterAngle, lightInnerAngle, cosAngle);
     float focus = pow(max(cosAngle, 0.0), lightExponent);
-    float falloff = lightPower / (10.0 + 0.3 * distance * distance);
+    // Nearer than eight units (a corridor's width) the lamp gets no brighter: a face at arm's
+    // length keeps its texture instead of turning into a white disc.
+    float litDistance = max(distance, 8.0);
+    float falloff = lightPower / (10.0 + 0.3 * litDistance * litDistance);
     float diffuse = max(dot(n, l), 0.0);
 
     mat3 rotation = mat3(viewMatrix);
