@@ -70,6 +70,9 @@ TEST(LevelLoader, FormatCases) {
     } cases[] = {
         {"keys in another order", join(reordered, "\n"), expected},
         {"CRLF line ends", join(example, "\r\n"), expected},
+        {"CR line ends", join(example, "\r"), expected},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + join(example, "\n"), expected},
+        {"blanks after keys and numbers", join(example, " \t\n"), expected},
         {"light keys change nothing", join(withLights, "\n"), expected},
         {"last line without line end", noFinalLineEnd,
          "player 0 2 0 angles 3.14159 0.5 darkness -30 2 -30 enemy0 10 1 4 enemy1 -8 1 12"},
@@ -77,7 +80,7 @@ TEST(LevelLoader, FormatCases) {
          "player 1 2 3 angles 0 0 darkness 4 5 6"},
         {"enemycount 0", "playerpos\n1\n2\n3\nenemycount\n0\nenemypos\ndarknesspos\n4\n5\n6\n",
          "player 1 2 3 angles 0 0 darkness 4 5 6"},
-        {"atof prefixes and blanks", "playerpos\n  1.5abc\nx\n-2e1\ndarknesspos\n+4\n.5\n6.\n",
+        {"number forms and blanks before them", "playerpos\n  1.5\n0\n-2e1\ndarknesspos\n+4\n.5\n6.\n",
          "player 1.5 0 -20 angles 0 0 darkness 4 0.5 6"},
         {"unknown and misspelt lines skipped", "Playerpos\nhangle\n9\nplayerpos\n1\n2\n3\ndarknesspos\n4\n5\n6\n",
          "player 1 2 3 angles 0 0 darkness 4 5 6"},
@@ -94,13 +97,30 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
     } cases[] = {
         {"no playerpos", dark, "Level file Brelt/level1.blt: no \"playerpos\""},
         {"PlayerPos is not a key", "PlayerPos\n0\n5\n0\n" + dark, "no \"playerpos\""},
-        {"playerpos with a trailing blank", "playerpos \n0\n5\n0\n" + dark, "no \"playerpos\""},
+        {"playerpos in two words", "player pos\n0\n5\n0\n" + dark, "no \"playerpos\""},
         {"no darknesspos", player, "Level file Brelt/level1.blt: no \"darknesspos\""},
-        {"negative enemycount", player + dark + "enemycount\n-2\nenemypos\n", "line 10: negative \"enemycount\" -2"},
+        {"negative enemycount", player + dark + "enemycount\n-2\nenemypos\n",
+         "line 10: \"enemycount\" needs a whole number from 0 to 100, found \"-2\""},
+        {"enemycount above the bound", player + dark + "enemycount\n101\n", "from 0 to 100, found \"101\""},
+        {"enemycount in exponent form", player + dark + "enemycount\n1e6\n", "from 0 to 100, found \"1e6\""},
+        {"enemycount of ten million digits", player + dark + "enemycount\n" + std::string(10000000, '9') + "\n",
+         "from 0 to 100, found \"9999999999999999999999999999999999999999...\""},
         {"enemypos block past the end", player + dark + "enemycount\n2\nenemypos\n1\n5\n1\n2\n5\n",
          "line 11: \"enemypos\" block of 2 enemies runs past the end of the file"},
-        {"huge enemycount", player + dark + "enemycount\n2000000000\nenemypos\n1\n2\n3\n",
-         "\"enemypos\" block of 2000000000 enemies runs past the end of the file"},
+        {"more enemycount than positions", player + dark + "enemycount\n100\nenemypos\n1\n2\n3\n",
+         "\"enemypos\" block of 100 enemies runs past the end of the file"},
+        {"player height nan", "playerpos\n0\nnan\n0\n" + dark,
+         "line 3: \"playerpos\" needs a number from -100000 to 100000, found \"nan\""},
+        {"player x inf", "playerpos\ninf\n5\n0\n" + dark, "line 2: \"playerpos\" needs a number"},
+        {"player x 1e39", "playerpos\n1e39\n5\n0\n" + dark, "found \"1e39\""},
+        {"player x of twenty digits", "playerpos\n99999999999999999999\n5\n0\n" + dark,
+         "found \"99999999999999999999\""},
+        {"player x beyond the limit", "playerpos\n100000.5\n5\n0\n" + dark, "found \"100000.5\""},
+        {"blank value", "playerpos\n\n5\n0\n" + dark, "line 2: \"playerpos\" needs a number from -100000 to 100000, found \"\""},
+        {"text after a number", "playerpos\n1.5abc\n5\n0\n" + dark, "found \"1.5abc\""},
+        {"darkness z a word", player + "darknesspos\n0\n5\nfar\n", "line 8: \"darknesspos\" needs a number"},
+        {"hAngle nan", player + dark + "hAngle\nnan\n", "line 10: \"hAngle\" needs a number"},
+        {"enemy y inf", player + dark + "enemycount\n1\nenemypos\n1\ninf\n3\n", "line 13: \"enemypos\" needs a number"},
         {"playerpos values past the end", "playerpos\n1\n", "\"playerpos\" block runs past the end of the file"},
         {"second playerpos", player + dark + player, "line 9: second \"playerpos\""},
         {"second darknesspos", player + dark + dark, "line 9: second \"darknesspos\""},
@@ -112,6 +132,25 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
         const auto result = testing_support::probe(folder.path(), "level");
         EXPECT_EQ(result.exitCode, 255) << c.name << "\n" << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << "\n" << result.output;
+    }
+    // Walls and floor without a triangle mesh (random bytes, or only lines); crates may be empty.
+    const struct {
+        const char* model;
+        std::string text;
+    } models[] = {{"walls", std::string(4096, '\x9c')}, {"floor", "v 0 0 0\nv 1 0 0\nl 1 2\n"}};
+    for (const auto& m : models) {
+        GameFolder folder;
+        folder.write(std::string("Brelt/OBJ/Level1/level1_") + m.model + ".obj", m.text);
+        const auto result = testing_support::probe(folder.path(), "level");
+        EXPECT_EQ(result.exitCode, 255) << m.model << "\n" << result.output;
+        EXPECT_NE(result.output.find(std::string("Brelt/OBJ/Level1/level1_") + m.model + ".obj"), std::string::npos)
+            << result.output;
+    }
+    {
+        GameFolder folder;
+        folder.write("Brelt/OBJ/Level1/level1_crates.obj", "# this level has no crates at all, only walls and a floor\n");
+        folder.write("Brelt/level1.blt", player + dark);
+        EXPECT_EQ(testing_support::probe(folder.path(), "level").exitCode, 0);
     }
     GameFolder folder;
     folder.remove("Brelt/level1.blt");
