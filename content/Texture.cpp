@@ -7,15 +7,29 @@
 
 namespace brelt {
 
+namespace {
+// The first complaint of FreeImage's decoders during a load (a cut or corrupt file): such an
+// image is named on the console like a missing one, also when a part of it was decoded.
+std::string decodeProblem;
+void noteDecodeProblem(FREE_IMAGE_FORMAT, const char* message) {
+    if (decodeProblem.empty()) decodeProblem = message ? message : "unknown error";
+}
+} // namespace
+
 Texture::Texture(const std::string& path) {
     glGenTextures(1, &id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, id);
 
     FreeImage_Initialise(FALSE);
+    FreeImage_SetOutputMessage(noteDecodeProblem);
+    decodeProblem.clear();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     if (format == FIF_UNKNOWN) std::cout << "Failed to get file format of " << path << std::endl;
     FIBITMAP* bitmap = format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, path.c_str(), 0);
+    if (format != FIF_UNKNOWN && (!bitmap || !decodeProblem.empty()))
+        std::cout << "Failed to decode image " << path << ": "
+                  << (decodeProblem.empty() ? std::string("no picture in it") : decodeProblem) << std::endl;
     // The upload is 3 bytes per pixel in BGR order; other depths (grey, palette, 32-bit)
     // are converted first so that they are not read with the wrong layout.
     if (bitmap && (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 24)) {

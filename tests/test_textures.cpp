@@ -5,6 +5,9 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace brelt;
@@ -97,6 +100,24 @@ TEST(Textures, MissingImagePrintsItsLineAndTheNextStillLoads) {
     EXPECT_NE(missing->id, 0u);
     EXPECT_EQ(levelWidth(*missing), 0);
     EXPECT_EQ(levelWidth(*next), 512);
+}
+
+// A JPEG cut short, or cut to its first 100 bytes, is named on the console; the game goes on.
+TEST(Textures, ImageCutShortIsNamed) {
+    testing_support::glContext();
+    GameFolder folder;
+    std::ifstream whole("Brelt/TEX/crate.jpg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    for (const size_t kept : {bytes.size() / 2, size_t(100)}) {
+        const std::string path = folder.path() + "/cut.jpg";
+        std::ofstream(path, std::ios::binary) << bytes.substr(0, kept);
+        std::unique_ptr<Texture> cut;
+        const std::string out = testing_support::captureStdout([&] { cut = std::make_unique<Texture>(path); });
+        EXPECT_EQ(out.rfind("Failed to decode image " + path + ": ", 0), 0u) << kept << ": " << out;
+        EXPECT_NE(cut->id, 0u);
+    }
+    const std::string out = testing_support::captureStdout([] { Texture fine("Brelt/TEX/crate.jpg"); });
+    EXPECT_EQ(out, "");
 }
 
 TEST(Textures, FormatByContentRowsUnskewedGreyConverted) {
