@@ -1,9 +1,11 @@
 // Public face of content loading: shader programs, textures, model import and the level loader.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 #include <GL/glew.h>
+#include <glm/glm.hpp>
 
 struct aiMesh;
 class btDiscreteDynamicsWorld;
@@ -59,6 +61,22 @@ std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* sha
 const aiMesh* loadFirstMesh(const std::string& path);
 // Frees every importer made so far (the scene of the last one included).
 void releaseImporters();
+
+// What a level description file says. Angles the file leaves out stay unset (NaN).
+struct LevelDescription {
+    glm::vec3 player{0.0f};
+    glm::vec3 darkness{0.0f};
+    float horizontalAngle = NAN, verticalAngle = NAN;
+    std::vector<glm::vec3> enemies; // positions as written (the loader lowers them by 4)
+    bool enemiesFirst = false;      // "enemypos" came before "playerpos": built in that order
+};
+// The most enemies a level may have. Measured on a two-core machine without a GPU, busy with the
+// test suite: loading level 1 took 2.0 s with its 12 enemies, 2.8 s with 100 (188 MB) and 7.0 s
+// with 200 (239 MB); each enemy still imports its own models.
+constexpr long maxLevelEnemies = 100;
+// Reads a level description file's text (the path only names it in messages). A broken file
+// gives false and the message, with its line; every number is read whole and checked.
+bool readLevelText(const std::string& path, const std::string& text, LevelDescription& level, std::string& error);
 
 // Builds level N from "Brelt/level" N ".blt" and its models into the game state.
 void loadLevel(int levelNumber);

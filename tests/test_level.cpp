@@ -49,6 +49,25 @@ std::string join(const std::vector<std::string>& lines, const std::string& end) 
 
 } // namespace
 
+// The text alone, without a world: what it says, in the file's order, and the first error with
+// its line (a later one is not reported over it).
+TEST(LevelText, ReadsTheDescriptionAndTheFirstError) {
+    LevelDescription level;
+    std::string error;
+    ASSERT_TRUE(readLevelText("example", join(example, "\n"), level, error)) << error;
+    EXPECT_EQ(level.player, glm::vec3(0, 2, 0));
+    EXPECT_EQ(level.darkness, glm::vec3(-30, 2, -30));
+    EXPECT_FLOAT_EQ(level.horizontalAngle, 3.14159f);
+    EXPECT_EQ(level.enemies, (std::vector<glm::vec3>{{10, 5, 4}, {-8, 5, 12}}));
+    EXPECT_FALSE(level.enemiesFirst);
+    ASSERT_TRUE(readLevelText("short", "enemycount\n1\nenemypos\n1\n2\n3\nplayerpos\n0\n0\n0\ndarknesspos\n0\n0\n0",
+                              level, error));
+    EXPECT_TRUE(level.enemiesFirst);
+    EXPECT_TRUE(std::isnan(level.horizontalAngle));
+    EXPECT_FALSE(readLevelText("bad", "playerpos\n0\nx\n0\nplayerpos\n", level, error));
+    EXPECT_EQ(error, "Level file bad line 3: \"playerpos\" needs a number from -100000 to 100000, found \"x\"");
+}
+
 TEST(LevelLoader, ExampleFileBuildsTheLevel) {
     EXPECT_EQ(load(join(example, "\n")),
               "player 0 2 0 angles 3.14159 0 darkness -30 2 -30 enemy0 10 1 4 enemy1 -8 1 12");
