@@ -129,6 +129,9 @@ glm::mat4 buildProjectionMatrix();
 
 // Fatal start-up failure: prints the lines on standard output, waits through "PAUSE"
 // (only when standard input is a terminal) and ends the process with exit code -1.
+// Called by a fatal error before the process ends (nullptr: nothing); start-up installs
+// tear-down here and tear-down removes it.
+void setFatalCleanup(void (*cleanup)());
 [[noreturn]] void fatalError(const std::string& message);
 [[noreturn]] void fatalError(const std::string& message, const std::string& detail);
 // The console "PAUSE": waits for Enter on a terminal, returns at once otherwise.

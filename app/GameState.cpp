@@ -126,17 +126,34 @@ void consolePause() {
     while ((c = std::getchar()) != '\n' && c != EOF) {}
 }
 
+namespace {
+void (*fatalCleanup)() = nullptr;
+
+[[noreturn]] void endAfterFatal() {
+    consolePause();
+    // What start-up made so far is released first, so that leak checkers stay quiet on a fatal
+    // error; a fatal error inside the release itself does not release again.
+    if (void (*cleanup)() = fatalCleanup) {
+        fatalCleanup = nullptr;
+        cleanup();
+    }
+    std::exit(-1);
+}
+} // namespace
+
+void setFatalCleanup(void (*cleanup)()) {
+    fatalCleanup = cleanup;
+}
+
 void fatalError(const std::string& message) {
     std::cout << message << std::endl;
-    consolePause();
-    std::exit(-1);
+    endAfterFatal();
 }
 
 void fatalError(const std::string& message, const std::string& detail) {
     std::cout << message << std::endl;
     std::cout << detail << std::endl;
-    consolePause();
-    std::exit(-1);
+    endAfterFatal();
 }
 
 const char* glErrorMessage(GLenum code) {

@@ -38,6 +38,7 @@ void deleteAll(List& list) {
 
 void startUp(GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
+    setFatalCleanup(tearDown);
     setUpTuningBar();
 
     glEnable(GL_DEPTH_TEST);
@@ -156,6 +157,7 @@ void tearDown() {
     releaseRenderTargets();
     releaseTuningBarLibrary();
     installedDrawer = nullptr;
+    setFatalCleanup(nullptr);
 }
 
 } // namespace brelt

@@ -1,5 +1,6 @@
 # Under valgrind, loading level 1 and tearing it down (the probe), and a whole run of the real
-# game from start to Escape, make no invalid read or write, use no uninitialised value and lose
+# game from start to Escape, and a level file found broken after its models were loaded, make no
+# invalid read or write, use no uninitialised value and lose
 # no memory allocated by the game's own code.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
@@ -49,5 +50,13 @@ $(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/out.txt")
 grep -q 'LEAK SUMMARY\|All heap blocks were freed' "$WORK/out.txt" || fail "no leak summary"
 lost="$(game_losses "$WORK/out.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "a whole run loses memory"; }
+# A level file found broken after the level's models were loaded: the fatal error releases them.
+write_level playerpos 0 nan 0 darknesspos 0 5 40
+(cd "$WORK" && $MEMCHECK "$PROBE" level > "$WORK/fatal.txt" 2>&1)
+code=$?
+[ "$code" = "255" ] || fail "the fatal level under valgrind ended with $code: $(tail -5 "$WORK/fatal.txt")"
+grep -q '"playerpos" needs a number' "$WORK/fatal.txt" || fail "no message for the broken level"
+lost="$(game_losses "$WORK/fatal.txt")"
+[ -z "$lost" ] || { echo "$lost" | head -60; fail "a fatal level error loses memory"; }
 echo "PASS"
-grep -E 'definitely lost|indirectly lost|possibly lost' "$WORK/probe.txt" "$WORK/out.txt"
+grep -E 'definitely lost|indirectly lost|possibly lost' "$WORK/probe.txt" "$WORK/out.txt" "$WORK/fatal.txt"

@@ -167,6 +167,7 @@ GameWorld::GameWorld(bool withRenderer) {
         brelt::startUp(worldDrawer);
         return;
     }
+    brelt::setFatalCleanup(brelt::tearDown); // as start-up does
     brelt::createPhysicsWorld(worldDrawer);
     brelt::meshShader = new brelt::ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
 }
