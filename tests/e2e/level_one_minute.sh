@@ -1,6 +1,7 @@
 # The README's run command on a machine without a display: level 1 runs a minute headless under
-# Xvfb without ending on its own, shows a picture (not a black screen) at the end, writes no
-# OpenGL error on the console and ends with exit code 0 on Escape.
+# Xvfb without ending on its own, writes no OpenGL error on the console and ends with exit code 0
+# on Escape. Nobody plays, so the darkness catches the player within seconds: after the minute
+# the window shows the lose picture (not a black screen, not a frozen first frame).
 . "$(dirname "$0")/lib.inc"
 cd "$SOURCE"
 env -u DISPLAY BRELT_HEADLESS_SECONDS=60 sh tools/play.sh "$WORK/minute.png" > "$WORK/out.txt" 2>&1
@@ -9,7 +10,7 @@ grep -q 'ended on its own' "$WORK/out.txt" && fail "the game ended before the mi
 [ "$code" = "0" ] || fail "the run command ended with $code"
 grep -q 'the game ended with exit code 0' "$WORK/out.txt" || fail "no exit report"
 [ -s "$WORK/minute.png" ] || fail "no screenshot"
-shown="$(brightness minute 1024x768+0+0)"
-greater "$shown" 0.05 || fail "the screen is black after a minute (brightness $shown)"
+shown="$(compare -metric RMSE "$WORK/minute.png" "$SOURCE/Brelt/TEX/pics/lose.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+greater 0.03 "$shown" || fail "the window after a minute is not the lose picture (difference $shown)"
 [ "$(gl_errors)" = "0" ] || fail "GL errors on the console"
-echo "PASS (brightness after a minute $shown)"
+echo "PASS (difference from the lose picture after a minute $shown)"
