@@ -41,6 +41,7 @@ void updateScene() {
 
     stepPhysics(deltaTime);
     scene::keepPlayerOutOfWalls();
+    scene::keepEnemiesOutOfWalls();
     drainHealth(deltaTime);
 
     updateSoundVolumes();

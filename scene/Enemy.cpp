@@ -52,6 +52,7 @@ void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world
     btDefaultMotionState* motionState = new btDefaultMotionState(start);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, shape, inertia);
     body = new btRigidBody(info);
+    safeOrigin = start.getOrigin();
     // Upright always: the chase turns nothing, and a push cannot tip the figure over.
     body->setAngularFactor(btVector3(0, 0, 0));
     // A body thrown fast (two enemies pressed into each other part at speed) is swept from step
@@ -82,6 +83,23 @@ void Enemy::move(double frameTime, glm::vec3 p) {
         body->setLinearVelocity(btVector3(vx, velocity.y(), vz));
     }
     syncMeshes(body, frameTime);
+}
+
+void keepEnemiesOutOfWalls() {
+    constexpr float coreRadius = 0.6f; // half the body's radius
+    for (Enemy* enemy : enemies) {
+        btRigidBody* body = enemy->body;
+        const btVector3 to = body->getWorldTransform().getOrigin();
+        const btVector3 kept = clearOfWalls(enemy->safeOrigin, to, coreRadius);
+        if (kept != to) {
+            btTransform back = body->getWorldTransform();
+            back.setOrigin(kept);
+            body->setWorldTransform(back);
+            body->getMotionState()->setWorldTransform(back);
+            body->setLinearVelocity(btVector3(0, body->getLinearVelocity().y(), 0));
+        }
+        enemy->safeOrigin = kept;
+    }
 }
 
 void Enemy::drawBody() {

@@ -61,30 +61,42 @@ void setUpPlayerPhysics() {
     player->safePosition = player->position;
 }
 
-void keepPlayerOutOfWalls() {
+btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius) {
     // The controller treats each wall face as a surface it may be pushed across by enemies or
-    // slide across at a corner; a swept sphere at the capsule's centre, half its radius, stays
-    // clear of a wall the capsule merely leans on and catches every crossing.
-    constexpr float coreRadius = 0.5f, backOff = 0.05f;
+    // slide across at a corner, and a body pressed hard enough goes through one. A ray from the
+    // safe place to the new one catches every crossing of a face by the centre (from either
+    // side, whatever the frame's length); a swept sphere besides keeps the centre `coreRadius`
+    // from the face, while a wall the body merely leans on stays out of its reach. (A sweep that
+    // starts already touching a face does not see it; the ray does.)
+    constexpr float backOff = 0.05f;
+    if (from.distance2(to) <= 1e-10f) return to;
+    btScalar fraction = 1;
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    ray.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
+    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+    dynamicsWorld->rayTest(from, to, ray);
+    if (ray.hasHit()) fraction = ray.m_closestHitFraction;
+    const btSphereShape core(coreRadius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
+    sweep.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
+    sweep.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+    dynamicsWorld->convexSweepTest(&core, start, end, sweep);
+    if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
+    if (fraction >= 1) return to;
+    return from.lerp(to, std::max(btScalar(0), fraction - backOff / from.distance(to)));
+}
+
+void keepPlayerOutOfWalls() {
+    constexpr float coreRadius = 0.5f; // half the capsule's radius
     const btVector3 from(player->safePosition.x, player->safePosition.y, player->safePosition.z);
     const btVector3 to = player->ghostObject->getWorldTransform().getOrigin();
-    if (from.distance2(to) > 1e-10f) {
-        const btSphereShape core(coreRadius);
-        btTransform start, end;
-        start.setIdentity();
-        end.setIdentity();
-        start.setOrigin(from);
-        end.setOrigin(to);
-        btCollisionWorld::ClosestConvexResultCallback crossing(from, to);
-        crossing.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
-        crossing.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-        dynamicsWorld->convexSweepTest(&core, start, end, crossing);
-        if (crossing.hasHit()) {
-            const btScalar length = from.distance(to);
-            const btScalar kept = std::max(btScalar(0), crossing.m_closestHitFraction - backOff / length);
-            player->controller->warp(from.lerp(to, kept));
-        }
-    }
+    const btVector3 kept = clearOfWalls(from, to, coreRadius);
+    if (kept != to) player->controller->warp(kept);
     player->update(0.0);
     player->safePosition = player->position;
 }

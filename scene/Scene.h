@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <GL/glew.h>
+#include <LinearMath/btVector3.h>
 #include <glm/glm.hpp>
 
 struct aiMesh;
@@ -91,9 +92,15 @@ void setUpPlayerPhysics();
 bool playerOnGround();
 // Makes the player jump if it stands on the ground.
 void playerJump();
+// Where a body's centre may go from `from` towards `to` without its core (a sphere of
+// `coreRadius` about the centre) crossing level geometry: `to` itself, or a point just before
+// the first crossing.
+btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius);
 // Once a frame, after all movement: if the capsule's core crossed level geometry since the last
 // frame (pushed or slid through a wall's face), puts it back just before the crossing.
 void keepPlayerOutOfWalls();
+// The same for every enemy's body: the player or other enemies can press one into a wall.
+void keepEnemiesOutOfWalls();
 // Frees the player's controller, ghost object, capsule and the ghost pair callback.
 void releasePlayerPhysics();
 
@@ -117,6 +124,8 @@ public:
     Mesh* sphereMesh = nullptr;
     btRigidBody* body = nullptr;
     int number;
+    // Where the body stood at the end of the last frame, clear of walls and floors.
+    btVector3 safeOrigin{0, 0, 0};
     ShaderProgram* shader;
     Assimp::Importer* modelImporter = nullptr;
     const aiScene* modelScene = nullptr;

@@ -1,6 +1,6 @@
 // The maze holds the player and the enemies: the real level 1, the real character controller and
 // the real enemies, with the player pressed into every wall side and corner the enemies can reach
-// by an enemy chasing from behind while walking and sliding along the wall, at 10, 30 and 60
+// by an enemy chasing from behind while walking and sliding along the wall, at 3, 10, 30 and 60
 // frames per second.
 #include "support/TestSupport.h"
 
@@ -86,6 +86,7 @@ void placeEnemy(scene::Enemy* enemy, glm::vec2 at) {
     enemy->body->setLinearVelocity(btVector3(0, 0, 0));
     enemy->body->setAngularVelocity(btVector3(0, 0, 0));
     enemy->body->activate(true);
+    enemy->safeOrigin = t.getOrigin(); // a deliberate jump, not a crossing
 }
 
 struct Figures {
@@ -192,7 +193,8 @@ Figures pushAround(const MazeMap& map, double frameTime) {
 TEST(Maze, HoldsThePlayerAndTheEnemiesAgainstEveryWallAtAnyFrameRate) {
     const MazeMap map;
     ASSERT_EQ(map.rows.size(), 11u);
-    for (const double fps : {10.0, 30.0, 60.0}) {
+    // 3 frames a second: a slow machine with the debug view on.
+    for (const double fps : {3.0, 10.0, 30.0, 60.0}) {
         const Figures f = pushAround(map, 1.0 / fps);
         std::printf("%.0f fps: %d pushes, %d frames, %.0f s simulated; deepest reach into a wall %.3f; %d faults\n",
                     fps, f.pushes, f.frames, f.seconds, f.deepest, f.faultFrames);
