@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fuzzes the level file reader with clang's libFuzzer (AddressSanitizer and UndefinedBehavior-
-# Sanitizer on), seeded with level 1 and the level files in tools/fuzz/seeds. A tool, not a test: it prints
-# libFuzzer's figures and leaves any crashing input in build-fuzz/.
+# Sanitizer on), seeded with level 1 and the level files in tools/fuzz/seeds. A tool, not a
+# test: it prints libFuzzer's figures and leaves any crashing input in build-fuzz/.
 #   sh tools/fuzz-level.sh [INPUTS]      (default 1000000)
 set -eu
 cd "$(dirname "$0")/.."
