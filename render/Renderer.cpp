@@ -213,13 +213,19 @@ void createSceneTarget() {
     reportIncompleteFramebuffer();
 }
 
-GLuint createQuadBuffer() {
+namespace {
+GLuint staticVertexBuffer(const void* vertices, GLsizeiptr bytes) {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quadVertices, quadVertices, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return buffer;
+}
+} // namespace
+
+GLuint createQuadBuffer() {
+    return staticVertexBuffer(quadVertices, sizeof quadVertices);
 }
 
 void drawFullScreenQuad(GLuint buffer) {
@@ -237,12 +243,7 @@ GLuint createAimMark() {
     const float sx = 2.0f / float(screenWidth), sy = 2.0f / float(screenHeight);
     const float lines[8][3] = {{gap * sx, 0, 0},  {arm * sx, 0, 0},  {-gap * sx, 0, 0}, {-arm * sx, 0, 0},
                                {0, gap * sy, 0},  {0, arm * sy, 0},  {0, -gap * sy, 0}, {0, -arm * sy, 0}};
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof lines, lines, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return buffer;
+    return staticVertexBuffer(lines, sizeof lines);
 }
 
 void drawAimMark() {
