@@ -1,7 +1,9 @@
 // Simulation benchmark: one updated frame without rendering (the per-frame update with its world
-// step, and the movement keys), on level 1 and on level 1 with 100 enemies. Prints the time per
-// frame and the heap allocations per frame (C++ allocations and the physics library's own).
-//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_update_bench
+// step, and the movement keys), on level 1 and on level 1 with 100 enemies, or with the number of
+// enemies given. Prints
+// the level's load time and the memory it added, the time per frame and the heap allocations per
+// frame (C++ allocations and the physics library's own).
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_update_bench [enemies]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -20,6 +22,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,11 +77,24 @@ std::string levelWithEnemies(int count) {
     return level.str();
 }
 
+// The process's resident memory in MB.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 void measure(const char* name, const std::string* level) {
     GameFolder folder;
     if (level) folder.write("Brelt/level1.blt", *level);
     GameWorld world;
+    const double memoryBefore = residentMegabytes();
+    const auto loadStart = std::chrono::steady_clock::now();
     world.loadLevel();
+    std::printf("%-26s loaded in %.0f ms, %.1f MB more resident memory\n", name,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count(),
+                residentMegabytes() - memoryBefore);
     darkness->speed = 0.0f; // the run is not cut short by the darkness
     mouseLookAt(512.0, 384.0);
     MovementKeys walk;
@@ -106,9 +122,18 @@ void measure(const char* name, const std::string* level) {
 
 } // namespace
 
-int main() {
+// With a number, measures only level 1 with that many enemies: each count in a process of its own
+// shows the memory its load adds (a process reuses what an earlier level freed).
+int main(int argc, char** argv) {
     btAlignedAllocSetCustom(countedAlloc, countedFree);
     testing_support::glContext();
+    if (argc > 1) {
+        const int count = std::atoi(argv[1]);
+        const std::string level = levelWithEnemies(count);
+        const std::string name = "level 1 with " + std::to_string(count) + " enemies";
+        measure(name.c_str(), &level);
+        return 0;
+    }
     measure("level 1", nullptr);
     const std::string crowded = levelWithEnemies(100);
     measure("level 1 with 100 enemies", &crowded);

@@ -70,10 +70,12 @@ struct LevelDescription {
     std::vector<glm::vec3> enemies; // positions as written (the loader lowers them by 4)
     bool enemiesFirst = false;      // "enemypos" came before "playerpos": built in that order
 };
-// The most enemies a level may have. Measured on a two-core machine without a GPU, busy with the
-// test suite: loading level 1 took 2.0 s with its 12 enemies, 2.8 s with 100 (188 MB) and 7.0 s
-// with 200 (239 MB); each enemy still imports its own models.
-constexpr long maxLevelEnemies = 100;
+// The most enemies a level may have. All enemies share one import of their two models and one set
+// of GL buffers, so what an enemy adds is its physics body and two small Meshes. Measured on a
+// two-core machine without a GPU, busy with the test suite: from launch to the first frame 5.8 s
+// with level 1's 12 enemies and 6.3 s with 1000 (peak memory 164 MB and 222 MB); the level load
+// alone takes 0.4-0.6 s with 1000. Each enemy awake in the chase costs physics time every frame.
+constexpr long maxLevelEnemies = 1000;
 // Reads a level description file's text (the path only names it in messages). A broken file
 // gives false and the message, with its line; every number is read whole and checked.
 bool readLevelText(const std::string& path, const std::string& text, LevelDescription& level, std::string& error);

@@ -41,10 +41,13 @@ void loadLevel(int levelNumber) {
         scene::setUpPlayerPhysics();
     };
     auto buildEnemies = [&] {
+        if (level.enemies.empty()) return;
+        // Every enemy is the same figure with the same sphere: one import of each model and one
+        // set of GL buffers serve them all.
+        const scene::SharedGeometry sphere = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"), meshShader);
+        const scene::SharedGeometry figure = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"), meshShader);
         for (size_t i = 0; i < level.enemies.size(); ++i) {
             const glm::vec3 at = level.enemies[i];
-            const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
-            const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
             enemies.push_back(new scene::Enemy(identity, identity, figure, sphere, meshShader, int(i)));
             scene::Enemy* enemy = enemies.back();
             enemy->setUp(projectionMatrix);

@@ -4,29 +4,31 @@
 #include "app/App.h"
 #include "content/Content.h"
 
-#include <assimp/Importer.hpp>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace brelt::scene {
 
 Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
              const aiMesh* sphereSource, ShaderProgram* shaderProgram, int enemyNumber)
+    : Enemy(bodyModel, sphereModel, shareGeometry(bodySource, shaderProgram),
+            shareGeometry(sphereSource, shaderProgram), shaderProgram, enemyNumber) {}
+
+Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, SharedGeometry bodyGeometry,
+             SharedGeometry sphereGeometry, ShaderProgram* shaderProgram, int enemyNumber)
     : SceneObject(bodyModel), number(enemyNumber), shader(shaderProgram) {
-    bodyMesh = new Mesh(bodySource, bodyModel, shader);
-    sphereMesh = new Mesh(sphereSource, sphereModel, shader);
+    bodyMesh = new Mesh(std::move(bodyGeometry), bodyModel, shader);
+    sphereMesh = new Mesh(std::move(sphereGeometry), sphereModel, shader);
 }
 
 Enemy::~Enemy() {
     // The body is expected to have left its world already (removeFromWorld).
     delete bodyMesh;
     delete sphereMesh;
-    delete modelImporter;
     bodyMesh = sphereMesh = nullptr;
-    modelImporter = nullptr;
-    modelScene = nullptr;
 }
 
 void Enemy::update(double) {}
@@ -37,9 +39,8 @@ void Enemy::draw() {
 }
 
 void Enemy::setUp(glm::mat4) {
+    // The figure's model comes shared from the level loader: no import of its own.
     speed = 6.0f;
-    modelImporter = new Assimp::Importer();
-    modelScene = modelImporter->ReadFile("Brelt/OBJ/enemy.obj", importFlags);
 }
 
 void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world) {

@@ -6,6 +6,7 @@
 #include <assimp/mesh.h>
 #include <btBulletDynamicsCommon.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace brelt::scene {
@@ -111,10 +112,20 @@ void MeshGeometry::release() {
     releaseVertexArray(vertexArray);
 }
 
-Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderProgram)
-    : SceneObject(model), shader(shaderProgram) {
-    geometry.build(source, shader);
+SharedGeometry shareGeometry(const aiMesh* source, const ShaderProgram* shader) {
+    SharedGeometry geometry(new MeshGeometry, [](MeshGeometry* unused) {
+        unused->release();
+        delete unused;
+    });
+    geometry->build(source, shader);
+    return geometry;
 }
+
+Mesh::Mesh(SharedGeometry shared, const glm::mat4& model, ShaderProgram* shaderProgram)
+    : SceneObject(model), geometry(std::move(shared)), shader(shaderProgram) {}
+
+Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderProgram)
+    : Mesh(shareGeometry(source, shaderProgram), model, shaderProgram) {}
 
 Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderProgram,
            btDiscreteDynamicsWorld* world)
@@ -141,14 +152,12 @@ Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderPr
     staticBodies.push_back(std::move(entry));
 }
 
-Mesh::~Mesh() {
-    geometry.release();
-}
+Mesh::~Mesh() = default;
 
 void Mesh::update(double) {}
 
 void Mesh::draw() {
-    geometry.draw();
+    geometry->draw();
 }
 
 void releaseStaticBodies(btDiscreteDynamicsWorld* world) {

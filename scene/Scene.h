@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <GL/glew.h>
 #include <LinearMath/btVector3.h>
 #include <glm/glm.hpp>
@@ -12,8 +13,6 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btKinematicCharacterController;
 class btPairCachingGhostObject;
-namespace Assimp { class Importer; }
-struct aiScene;
 
 namespace brelt {
 struct ShaderProgram;
@@ -50,10 +49,17 @@ struct MeshGeometry {
     void release();
 };
 
+// Geometry drawn by several Meshes: every enemy is the same figure and sphere, so one import and
+// one set of GL buffers serve them all. Released with the last Mesh that holds it.
+using SharedGeometry = std::shared_ptr<MeshGeometry>;
+SharedGeometry shareGeometry(const aiMesh* source, const ShaderProgram* shader);
+
 class Mesh : public SceneObject {
 public:
     // Drawing only.
     Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader);
+    // Drawing only, with geometry shared with other Meshes.
+    Mesh(SharedGeometry shared, const glm::mat4& model, ShaderProgram* shader);
     // Drawing plus a static triangle-mesh body in the world (identity placement only).
     Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader,
          btDiscreteDynamicsWorld* world);
@@ -61,7 +67,7 @@ public:
     void update(double frameTime) override;
     void draw() override;
 
-    MeshGeometry geometry;
+    SharedGeometry geometry;
     ShaderProgram* shader;
 };
 
@@ -108,6 +114,8 @@ class Enemy : public SceneObject {
 public:
     Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
           const aiMesh* sphereSource, ShaderProgram* shader, int number);
+    Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, SharedGeometry bodyGeometry,
+          SharedGeometry sphereGeometry, ShaderProgram* shader, int number);
     ~Enemy() override;
     void update(double frameTime) override;
     void draw() override;
@@ -127,8 +135,6 @@ public:
     // Where the body stood at the end of the last frame, clear of walls and floors.
     btVector3 safeOrigin{0, 0, 0};
     ShaderProgram* shader;
-    Assimp::Importer* modelImporter = nullptr;
-    const aiScene* modelScene = nullptr;
 };
 
 constexpr float enemyChaseRange = 25.0f;

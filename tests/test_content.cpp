@@ -69,7 +69,7 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     ASSERT_NE(finishMesh, nullptr);
     // The finish object stands beyond the win line.
     float minX = 1e9f;
-    for (int k = 0; k < finishMesh->geometry.vertexCount; ++k) minX = std::min(minX, finishMesh->geometry.positions[3 * k]);
+    for (int k = 0; k < finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, finishMesh->geometry->positions[3 * k]);
     EXPECT_GT(minX, winLineX);
     // Enemy bodies stand on the floor, not in it.
     for (scene::Enemy* e : enemies) EXPECT_NEAR(e->body->getWorldTransform().getOrigin().y(), 2.0f, 0.01);

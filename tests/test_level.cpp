@@ -73,6 +73,37 @@ TEST(LevelLoader, ExampleFileBuildsTheLevel) {
               "player 0 2 0 angles 3.14159 0 darkness -30 2 -30 enemy0 10 1 4 enemy1 -8 1 12");
 }
 
+// Every enemy draws the same figure and sphere from one import: one set of GL buffers, which
+// stays while any enemy still uses it (a shot enemy is deleted mid-game).
+TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
+    GameFolder folder;
+    folder.write("Brelt/level1.blt", "playerpos\n0\n2\n0\ndarknesspos\n-30\n2\n-30\nenemycount\n3\nenemypos\n"
+                                     "10\n5\n4\n-8\n5\n12\n0\n5\n20\n");
+    GameWorld world;
+    loadLevel(1);
+    ASSERT_EQ(enemies.size(), 3u);
+    const scene::MeshGeometry* figure = enemies[0]->bodyMesh->geometry.get();
+    const scene::MeshGeometry* sphere = enemies[0]->sphereMesh->geometry.get();
+    EXPECT_NE(figure, sphere);
+    for (scene::Enemy* e : enemies) {
+        EXPECT_EQ(e->bodyMesh->geometry.get(), figure);
+        EXPECT_EQ(e->sphereMesh->geometry.get(), sphere);
+    }
+    const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
+    for (int shot = 0; shot < 2; ++shot) {
+        enemies[0]->removeFromWorld(dynamicsWorld);
+        delete enemies[0];
+        enemies.erase(enemies.begin());
+        for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
+        enemies[0]->draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    enemies[0]->removeFromWorld(dynamicsWorld);
+    delete enemies[0];
+    enemies.clear();
+    for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";
+}
+
 TEST(LevelLoader, FormatCases) {
     const std::string expected = load(join(example, "\n"));
     std::vector<std::string> reordered(example.begin() + 8, example.begin() + 12);
@@ -119,11 +150,11 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
         {"playerpos in two words", "player pos\n0\n5\n0\n" + dark, "no \"playerpos\""},
         {"no darknesspos", player, "Level file Brelt/level1.blt: no \"darknesspos\""},
         {"negative enemycount", player + dark + "enemycount\n-2\nenemypos\n",
-         "line 10: \"enemycount\" needs a whole number from 0 to 100, found \"-2\""},
-        {"enemycount above the bound", player + dark + "enemycount\n101\n", "from 0 to 100, found \"101\""},
-        {"enemycount in exponent form", player + dark + "enemycount\n1e6\n", "from 0 to 100, found \"1e6\""},
+         "line 10: \"enemycount\" needs a whole number from 0 to 1000, found \"-2\""},
+        {"enemycount above the bound", player + dark + "enemycount\n1001\n", "from 0 to 1000, found \"1001\""},
+        {"enemycount in exponent form", player + dark + "enemycount\n1e6\n", "from 0 to 1000, found \"1e6\""},
         {"enemycount of ten million digits", player + dark + "enemycount\n" + std::string(10000000, '9') + "\n",
-         "from 0 to 100, found \"9999999999999999999999999999999999999999...\""},
+         "from 0 to 1000, found \"9999999999999999999999999999999999999999...\""},
         {"enemypos block past the end", player + dark + "enemycount\n2\nenemypos\n1\n5\n1\n2\n5\n",
          "line 11: \"enemypos\" block of 2 enemies runs past the end of the file"},
         {"more enemycount than positions", player + dark + "enemycount\n100\nenemypos\n1\n2\n3\n",

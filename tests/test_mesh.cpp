@@ -46,20 +46,20 @@ TEST(Mesh, PerCornerBuffersAndIndices) {
     ASSERT_EQ(source->mNumFaces, 12u);
     scene::Mesh mesh(source, glm::mat4(1.0f), meshShader);
     const int corners = 36;
-    EXPECT_EQ(mesh.geometry.vertexCount, corners);
-    EXPECT_EQ(mesh.geometry.indexCount, corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.positionBuffer), 12 * corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.uvBuffer), 8 * corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry.normalBuffer), 12 * corners);
-    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, mesh.geometry.indexBuffer), 4 * corners);
-    for (int k = 0; k < corners; ++k) ASSERT_EQ(mesh.geometry.indices[k], unsigned(k));
+    EXPECT_EQ(mesh.geometry->vertexCount, corners);
+    EXPECT_EQ(mesh.geometry->indexCount, corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->positionBuffer), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->uvBuffer), 8 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->normalBuffer), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, mesh.geometry->indexBuffer), 4 * corners);
+    for (int k = 0; k < corners; ++k) ASSERT_EQ(mesh.geometry->indices[k], unsigned(k));
     // Normals arrive as given: the first face is the -x side.
-    EXPECT_FLOAT_EQ(mesh.geometry.normals[0], -1.0f);
+    EXPECT_FLOAT_EQ(mesh.geometry->normals[0], -1.0f);
     GLint bound = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     EXPECT_EQ(bound, 0);
-    const GLuint vertexArray = mesh.geometry.vertexArray, buffer = mesh.geometry.positionBuffer;
-    mesh.geometry.release();
+    const GLuint vertexArray = mesh.geometry->vertexArray, buffer = mesh.geometry->positionBuffer;
+    mesh.geometry->release();
     EXPECT_FALSE(glIsVertexArray(vertexArray));
     EXPECT_FALSE(glIsBuffer(buffer));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -93,7 +93,7 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     list = loadMeshes("three.obj", meshShader, dynamicsWorld, list);
     ASSERT_EQ(list.size(), 5u);
     const float firstX[] = {0, 1, 10, 11, 12};
-    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i]->geometry.positions[0], firstX[i]) << i;
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i]->geometry->positions[0], firstX[i]) << i;
 
     const aiMesh* quad = loadFirstMesh("quad.obj");
     EXPECT_EQ(quad->mNumFaces, 2u);
@@ -106,7 +106,7 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     const size_t before = list.size();
     list = loadMeshes("lines.obj", meshShader, dynamicsWorld, list);
     ASSERT_EQ(list.size(), before + 1);
-    EXPECT_EQ(list.back()->geometry.vertexCount, 3);
+    EXPECT_EQ(list.back()->geometry->vertexCount, 3);
     list = loadMeshes("empty.obj", meshShader, dynamicsWorld, list);
     EXPECT_EQ(list.size(), before + 1);
     wallMeshes = list; // released by tear-down
