@@ -1,9 +1,22 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs the whole test suite under Xvfb.
+#   sh tools/test.sh              the release build, in build/
+#   sh tools/test.sh --sanitize   the same suite built with AddressSanitizer and
+#                                 UndefinedBehaviorSanitizer, in build-sanitize/
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j"$(nproc)"
+build=build
+options=""
+if [ "${1:-}" = "--sanitize" ]; then
+    build=build-sanitize
+    options="-DBRELT_SANITIZE=ON"
+    # Leaks of the system libraries (libdbus through SDL's audio start, Mesa) are theirs, not ours.
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options > /dev/null
+cmake --build "$build" -j"$(nproc)"
 . tools/xvfb.inc
-xvfb-run -a -s "$XVFB_ARGS" ctest --test-dir build --output-on-failure -j1
+xvfb-run -a -s "$XVFB_ARGS" ctest --test-dir "$build" --output-on-failure -j1
