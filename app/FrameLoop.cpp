@@ -142,9 +142,17 @@ void movementAndFootsteps(const MovementKeys& keys) {
     if (footstepTimer <= footstepInterval) footstepTimer = float(double(footstepTimer) + deltaTime);
 }
 
+void updateScene() {
+    updateWorld();
+    updateSoundVolumes();
+    darkness->move(deltaTime, player->position);
+    updateSoundSystem();
+}
+
 void shooting(bool buttonDown) {
     if (buttonDown && shotTimer > shotCooldown) {
         fireShot();
+        playGunfire();
         shotTimer = float(deltaTime);
     } else if (shotTimer <= shotCooldown) {
         shotTimer = float(double(shotTimer) + deltaTime);
@@ -171,6 +179,7 @@ int runGame() {
 
         frameGate();
         renderFrame();
+        ui::TwDraw(); // over the frame
 
         mouseLook(window);
         glfwPollEvents();
@@ -191,6 +200,17 @@ int runGame() {
     delete debugDrawer;
     glfwTerminate();
     return 0;
+}
+
+const char* glErrorMessage(GLenum code) {
+    switch (code) {
+    case GL_INVALID_ENUM: return "GL: enum argument out of range.";
+    case GL_INVALID_VALUE: return "GL: Numeric argument out of range.";
+    case GL_INVALID_OPERATION: return "GL: Operation illegal in current state.";
+    case GL_OUT_OF_MEMORY: return "GL: Not enough memory left to execute command.";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL: Framebuffer object is not complete.";
+    default: return "GL: Unknown error.";
+    }
 }
 
 } // namespace brelt

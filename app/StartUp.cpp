@@ -19,14 +19,14 @@ namespace {
 GLDebugDrawer* installedDrawer = nullptr;
 
 void sendFlashlight() {
-    const GLuint p = meshShader->program;
-    glUniform1fv(glGetUniformLocation(p, "lightPosition"), 3, flashlight->position);
-    glUniform1fv(glGetUniformLocation(p, "lightTarget"), 3, flashlight->target);
-    glUniform1fv(glGetUniformLocation(p, "lightColor"), 3, flashlight->color);
-    glUniform1f(glGetUniformLocation(p, "lightPower"), flashlight->power);
-    glUniform1f(glGetUniformLocation(p, "lightExponent"), flashlight->exponent);
-    glUniform1f(glGetUniformLocation(p, "lightInnerAngle"), flashlight->innerAngle);
-    glUniform1f(glGetUniformLocation(p, "lightOuterAngle"), flashlight->outerAngle);
+    const GLuint p = graphics.meshShader->program;
+    glUniform1fv(glGetUniformLocation(p, "lightPosition"), 3, graphics.flashlight->position);
+    glUniform1fv(glGetUniformLocation(p, "lightTarget"), 3, graphics.flashlight->target);
+    glUniform1fv(glGetUniformLocation(p, "lightColor"), 3, graphics.flashlight->color);
+    glUniform1f(glGetUniformLocation(p, "lightPower"), graphics.flashlight->power);
+    glUniform1f(glGetUniformLocation(p, "lightExponent"), graphics.flashlight->exponent);
+    glUniform1f(glGetUniformLocation(p, "lightInnerAngle"), graphics.flashlight->innerAngle);
+    glUniform1f(glGetUniformLocation(p, "lightOuterAngle"), graphics.flashlight->outerAngle);
 }
 
 template <typename List>
@@ -50,100 +50,86 @@ void startUp(GLDebugDrawer* debugDrawer) {
 
     createPhysicsWorld(debugDrawer);
 
-    meshShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
-    glUseProgram(meshShader->program);
-    glUniformMatrix4fv(glGetUniformLocation(meshShader->program, "projectionMatrix"), 1, GL_FALSE,
-                       glm::value_ptr(projectionMatrix));
+    graphics.meshShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
+    glUseProgram(graphics.meshShader->program);
+    glUniformMatrix4fv(glGetUniformLocation(graphics.meshShader->program, "projectionMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(graphics.projectionMatrix));
     const float specular[3] = {0.1f, 0.1f, 0.1f};
-    glUniform3fv(glGetUniformLocation(meshShader->program, "specularColor"), 1, specular);
-    glUniform1f(glGetUniformLocation(meshShader->program, "shininess"), 5.0f);
+    glUniform3fv(glGetUniformLocation(graphics.meshShader->program, "specularColor"), 1, specular);
+    glUniform1f(glGetUniformLocation(graphics.meshShader->program, "shininess"), 5.0f);
 
-    wallTexture = new Texture("Brelt/TEX/wall.jpg");
-    floorTexture = new Texture("Brelt/TEX/floor.jpg");
-    crateTexture = new Texture("Brelt/TEX/crate.jpg");
-    blackTexture = new Texture("Brelt/TEX/black.bmp");
-    enemyTexture = new Texture("Brelt/TEX/enemy.jpg");
-    finishTexture = new Texture("Brelt/TEX/finish.jpg");
-    winPicture = new Texture("Brelt/TEX/pics/win.jpg");
-    losePicture = new Texture("Brelt/TEX/pics/lose.jpg");
+    for (const TextureFile& file : textureFiles) textures.*file.slot = new Texture(file.path);
 
     currentLevel = 1;
     loadLevel(currentLevel);
 
-    flashlight = new SpotLight{{player->position.x, player->position.y, player->position.z},
+    graphics.flashlight = new SpotLight{{player->position.x, player->position.y, player->position.z},
                                {player->viewDirection.x, player->viewDirection.y, player->viewDirection.z},
                                {1.0f, 1.0f, 1.0f},
                                100.0f,
                                10.0f,
                                0.96f,
                                0.88f};
-    glUseProgram(meshShader->program);
+    glUseProgram(graphics.meshShader->program);
     sendFlashlight();
 
-    depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
-    simpleShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/simpleShader.frag");
-    glUseProgram(depthShader->program);
+    graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
+    graphics.simpleShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/simpleShader.frag");
+    glUseProgram(graphics.depthShader->program);
     createShadowTarget();
-    quadBuffer = createQuadBuffer();
-    blurShader = new ShaderProgram("Brelt/Shader/blurShader.vert", "Brelt/Shader/blurShader.frag");
-    glUseProgram(blurShader->program);
-    previousViewProjectionMatrix = glm::mat4(1.0f);
+    graphics.quadBuffer = createQuadBuffer();
+    graphics.blurShader = new ShaderProgram("Brelt/Shader/blurShader.vert", "Brelt/Shader/blurShader.frag");
+    glUseProgram(graphics.blurShader->program);
+    graphics.previousViewProjectionMatrix = glm::mat4(1.0f);
     createSceneTarget();
-    quadBuffer2 = createQuadBuffer();
-    aimMarkBuffer = createAimMark();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
-    glUseProgram(celShader->program);
-    lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
+    graphics.quadBuffer2 = createQuadBuffer();
+    graphics.aimMarkBuffer = createAimMark();
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
+    graphics.celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
+    glUseProgram(graphics.celShader->program);
+    graphics.lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
 
     startSound();
 }
 
 void tearDown() {
     releaseImporters(); // frees the last import's scene, then every importer
+    for (const TextureFile& file : textureFiles) release(textures.*file.slot);
     deleteAll(wallMeshes);
-    release(wallTexture);
     deleteAll(floorMeshes);
-    release(floorTexture);
     deleteAll(crateMeshes);
-    release(crateTexture);
-    release(meshShader);
-    delete flashlight;
-    flashlight = nullptr;
+    release(graphics.meshShader);
+    delete graphics.flashlight;
+    graphics.flashlight = nullptr;
     delete darkness;
     darkness = nullptr;
-    release(blackTexture);
     delete finishMesh;
     finishMesh = nullptr;
-    release(finishTexture);
-    release(winPicture);
-    release(losePicture);
-    release(depthShader);
-    release(simpleShader);
-    release(blurShader);
-    if (dynamicsWorld && sphereBody) {
-        dynamicsWorld->removeRigidBody(sphereBody);
-        delete sphereBody->getMotionState();
-        delete sphereBody;
-        sphereBody = nullptr;
+    release(graphics.depthShader);
+    release(graphics.simpleShader);
+    release(graphics.blurShader);
+    if (physics.dynamicsWorld && physics.sphereBody) {
+        physics.dynamicsWorld->removeRigidBody(physics.sphereBody);
+        delete physics.sphereBody->getMotionState();
+        delete physics.sphereBody;
+        physics.sphereBody = nullptr;
     }
     for (scene::Enemy* enemy : enemies)
-        if (enemy && dynamicsWorld) enemy->removeFromWorld(dynamicsWorld);
-    release(enemyTexture);
-    delete sphereShape;
-    sphereShape = nullptr;
+        if (enemy && physics.dynamicsWorld) enemy->removeFromWorld(physics.dynamicsWorld);
+    delete physics.sphereShape;
+    physics.sphereShape = nullptr;
     // The character and level bodies leave the world with it; they are freed below.
-    if (dynamicsWorld && player && player->controller) dynamicsWorld->removeCharacter(player->controller);
-    delete dynamicsWorld;
-    dynamicsWorld = nullptr;
-    delete solver;
-    solver = nullptr;
-    delete collisionConfiguration;
-    collisionConfiguration = nullptr;
-    delete dispatcher;
-    dispatcher = nullptr;
-    delete broadphase;
-    broadphase = nullptr;
+    if (physics.dynamicsWorld && player && player->controller) physics.dynamicsWorld->removeCharacter(player->controller);
+    delete physics.dynamicsWorld;
+    physics.dynamicsWorld = nullptr;
+    delete physics.solver;
+    physics.solver = nullptr;
+    delete physics.collisionConfiguration;
+    physics.collisionConfiguration = nullptr;
+    delete physics.dispatcher;
+    physics.dispatcher = nullptr;
+    delete physics.broadphase;
+    physics.broadphase = nullptr;
     deleteAll(enemies);
     releaseSound();
 
@@ -152,8 +138,8 @@ void tearDown() {
     delete player;
     player = nullptr;
     scene::releaseStaticBodies(nullptr);
-    release(lineShader);
-    release(celShader);
+    release(graphics.lineShader);
+    release(graphics.celShader);
     releaseRenderTargets();
     releaseTuningBarLibrary();
     installedDrawer = nullptr;

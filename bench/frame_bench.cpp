@@ -35,7 +35,7 @@ void placeCamera(int frame, int frames) {
     horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
     verticalAngle = 0.0f;
     mouseLookAt(512.0, 384.0);
-    glUseProgram(meshShader->program);
+    glUseProgram(graphics.meshShader->program);
     placeFlashlight();
 }
 
@@ -73,7 +73,7 @@ void gameFrame(Figures& f, bool timed) {
         plainCopyPass();
     });
     step(f, timed, "bar", [] { ui::TwDraw(); });
-    previousViewProjectionMatrix = viewProjectionMatrix;
+    graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 
 void referenceFrame(Figures& f, bool timed) {
@@ -96,6 +96,7 @@ Figures run(bool game, int frames, GLFWwindow* window, bool perPass) {
             else referenceFrame(f, true);
         } else if (game) {
             renderFrame();
+            ui::TwDraw();
         } else {
             referenceFrame(f, false);
         }

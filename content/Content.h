@@ -1,4 +1,4 @@
-// Public face of content loading: shader programs, textures, model import and the level loader.
+// Public face of content loading: shader programs, textures, model import and the level file's text.
 #pragma once
 
 #include <cmath>
@@ -8,11 +8,8 @@
 #include <glm/glm.hpp>
 
 struct aiMesh;
-class btDiscreteDynamicsWorld;
 
 namespace brelt {
-
-namespace scene { class Mesh; }
 
 // One linked program of a vertex and a fragment shader read from files.
 // Any failure is fatal (message on standard output, "PAUSE", exit -1).
@@ -53,10 +50,8 @@ void release(Texture*& texture);
 // Post-processing flags of every import: tangents, triangulate, normals, sort by type, uvs.
 constexpr unsigned int importFlags = 0x48029;
 
-// Appends one collision Mesh per triangle mesh of the file to the list and returns it.
-std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
-                                     btDiscreteDynamicsWorld* world,
-                                     std::vector<scene::Mesh*> list);
+// Every triangle mesh of the file, in the file's order; valid until releaseImporters.
+std::vector<const aiMesh*> loadTriangleMeshes(const std::string& path);
 // The first triangle mesh of the file; stays valid until releaseImporters.
 const aiMesh* loadFirstMesh(const std::string& path);
 // Frees every importer made so far (the scene of the last one included).
@@ -80,8 +75,6 @@ constexpr long maxLevelEnemies = 1000;
 // gives false and the message, with its line; every number is read whole and checked.
 bool readLevelText(const std::string& path, const std::string& text, LevelDescription& level, std::string& error);
 
-// Builds level N from "Brelt/level" N ".blt" and its models into the game state.
-void loadLevel(int levelNumber);
 
 } // namespace brelt
 

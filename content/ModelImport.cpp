@@ -1,12 +1,12 @@
 // Model import: OBJ files through Assimp with the game's fixed post-processing flags.
 #include "content/Content.h"
-#include "app/App.h"
-#include "scene/Scene.h"
+#include "state/State.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 namespace brelt {
 
@@ -35,14 +35,12 @@ bool isTriangleMesh(const aiMesh* mesh) {
 
 } // namespace
 
-std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
-                                     btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list) {
+std::vector<const aiMesh*> loadTriangleMeshes(const std::string& path) {
     const aiScene* sceneData = importFile(path);
-    const glm::mat4 identity(1.0f);
+    std::vector<const aiMesh*> meshes;
     for (unsigned i = 0; i < sceneData->mNumMeshes; ++i)
-        if (isTriangleMesh(sceneData->mMeshes[i]))
-            list.push_back(new scene::Mesh(sceneData->mMeshes[i], identity, shader, world));
-    return list;
+        if (isTriangleMesh(sceneData->mMeshes[i])) meshes.push_back(sceneData->mMeshes[i]);
+    return meshes;
 }
 
 const aiMesh* loadFirstMesh(const std::string& path) {

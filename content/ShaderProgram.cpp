@@ -1,6 +1,6 @@
 // Shader programs: read, compile and link a vertex/fragment pair; every failure is fatal.
 #include "content/Content.h"
-#include "app/App.h"
+#include "state/State.h"
 
 #include <fstream>
 #include <iterator>

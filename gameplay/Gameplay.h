@@ -19,7 +19,9 @@ void createPhysicsWorld(btIDebugDraw* debugDrawer);
 void stepPhysics(double frameTime);
 
 // ---- Per-frame update ----
-void updateScene();
+// The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
+// walls, contact damage. The darkness and the sound follow it (updateScene).
+void updateWorld();
 // Flashlight 0.8 to the right of the eye and 0.5 below it, aimed along the view.
 void placeFlashlight();
 
@@ -39,12 +41,6 @@ void applyMovementKeys(const MovementKeys& keys);
 void applyMovementKeys(GLFWwindow* window);
 // The controller step of a frame without movement keys.
 void idleStep();
-struct Ray {
-    glm::vec3 origin;
-    glm::vec3 direction;
-};
-// The world-space ray through the screen centre.
-Ray computePickRay(const glm::mat4& view, const glm::mat4& projection);
 
 // ---- Rules ----
 void fireShot();

@@ -1,6 +1,6 @@
 // Mouse look, the movement keys driving the character controller, and the pick ray.
 #include "gameplay/Gameplay.h"
-#include "app/App.h"
+#include "state/State.h"
 #include "scene/Scene.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
@@ -12,7 +12,7 @@
 namespace brelt {
 
 namespace {
-constexpr double centreX = 512.0, centreY = 384.0;
+constexpr double centreX = screenWidth / 2.0, centreY = screenHeight / 2.0;
 constexpr float mouseSensitivity = 0.005f;
 constexpr float pitchLimit = 1.4f;
 const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
@@ -20,8 +20,8 @@ const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
 void stepController(const btVector3& velocity, float dt) {
     btKinematicCharacterController* c = player->controller;
     c->setVelocityForTimeInterval(velocity, dt);
-    c->preStep(dynamicsWorld);
-    c->playerStep(dynamicsWorld, dt);
+    c->preStep(physics.dynamicsWorld);
+    c->playerStep(physics.dynamicsWorld, dt);
 }
 } // namespace
 
@@ -36,7 +36,7 @@ void mouseLookAt(double x, double y) {
     const double h = horizontalAngle, v = verticalAngle;
     const glm::vec3 direction(float(std::cos(v) * std::sin(h)), float(std::sin(v)),
                               float(std::cos(v) * std::cos(h)));
-    const glm::vec3 right(float(std::sin(h - 1.57)), 0.0f, float(std::cos(h - 1.57)));
+    const glm::vec3 right(float(std::sin(h - quarterTurn)), 0.0f, float(std::cos(h - quarterTurn)));
     player->viewDirection = direction;
     player->upVector = glm::cross(right, direction);
 }
@@ -93,24 +93,6 @@ void applyMovementKeys(GLFWwindow* window) {
 
 void idleStep() {
     stepController(idleVelocity, float(deltaTime));
-}
-
-Ray computePickRay(const glm::mat4& view, const glm::mat4& projection) {
-    const glm::mat4 inverseProjection = glm::inverse(projection);
-    const glm::mat4 inverseView = glm::inverse(view);
-    auto unproject = [&](const glm::vec4& ndc) {
-        glm::vec4 camera = inverseProjection * ndc;
-        camera /= camera.w;
-        glm::vec4 world = inverseView * camera;
-        world /= world.w;
-        return glm::vec3(world);
-    };
-    const glm::vec3 nearPoint = unproject(glm::vec4(0.0f, 0.0f, -1.0f, 1.0f));
-    const glm::vec3 midPoint = unproject(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    Ray ray;
-    ray.origin = nearPoint;
-    ray.direction = glm::normalize(glm::normalize(midPoint - nearPoint));
-    return ray;
 }
 
 } // namespace brelt

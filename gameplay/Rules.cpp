@@ -1,8 +1,6 @@
 // The rules: shooting enemies, contact damage, losing and winning.
 #include "gameplay/Gameplay.h"
-#include "app/App.h"
-#include "audio/Audio.h"
-#include "render/Render.h"
+#include "state/State.h"
 #include "scene/Scene.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -47,12 +45,12 @@ bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionOb
 } // namespace
 
 void fireShot() {
-    const Ray ray = computePickRay(cameraView(), projectionMatrix);
+    const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
     const glm::vec3 end = ray.origin + shotLength * ray.direction;
     const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
     const btVector3 to(end.x, end.y, end.z);
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
-    dynamicsWorld->rayTest(from, to, callback);
+    physics.dynamicsWorld->rayTest(from, to, callback);
 
     // What the world's ray met first, then any enemy head nearer than that.
     float nearest = callback.hasHit() ? callback.m_closestHitFraction * shotLength : shotLength;
@@ -68,19 +66,18 @@ void fireShot() {
     }
 
     if (!callback.hasHit() && number < 0) {
-        enemyText = "none selected";
+        tuningBar.enemyText = "none selected";
     } else if (number >= 0) {
-        enemyText = formatInt(number);
+        tuningBar.enemyText = formatInt(number);
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (enemies[i]->number != number) continue;
             scene::Enemy* hit = enemies[i];
-            hit->removeFromWorld(dynamicsWorld);
+            hit->removeFromWorld(physics.dynamicsWorld);
             enemies.erase(enemies.begin() + long(i));
             delete hit;
             --i; // the next enemy moved into slot i
         }
     }
-    playGunfire();
 }
 
 // Only the player's capsule against an enemy's body counts, in either order (the physics library
@@ -89,19 +86,19 @@ bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* firs
                           const btCollisionObjectWrapper* second, int, int) {
     if (player && player->ghostObject &&
         (isPlayerAgainstEnemy(first, second) || isPlayerAgainstEnemy(second, first)))
-        touchingEnemy = true;
+        physics.touchingEnemy = true;
     return false;
 }
 
 void drainHealth(double frameTime) {
-    if (touchingEnemy && frameTime > 0.0) {
-        touchSeconds += std::min(frameTime, longestTouchPerFrame);
-        while (touchSeconds >= touchSecondsPerHealthPoint) {
+    if (physics.touchingEnemy && frameTime > 0.0) {
+        physics.touchSeconds += std::min(frameTime, longestTouchPerFrame);
+        while (physics.touchSeconds >= touchSecondsPerHealthPoint) {
             player->setHealth(player->health - 1);
-            touchSeconds -= touchSecondsPerHealthPoint;
+            physics.touchSeconds -= touchSecondsPerHealthPoint;
         }
     }
-    touchingEnemy = false;
+    physics.touchingEnemy = false;
 }
 
 bool isGameLost() {

@@ -1,7 +1,6 @@
-// The per-frame update: player, flashlight, bar texts, enemies, world step, sound, darkness.
+// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage.
 #include "gameplay/Gameplay.h"
-#include "app/App.h"
-#include "audio/Audio.h"
+#include "state/State.h"
 #include "content/Content.h"
 #include "scene/Scene.h"
 
@@ -10,28 +9,27 @@ namespace brelt {
 void placeFlashlight() {
     const glm::vec3 p = player->position, d = player->viewDirection, u = player->upVector;
     const glm::vec3 r(d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x);
-    const float side = 0.8f;
-    flashlight->position[0] = p.x + side * r.x;
-    flashlight->position[1] = float(double(p.y) - 0.5);
-    flashlight->position[2] = p.z + side * r.z;
-    flashlight->target[0] = d.x;
-    flashlight->target[1] = d.y;
-    flashlight->target[2] = d.z;
-    glUniform1fv(glGetUniformLocation(meshShader->program, "lightPosition"), 3, flashlight->position);
-    glUniform1fv(glGetUniformLocation(meshShader->program, "lightTarget"), 3, flashlight->target);
+    graphics.flashlight->position[0] = p.x + flashlightRight * r.x;
+    graphics.flashlight->position[1] = float(double(p.y) - double(flashlightBelow));
+    graphics.flashlight->position[2] = p.z + flashlightRight * r.z;
+    graphics.flashlight->target[0] = d.x;
+    graphics.flashlight->target[1] = d.y;
+    graphics.flashlight->target[2] = d.z;
+    glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightPosition"), 3, graphics.flashlight->position);
+    glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightTarget"), 3, graphics.flashlight->target);
 }
 
-void updateScene() {
-    glUseProgram(meshShader->program);
+void updateWorld() {
+    glUseProgram(graphics.meshShader->program);
     player->update(deltaTime);
     placeFlashlight();
 
-    healthText = formatInt(player->health);
-    fpsText = formatReal(1.0 / deltaTime);
-    frameTimeText = formatReal(deltaTime);
-    xText = formatReal(player->position.x);
-    yText = formatReal(player->position.y);
-    zText = formatReal(player->position.z);
+    tuningBar.healthText = formatInt(player->health);
+    tuningBar.fpsText = formatReal(1.0 / deltaTime);
+    tuningBar.frameTimeText = formatReal(deltaTime);
+    tuningBar.xText = formatReal(player->position.x);
+    tuningBar.yText = formatReal(player->position.y);
+    tuningBar.zText = formatReal(player->position.z);
 
     for (auto* mesh : wallMeshes) mesh->update(deltaTime);
     for (auto* mesh : floorMeshes) mesh->update(deltaTime);
@@ -43,10 +41,6 @@ void updateScene() {
     scene::keepPlayerOutOfWalls();
     scene::keepEnemiesOutOfWalls();
     drainHealth(deltaTime);
-
-    updateSoundVolumes();
-    darkness->move(deltaTime, player->position);
-    updateSoundSystem();
 }
 
 } // namespace brelt

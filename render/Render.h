@@ -37,12 +37,6 @@ private:
     GLuint vertexArray = 0, buffer = 0;
 };
 
-// ---- Camera matrices ----
-glm::mat4 cameraView();
-glm::mat4 normalMatrixOf(const glm::mat4& model);
-glm::mat4 lightViewProjection();
-extern const glm::mat4 biasMatrix;
-
 // ---- Render targets and the full-screen quad ----
 void createShadowTarget();
 void createSceneTarget();

@@ -1,10 +1,9 @@
 // The frame renderer: shadow pass, lit scene pass into the off-screen target, end pictures or
-// debug inset with the physics debug view, post-processing into the window, and the bar.
+// debug inset with the physics debug view, post-processing into the window, the aiming mark.
 #include "render/Render.h"
-#include "app/App.h"
+#include "state/State.h"
 #include "content/Content.h"
 #include "scene/Scene.h"
-#include "ui/Ui.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,11 +11,6 @@
 #include <iostream>
 
 namespace brelt {
-
-const glm::mat4 biasMatrix(0.5f, 0.0f, 0.0f, 0.0f, //
-                           0.0f, 0.5f, 0.0f, 0.0f, //
-                           0.0f, 0.0f, 0.5f, 0.0f, //
-                           0.5f, 0.5f, 0.5f, 1.0f);
 
 namespace {
 
@@ -83,26 +77,26 @@ void bindColorTexture(const Texture* texture) {
 } // namespace
 
 void scenePass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (transparencyOn) glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUseProgram(meshShader->program);
-    meshUniforms.refresh(*meshShader);
+    glUseProgram(graphics.meshShader->program);
+    meshUniforms.refresh(*graphics.meshShader);
     const glm::mat4 view = cameraView();
-    const glm::mat4 viewProjection = projectionMatrix * view;
+    const glm::mat4 viewProjection = graphics.projectionMatrix * view;
     setMatrix(meshUniforms.viewMatrix, view);
 
     const glm::mat4 lightVP = lightViewProjection();
-    glUniform3f(meshUniforms.inverseLightDir, flashlight->target[0], flashlight->target[1], flashlight->target[2]);
+    glUniform3f(meshUniforms.inverseLightDir, graphics.flashlight->target[0], graphics.flashlight->target[1], graphics.flashlight->target[2]);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
     glUniform1i(meshUniforms.shadowMap, 0);
-    glUniform1f(meshUniforms.nearPlane, nearPlaneDistance);
-    glUniform1f(meshUniforms.farPlane, farPlaneDistance);
+    glUniform1f(meshUniforms.nearPlane, graphics.nearPlaneDistance);
+    glUniform1f(meshUniforms.farPlane, graphics.farPlaneDistance);
     glUniform1f(meshUniforms.alpha, 1.0f);
 
     auto drawGroup = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
@@ -111,21 +105,21 @@ void scenePass() {
             drawLit(mesh->modelMatrix, viewProjection, lightVP, [mesh] { mesh->draw(); });
         }
     };
-    drawGroup(wallMeshes, wallTexture);
-    drawGroup(floorMeshes, floorTexture);
-    drawGroup(crateMeshes, crateTexture);
+    drawGroup(wallMeshes, textures.wallTexture);
+    drawGroup(floorMeshes, textures.floorTexture);
+    drawGroup(crateMeshes, textures.crateTexture);
     if (darkness) {
-        bindColorTexture(blackTexture);
+        bindColorTexture(textures.blackTexture);
         drawLit(darkness->modelMatrix, viewProjection, lightVP, [] { darkness->draw(); });
     }
     for (scene::Enemy* enemy : enemies) {
-        bindColorTexture(enemyTexture);
+        bindColorTexture(textures.enemyTexture);
         drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
         drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
     }
     if (finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);
-        bindColorTexture(finishTexture);
+        bindColorTexture(textures.finishTexture);
         drawLit(finishMesh->modelMatrix, viewProjection, lightVP, [] { finishMesh->draw(); });
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
@@ -135,47 +129,31 @@ namespace {
 
 void picturePass(GLuint texture, GLsizei width, GLsizei height) {
     glViewport(0, 0, width, height);
-    const GLuint p = simpleShader->program;
+    const GLuint p = graphics.simpleShader->program;
     glUseProgram(p);
-    glUniform1f(glGetUniformLocation(p, "fovy"), shadowFovy);
-    glUniform1f(glGetUniformLocation(p, "aspect"), shadowAspect);
-    glUniform1f(glGetUniformLocation(p, "nearPlane"), nearPlaneDistance);
-    glUniform1f(glGetUniformLocation(p, "farPlane"), farPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "fovy"), graphics.shadowFovy);
+    glUniform1f(glGetUniformLocation(p, "aspect"), graphics.shadowAspect);
+    glUniform1f(glGetUniformLocation(p, "nearPlane"), graphics.nearPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "farPlane"), graphics.farPlaneDistance);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(glGetUniformLocation(p, "texture"), 0);
-    drawFullScreenQuad(quadBuffer);
+    drawFullScreenQuad(graphics.quadBuffer);
 }
 
 } // namespace
 
-glm::mat4 cameraView() {
-    return glm::lookAt(player->position, player->position + player->viewDirection, player->upVector);
-}
-
-glm::mat4 normalMatrixOf(const glm::mat4& model) {
-    return glm::transpose(glm::inverse(model));
-}
-
-glm::mat4 lightViewProjection() {
-    const glm::mat4 lightProjection =
-        glm::perspective(glm::radians(shadowFovy), shadowAspect, nearPlaneDistance, farPlaneDistance);
-    const glm::vec3 eye(flashlight->position[0], flashlight->position[1], flashlight->position[2]);
-    const glm::vec3 direction(flashlight->target[0], flashlight->target[1], flashlight->target[2]);
-    return lightProjection * glm::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
-}
-
 void createShadowTarget() {
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glGenTextures(1, &shadowDepthTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1024, 1024, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glGenFramebuffers(1, &graphics.shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.shadowFramebuffer);
+    glGenTextures(1, &graphics.shadowDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepthTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, graphics.shadowDepthTexture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     reportIncompleteFramebuffer();
@@ -183,19 +161,19 @@ void createShadowTarget() {
 }
 
 void createSceneTarget() {
-    glGenFramebuffers(1, &sceneFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glGenFramebuffers(1, &graphics.sceneFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
 
-    glGenTextures(1, &sceneColorTexture);
-    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glGenTextures(1, &graphics.sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth, screenHeight, 0, GL_RGB, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    glGenTextures(1, &sceneDepthTexture);
-    glBindTexture(GL_TEXTURE_2D, sceneDepthTexture);
+    glGenTextures(1, &graphics.sceneDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -206,8 +184,8 @@ void createSceneTarget() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTexture, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepthTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.sceneColorTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, graphics.sceneDepthTexture, 0);
     const GLenum drawBuffers[1] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
     reportIncompleteFramebuffer();
@@ -247,14 +225,14 @@ GLuint createAimMark() {
 }
 
 void drawAimMark() {
-    if (!aimMarkBuffer || !lineShader) return;
-    const GLuint p = lineShader->program;
+    if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
+    const GLuint p = graphics.lineShader->program;
     glUseProgram(p);
     glViewport(0, 0, screenWidth, screenHeight);
     setMatrix(p, "viewProjection", glm::mat4(1.0f));
     glDisable(GL_DEPTH_TEST);
     glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, aimMarkBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, graphics.aimMarkBuffer);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(1);
     glVertexAttrib3f(1, aimMarkColor, aimMarkColor, aimMarkColor);
@@ -265,23 +243,23 @@ void drawAimMark() {
 }
 
 void releaseRenderTargets() {
-    releaseFramebuffer(shadowFramebuffer);
-    releaseTextureName(shadowDepthTexture);
-    releaseFramebuffer(sceneFramebuffer);
-    releaseTextureName(sceneColorTexture);
-    releaseTextureName(sceneDepthTexture);
-    releaseBuffer(quadBuffer);
-    releaseBuffer(quadBuffer2);
-    releaseBuffer(aimMarkBuffer);
+    releaseFramebuffer(graphics.shadowFramebuffer);
+    releaseTextureName(graphics.shadowDepthTexture);
+    releaseFramebuffer(graphics.sceneFramebuffer);
+    releaseTextureName(graphics.sceneColorTexture);
+    releaseTextureName(graphics.sceneDepthTexture);
+    releaseBuffer(graphics.quadBuffer);
+    releaseBuffer(graphics.quadBuffer2);
+    releaseBuffer(graphics.aimMarkBuffer);
     meshUniforms = MeshUniforms();
 }
 
 void shadowPass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, 1024, 1024);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.shadowFramebuffer);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
     glCullFace(GL_BACK);
     glClear(GL_DEPTH_BUFFER_BIT);
-    const GLuint p = depthShader->program;
+    const GLuint p = graphics.depthShader->program;
     glUseProgram(p);
     const glm::mat4 lightVP = lightViewProjection();
     const GLint depthMVP = glGetUniformLocation(p, "depthMVP");
@@ -305,56 +283,56 @@ void shadowPass() {
 
 void motionBlurPass() {
     const glm::mat4 view = cameraView();
-    const glm::mat4 blurMVP = projectionMatrix * view * player->modelMatrix;
-    viewProjectionMatrix = projectionMatrix * view;
+    const glm::mat4 blurMVP = graphics.projectionMatrix * view * player->modelMatrix;
+    graphics.viewProjectionMatrix = graphics.projectionMatrix * view;
     glViewport(0, 0, screenWidth, screenHeight);
-    const GLuint p = blurShader->program;
+    const GLuint p = graphics.blurShader->program;
     glUseProgram(p);
-    const glm::mat4 inverseViewProjection = glm::inverse(viewProjectionMatrix);
+    const glm::mat4 inverseViewProjection = glm::inverse(graphics.viewProjectionMatrix);
     const float frameRate = float(1.0 / deltaTime);
     const float blurScale = 60.0f / frameRate;
     setMatrix(p, "blurMVP", blurMVP);
-    glUniform1f(glGetUniformLocation(p, "nearPlane"), nearPlaneDistance);
-    glUniform1f(glGetUniformLocation(p, "farPlane"), farPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "nearPlane"), graphics.nearPlaneDistance);
+    glUniform1f(glGetUniformLocation(p, "farPlane"), graphics.farPlaneDistance);
     glUniform1f(glGetUniformLocation(p, "mblurScale"), blurScale);
     glUniform1i(glGetUniformLocation(p, "nSamples"), 14);
     setMatrix(p, "uInverseViewProj", inverseViewProjection);
-    setMatrix(p, "uPrevViewProj", previousViewProjectionMatrix);
+    setMatrix(p, "uPrevViewProj", graphics.previousViewProjectionMatrix);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneDepthTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
     glUniform1i(glGetUniformLocation(p, "uTexLinearDepth"), 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
     glUniform1i(glGetUniformLocation(p, "blurTexture"), 1);
-    drawFullScreenQuad(quadBuffer2);
+    drawFullScreenQuad(graphics.quadBuffer2);
 }
 
 void celShadingPass() {
     const glm::mat4 normal = normalMatrixOf(player->modelMatrix);
-    const GLuint p = celShader->program;
+    const GLuint p = graphics.celShader->program;
     glUseProgram(p);
     glViewport(0, 0, screenWidth, screenHeight);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
     glUniform1i(glGetUniformLocation(p, "texture"), 0);
-    glUniform3fv(glGetUniformLocation(p, "lightDir"), 1, flashlight->target);
+    glUniform3fv(glGetUniformLocation(p, "lightDir"), 1, graphics.flashlight->target);
     setMatrix(p, "normalMatrix", normal);
-    drawFullScreenQuad(quadBuffer2);
+    drawFullScreenQuad(graphics.quadBuffer2);
 }
 
 void plainCopyPass() {
-    glUseProgram(simpleShader->program);
+    glUseProgram(graphics.simpleShader->program);
     glViewport(0, 0, screenWidth, screenHeight);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColorTexture);
-    drawFullScreenQuad(quadBuffer2);
+    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+    drawFullScreenQuad(graphics.quadBuffer2);
 }
 
 size_t physicsDebugView() {
-    auto* lines = dynamic_cast<GLDebugDrawer*>(dynamicsWorld->getDebugDrawer());
-    if (!lines || !lineShader) return 0;
-    dynamicsWorld->debugDrawWorld();
-    return lines->drawCollected(lineShader->program, projectionMatrix * cameraView());
+    auto* lines = dynamic_cast<GLDebugDrawer*>(physics.dynamicsWorld->getDebugDrawer());
+    if (!lines || !graphics.lineShader) return 0;
+    physics.dynamicsWorld->debugDrawWorld();
+    return lines->drawCollected(graphics.lineShader->program, graphics.projectionMatrix * cameraView());
 }
 
 void renderFrame() {
@@ -368,17 +346,15 @@ void renderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const bool won = player->position.x > winLineX;
-    if (gameOver) picturePass(losePicture->id, screenWidth, screenHeight);
-    else if (won) picturePass(winPicture->id, screenWidth, screenHeight);
-    else if (showDebugInfo) picturePass(sceneColorTexture, 256, 256);
+    if (gameOver) picturePass(textures.losePicture->id, screenWidth, screenHeight);
+    else if (won) picturePass(textures.winPicture->id, screenWidth, screenHeight);
+    else if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
 
     if (sprinting) motionBlurPass();
     if (celShadingOn) celShadingPass();
     else plainCopyPass();
     if (!gameOver && !won) drawAimMark();
-
-    ui::TwDraw();
-    previousViewProjectionMatrix = viewProjectionMatrix;
+    graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 
 } // namespace brelt

@@ -1,6 +1,6 @@
 // The darkness: a drawn model with no body that glides straight at the player through walls.
 #include "scene/Scene.h"
-#include "app/App.h"
+#include "state/State.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,7 +1,7 @@
 // Enemies: upright cylinder bodies that step towards a near player, drawn as a figure with
 // a turning sphere above it.
 #include "scene/Scene.h"
-#include "app/App.h"
+#include "state/State.h"
 #include "content/Content.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -1,6 +1,6 @@
 // The player: the camera and the capsule moved by a kinematic character controller.
 #include "scene/Scene.h"
-#include "app/App.h"
+#include "state/State.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
@@ -38,7 +38,7 @@ void setUpPlayerPhysics() {
     player->ghostObject = new btPairCachingGhostObject();
     player->ghostObject->setWorldTransform(start);
     ghostPairCallback = new btGhostPairCallback();
-    dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(
+    physics.dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(
         ghostPairCallback);
     player->ghostObject->setCollisionShape(playerShape);
     // The debug view leaves out the player's own capsule: seen from the eye inside it, its
@@ -55,9 +55,9 @@ void setUpPlayerPhysics() {
     player->controller->setMaxJumpHeight(10.0f);
     player->controller->setJumpSpeed(15.0f);
 
-    dynamicsWorld->addCollisionObject(player->ghostObject, btBroadphaseProxy::CharacterFilter,
+    physics.dynamicsWorld->addCollisionObject(player->ghostObject, btBroadphaseProxy::CharacterFilter,
                                       btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
-    dynamicsWorld->addCharacter(player->controller);
+    physics.dynamicsWorld->addCharacter(player->controller);
     player->safePosition = player->position;
 }
 
@@ -74,7 +74,7 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
     ray.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
     ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    dynamicsWorld->rayTest(from, to, ray);
+    physics.dynamicsWorld->rayTest(from, to, ray);
     if (ray.hasHit()) fraction = ray.m_closestHitFraction;
     const btSphereShape core(coreRadius);
     btTransform start, end;
@@ -85,7 +85,7 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
     btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
     sweep.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
     sweep.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    dynamicsWorld->convexSweepTest(&core, start, end, sweep);
+    physics.dynamicsWorld->convexSweepTest(&core, start, end, sweep);
     if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     if (fraction >= 1) return to;
     return from.lerp(to, std::max(btScalar(0), fraction - backOff / from.distance(to)));
@@ -112,8 +112,8 @@ void playerJump() {
 
 void releasePlayerPhysics() {
     if (player) {
-        if (dynamicsWorld && player->controller) dynamicsWorld->removeCharacter(player->controller);
-        if (dynamicsWorld && player->ghostObject) dynamicsWorld->removeCollisionObject(player->ghostObject);
+        if (physics.dynamicsWorld && player->controller) physics.dynamicsWorld->removeCharacter(player->controller);
+        if (physics.dynamicsWorld && player->ghostObject) physics.dynamicsWorld->removeCollisionObject(player->ghostObject);
         delete player->controller;
         delete player->ghostObject;
         player->controller = nullptr;
@@ -121,8 +121,8 @@ void releasePlayerPhysics() {
     }
     delete playerShape;
     playerShape = nullptr;
-    if (dynamicsWorld && ghostPairCallback)
-        dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
+    if (physics.dynamicsWorld && ghostPairCallback)
+        physics.dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
     delete ghostPairCallback;
     ghostPairCallback = nullptr;
 }

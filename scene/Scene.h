@@ -1,9 +1,11 @@
-// Public face of the scene objects: the abstract base, the static mesh, the player,
-// the enemy and the darkness.
+// Public face of the scene: the abstract object base, the static mesh, the player, the enemy, the
+// darkness, the level they are built from and the camera that looks at them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 #include <GL/glew.h>
 #include <LinearMath/btVector3.h>
 #include <glm/glm.hpp>
@@ -156,4 +158,26 @@ public:
 };
 
 } // namespace scene
+
+// Appends one collision Mesh per triangle mesh of the file to the list and returns it.
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
+                                     btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list);
+
+// Builds level N from "Brelt/level" N ".blt" and its models into the game state.
+void loadLevel(int levelNumber);
+
+// ---- The camera ----
+glm::mat4 cameraView();
+glm::mat4 normalMatrixOf(const glm::mat4& model);
+// The flashlight's view and projection, for the shadow map.
+glm::mat4 lightViewProjection();
+// Maps clip space to texture space for the shadow map look-up.
+extern const glm::mat4 biasMatrix;
+struct Ray {
+    glm::vec3 origin;
+    glm::vec3 direction;
+};
+// The world-space ray through the screen centre.
+Ray computePickRay(const glm::mat4& view, const glm::mat4& projection);
+
 } // namespace brelt

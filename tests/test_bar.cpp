@@ -57,10 +57,10 @@ TEST_F(Bar, SetUpShowsFiveRows) {
     EXPECT_EQ(bar.labels, startRows);
     EXPECT_EQ(bar.width, 220);
     EXPECT_EQ(bar.height, 115);
-    EXPECT_EQ(barHeight, 115);
+    EXPECT_EQ(tuningBar.barHeight, 115);
     EXPECT_TRUE(bar.alwaysOnTop);
     EXPECT_DOUBLE_EQ(bar.refreshSeconds, 0.1);
-    EXPECT_EQ(enemyText, "none selected");
+    EXPECT_EQ(tuningBar.enemyText, "none selected");
     // The definition text is parsed, quotes and all; unknown or broken ones are refused.
     EXPECT_EQ(ui::TwDefine("Player size='200 90' "), 1);
     EXPECT_EQ(ui::inspectBar("Player").height, 90);
@@ -97,7 +97,7 @@ TEST_F(Bar, SwitchRowsAndSizes) {
     EXPECT_TRUE(showFps);
     EXPECT_TRUE(wireFrameOn);
     EXPECT_EQ(labels().back(), "Wire Frame");
-    EXPECT_EQ(barHeight, 175 + 30 + 15);
+    EXPECT_EQ(tuningBar.barHeight, 175 + 30 + 15);
     act(Keys().with(&FunctionKeys::f3).with(&FunctionKeys::f8));
     EXPECT_FALSE(wireFrameOn);
     EXPECT_EQ(labels().back(), "Frustum Culling");
@@ -108,22 +108,22 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
     const GLint filters[] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
     for (int i = 0; i < 3; ++i) {
         act(Keys().with(&FunctionKeys::f5));
-        EXPECT_EQ(mipMappingText, mips[i]);
-        for (const Texture* t : {wallTexture, floorTexture, crateTexture, blackTexture, enemyTexture, finishTexture})
+        EXPECT_EQ(tuningBar.mipMappingText, mips[i]);
+        for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture})
             EXPECT_EQ(minFilter(t), filters[i]) << mips[i];
-        EXPECT_EQ(minFilter(winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
+        EXPECT_EQ(minFilter(textures.winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
     }
     act(Keys().with(&FunctionKeys::f4));
-    EXPECT_EQ(textureSamplingText, "Nearest Neighbor");
+    EXPECT_EQ(tuningBar.textureSamplingText, "Nearest Neighbor");
     act(Keys().with(&FunctionKeys::f4));
-    EXPECT_EQ(textureSamplingText, "Bilinear");
+    EXPECT_EQ(tuningBar.textureSamplingText, "Bilinear");
 
-    EXPECT_EQ(celShadingText, "off");
+    EXPECT_EQ(tuningBar.celShadingText, "off");
     act(Keys().with(&FunctionKeys::f7));
-    EXPECT_EQ(celShadingText, "1");
+    EXPECT_EQ(tuningBar.celShadingText, "1");
     EXPECT_TRUE(celShadingOn);
     act(Keys().with(&FunctionKeys::f7));
-    EXPECT_EQ(celShadingText, "0");
+    EXPECT_EQ(tuningBar.celShadingText, "0");
 
     act(Keys().with(&FunctionKeys::f11));
     EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
@@ -153,12 +153,12 @@ TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     updateTuningBarWith(Keys().with(&FunctionKeys::leftShift));
     EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.2f);
-    EXPECT_FLOAT_EQ(breathingVolume, 1.0f);
+    EXPECT_FLOAT_EQ(sounds.breathingVolume, 1.0f);
     EXPECT_TRUE(sprinting);
     updateTuningBarWith(FunctionKeys{});
     EXPECT_FLOAT_EQ(moveSpeed, 10.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.4f);
-    EXPECT_FLOAT_EQ(breathingVolume, 0.5f);
+    EXPECT_FLOAT_EQ(sounds.breathingVolume, 0.5f);
     EXPECT_FALSE(sprinting);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FALSE(transparencyOn);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
-    EXPECT_EQ(barHeight, 115 + 30 - 15);
+    EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
     EXPECT_EQ(ui::TwDraw(), 1);
 }

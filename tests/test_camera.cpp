@@ -58,7 +58,7 @@ TEST(Camera, PitchStaysWithinLimits) {
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
     mouseLookAt(612.0, 334.0);
-    const Ray ray = computePickRay(cameraView(), projectionMatrix);
+    const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
     expectVec(ray.direction, player->viewDirection, 1e-4f);
     expectVec(ray.origin, player->position + 0.01f * player->viewDirection, 1e-3f);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);

@@ -237,7 +237,7 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
     GameWorld world;
     world.loadLevel();
     for (scene::Enemy* e : enemies) { // the run is about the level, not the fight
-        e->removeFromWorld(dynamicsWorld);
+        e->removeFromWorld(physics.dynamicsWorld);
         delete e;
     }
     enemies.clear();

@@ -8,14 +8,14 @@
 using namespace brelt;
 
 TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
-    EXPECT_NEAR(projectionMatrix[0][0], 1.2990381f, 1e-6);
-    EXPECT_NEAR(projectionMatrix[1][1], 1.7320508f, 1e-6);
-    EXPECT_NEAR(projectionMatrix[2][2], -1.0002f, 1e-6);
-    EXPECT_FLOAT_EQ(projectionMatrix[2][3], -1.0f);
-    EXPECT_NEAR(projectionMatrix[3][2], -0.020002f, 1e-7);
+    EXPECT_NEAR(graphics.projectionMatrix[0][0], 1.2990381f, 1e-6);
+    EXPECT_NEAR(graphics.projectionMatrix[1][1], 1.7320508f, 1e-6);
+    EXPECT_NEAR(graphics.projectionMatrix[2][2], -1.0002f, 1e-6);
+    EXPECT_FLOAT_EQ(graphics.projectionMatrix[2][3], -1.0f);
+    EXPECT_NEAR(graphics.projectionMatrix[3][2], -0.020002f, 1e-7);
     int zeros = 0;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) zeros += projectionMatrix[c][r] == 0.0f;
+        for (int r = 0; r < 4; ++r) zeros += graphics.projectionMatrix[c][r] == 0.0f;
     EXPECT_EQ(zeros, 11);
 }
 
@@ -34,10 +34,10 @@ TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
     transparencyOn = darknessMoving = false;
     moveSpeed = sprintSpeed;
     shotTimer = footstepTimer = 0.0f;
-    barHeight = 175;
-    celShadingText = "1";
-    xText = "12.5";
-    viewProjectionMatrix = glm::mat4(2.0f);
+    tuningBar.barHeight = 175;
+    tuningBar.celShadingText = "1";
+    tuningBar.xText = "12.5";
+    graphics.viewProjectionMatrix = glm::mat4(2.0f);
     horizontalAngle = 1.0f;
     resetGameState();
     EXPECT_EQ(testing_support::describePlayValues(), expected);

@@ -91,14 +91,14 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     }
     const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
     for (int shot = 0; shot < 2; ++shot) {
-        enemies[0]->removeFromWorld(dynamicsWorld);
+        enemies[0]->removeFromWorld(physics.dynamicsWorld);
         delete enemies[0];
         enemies.erase(enemies.begin());
         for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
         enemies[0]->draw();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    enemies[0]->removeFromWorld(dynamicsWorld);
+    enemies[0]->removeFromWorld(physics.dynamicsWorld);
     delete enemies[0];
     enemies.clear();
     for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";

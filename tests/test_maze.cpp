@@ -139,7 +139,7 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         ++f.pushes;
 
         player->controller->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
-        player->controller->reset(dynamicsWorld);
+        player->controller->reset(physics.dynamicsWorld);
         player->update(0.0);
         player->safePosition = player->position; // a deliberate jump, not a crossing
         playerHeight = player->position.y;
@@ -163,7 +163,7 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         }
         // The reset emptied the capsule's list of what it overlaps; the world finds it anew, as
         // its next step would.
-        dynamicsWorld->performDiscreteCollisionDetection();
+        physics.dynamicsWorld->performDiscreteCollisionDetection();
         for (int i = 0; i < framesPerPush; ++i) {
             deltaTime = frameTime;
             MovementKeys keys;

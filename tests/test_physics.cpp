@@ -25,10 +25,10 @@ struct PlayerOnFloor {
 
     explicit PlayerOnFloor(glm::vec3 start, const std::string& extraObj = "") {
         folder.write("floor.obj", testing_support::boxObj(-100, -1, -100, 100, 0, 100, "floor"));
-        floorMeshes = loadMeshes("floor.obj", meshShader, dynamicsWorld, floorMeshes);
+        floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, floorMeshes);
         if (!extraObj.empty()) {
             folder.write("walls.obj", extraObj);
-            wallMeshes = loadMeshes("walls.obj", meshShader, dynamicsWorld, wallMeshes);
+            wallMeshes = loadMeshes("walls.obj", graphics.meshShader, physics.dynamicsWorld, wallMeshes);
         }
         player = new scene::Player(start.x, start.y, start.z);
         scene::setUpPlayerPhysics();
@@ -51,10 +51,10 @@ struct PlayerOnFloor {
 
 TEST(Physics, FreeSphereFallsAndRestsOnTheFloor) {
     PlayerOnFloor scene({30, 6, 30});
-    EXPECT_FLOAT_EQ(sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
-    EXPECT_FLOAT_EQ(dynamicsWorld->getGravity().y(), -9.81f);
+    EXPECT_FLOAT_EQ(physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
+    EXPECT_FLOAT_EQ(physics.dynamicsWorld->getGravity().y(), -9.81f);
     for (int i = 0; i < 600; ++i) stepPhysics(1.0 / 60.0);
-    EXPECT_NEAR(sphereBody->getWorldTransform().getOrigin().y(), 1.0, 0.05);
+    EXPECT_NEAR(physics.sphereBody->getWorldTransform().getOrigin().y(), 1.0, 0.05);
 }
 
 TEST(Physics, LongFrameAdvancesAtMostTenSubSteps) {
@@ -62,7 +62,7 @@ TEST(Physics, LongFrameAdvancesAtMostTenSubSteps) {
     GameWorld world;
     stepPhysics(0.5);
     // Free fall for 10/60 s, not 0.5 s.
-    EXPECT_NEAR(sphereBody->getLinearVelocity().y(), -9.81 * 10.0 / 60.0, 1e-3);
+    EXPECT_NEAR(physics.sphereBody->getLinearVelocity().y(), -9.81 * 10.0 / 60.0, 1e-3);
 }
 
 TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {

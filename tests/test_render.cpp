@@ -55,9 +55,9 @@ struct RenderLevel {
 
     void look(double cursorXPosition) {
         mouseLookAt(cursorXPosition, 384.0);
-        glUseProgram(meshShader->program);
+        glUseProgram(graphics.meshShader->program);
         placeFlashlight();
-        glUseProgram(simpleShader->program); // as the previous frame's last pass leaves it
+        glUseProgram(graphics.simpleShader->program); // as the previous frame's last pass leaves it
     }
 
     Frame render() {
@@ -77,7 +77,7 @@ struct RenderLevel {
 };
 
 glm::ivec2 pixelOf(glm::vec3 relative) {
-    const glm::vec3 w = glm::project(relative + O, cameraView(), projectionMatrix, glm::vec4(0, 0, 1024, 768));
+    const glm::vec3 w = glm::project(relative + O, cameraView(), graphics.projectionMatrix, glm::vec4(0, 0, 1024, 768));
     return glm::ivec2(int(w.x), int(w.y));
 }
 
@@ -255,12 +255,12 @@ TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
     RenderLevel level(pole, lowFinish);
     CountingDrawer drawer;
     drawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
-    dynamicsWorld->setDebugDrawer(&drawer);
+    physics.dynamicsWorld->setDebugDrawer(&drawer);
     const Frame plain = level.render();
     EXPECT_EQ(drawer.handed, 0u); // no physics lines without the debug display
     showDebugInfo = true;
     const Frame debug = level.render();
-    dynamicsWorld->setDebugDrawer(nullptr);
+    physics.dynamicsWorld->setDebugDrawer(nullptr);
     dump(debug, "debug");
     EXPECT_GT(drawer.handed, 36u); // at least the pole's and the wall's triangle edges
 
@@ -357,7 +357,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     sprinting = true;
     const Frame blurred = level.render();
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
-    EXPECT_EQ(previousViewProjectionMatrix, viewProjectionMatrix);
+    EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after
@@ -373,7 +373,7 @@ SentNormal renderAndReadNormalMatrix(RenderLevel& level) {
     finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
     level.render();
     SentNormal sent;
-    sent.program = meshShader->program;
+    sent.program = graphics.meshShader->program;
     sent.location = glGetUniformLocation(sent.program, "normalMatrix");
     glGetUniformfv(sent.program, sent.location, sent.matrix);
     return sent;

@@ -55,21 +55,21 @@ std::vector<int> numbers() {
 
 TEST(Shooting, HitsTheNearestEnemyThenTheOneBehindIt) {
     ShootingRange range({{10, 20}, {10, 30}, {20, 25}});
-    EXPECT_EQ(enemyText, "none selected");
-    const int objects = dynamicsWorld->getNumCollisionObjects();
+    EXPECT_EQ(tuningBar.enemyText, "none selected");
+    const int objects = physics.dynamicsWorld->getNumCollisionObjects();
     fireShot();
-    EXPECT_EQ(enemyText, "0");
+    EXPECT_EQ(tuningBar.enemyText, "0");
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
     fireShot(); // through where enemy 0 stood
-    EXPECT_EQ(enemyText, "1");
+    EXPECT_EQ(tuningBar.enemyText, "1");
     EXPECT_EQ(numbers(), (std::vector<int>{2}));
     fireShot(); // now the wall: the text stays
-    EXPECT_EQ(enemyText, "1");
+    EXPECT_EQ(tuningBar.enemyText, "1");
     EXPECT_EQ(numbers(), (std::vector<int>{2}));
     mouseLookAt(512.0, -100000.0); // straight up into open space
     fireShot();
-    EXPECT_EQ(enemyText, "none selected");
+    EXPECT_EQ(tuningBar.enemyText, "none selected");
 }
 
 // An enemy standing on the floor 20 ahead: its head floats at eye height, its body below. A shot
@@ -91,14 +91,14 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
         standing.setOrigin(btVector3(10, 2, 30)); // on the floor: body 0..4, head about 5
         e->body->setWorldTransform(standing);
         e->body->getMotionState()->setWorldTransform(standing);
-        dynamicsWorld->updateSingleAabb(e->body);
+        physics.dynamicsWorld->updateSingleAabb(e->body);
         e->syncMeshes(e->body, 0.0);
         horizontalAngle = std::atan2(c.across, 20.0f);
         verticalAngle = -std::atan2(c.down, 20.0f);
         mouseLookAt(512.0, 384.0);
         fireShot();
         EXPECT_EQ(enemies.empty(), c.hits) << c.aim;
-        EXPECT_EQ(enemyText, c.hits ? "0" : "none selected") << c.aim;
+        EXPECT_EQ(tuningBar.enemyText, c.hits ? "0" : "none selected") << c.aim;
     }
 }
 
@@ -109,12 +109,12 @@ TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     ASSERT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
     const btCollisionObject* hitBody = enemies[1]->body;
     const btCollisionObject* lastBody = enemies[2]->body;
-    const int objects = dynamicsWorld->getNumCollisionObjects();
+    const int objects = physics.dynamicsWorld->getNumCollisionObjects();
     fireShot();
-    EXPECT_EQ(enemyText, "1");
+    EXPECT_EQ(tuningBar.enemyText, "1");
     EXPECT_EQ(numbers(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(dynamicsWorld->getNumCollisionObjects(), objects - 1);
-    const auto& inWorld = dynamicsWorld->getCollisionObjectArray();
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    const auto& inWorld = physics.dynamicsWorld->getCollisionObjectArray();
     EXPECT_EQ(inWorld.findLinearSearch(const_cast<btCollisionObject*>(hitBody)), inWorld.size());
     EXPECT_LT(inWorld.findLinearSearch(const_cast<btCollisionObject*>(lastBody)), inWorld.size());
     EXPECT_EQ(enemies[1]->body, lastBody);
@@ -125,18 +125,18 @@ TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
     ShootingRange range({{10, 20}, {16, 20}}, boxObj(9, 3, 15, 11, 7, 16, "crate"));
     fireShot();
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(enemyText, "none selected");
+    EXPECT_EQ(tuningBar.enemyText, "none selected");
     // The free sphere in front of enemy 1 stops the shot too.
-    sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(13, 5, 15)));
-    dynamicsWorld->updateAabbs();
+    physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(13, 5, 15)));
+    physics.dynamicsWorld->updateAabbs();
     mouseLookAt(512.0 - std::atan2(6.0, 10.0) / 0.005, 384.0); // turn left towards (16, 5, 20)
     fireShot();
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 50, 0)));
-    dynamicsWorld->updateAabbs();
+    physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 50, 0)));
+    physics.dynamicsWorld->updateAabbs();
     fireShot();
     EXPECT_EQ(numbers(), (std::vector<int>{0}));
-    EXPECT_EQ(enemyText, "1");
+    EXPECT_EQ(tuningBar.enemyText, "1");
 }
 
 namespace {
@@ -164,7 +164,7 @@ TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
         return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
     };
     const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(player->ghostObject),
-                                   sphere = wrap(sphereBody), floor = wrap(dynamicsWorld->getCollisionObjectArray()[1]);
+                                   sphere = wrap(physics.sphereBody), floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
     btManifoldPoint point;
     const struct {
         const btCollisionObjectWrapper *first, *second;
@@ -172,17 +172,17 @@ TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
     } cases[] = {{&a, &b, false},     {&b, &a, false},     {&a, &floor, false}, {&floor, &a, false},
                  {&sphere, &a, false}, {&a, &sphere, false}, {&ghost, &a, true},  {&b, &ghost, true}};
     for (const auto& c : cases) {
-        touchingEnemy = false;
+        physics.touchingEnemy = false;
         EXPECT_FALSE(enemyContactCallback(point, c.first, 0, 0, c.second, 0, 0));
-        EXPECT_EQ(touchingEnemy, c.counts) << (&c - cases);
+        EXPECT_EQ(physics.touchingEnemy, c.counts) << (&c - cases);
     }
     // Each updated frame turns the touch into health at a fixed pace: 1 s of touch costs 3 points.
     for (int frame = 0; frame < 60; ++frame) {
-        touchingEnemy = true;
+        physics.touchingEnemy = true;
         drainHealth(1.0 / 60.0);
     }
     EXPECT_EQ(player->health, 7);
-    EXPECT_FALSE(touchingEnemy);
+    EXPECT_FALSE(physics.touchingEnemy);
     drainHealth(1.0 / 60.0); // no touch since: nothing
     EXPECT_EQ(player->health, 7);
 }
@@ -273,19 +273,19 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     player->viewDirection = glm::vec3(0.0f);
     player->upVector = glm::vec3(0, 1, 0);
     placeFlashlight();
-    EXPECT_EQ(glm::vec3(flashlight->position[0], flashlight->position[1], flashlight->position[2]),
+    EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
               player->position - glm::vec3(0, 0.5f, 0));
     mouseLookAt(512.0, 384.0);
     placeFlashlight();
     const glm::vec3 p = player->position;
-    EXPECT_NEAR(flashlight->position[0], p.x - 0.8f, 1e-5);
-    EXPECT_NEAR(flashlight->position[1], p.y - 0.5f, 1e-6);
-    EXPECT_NEAR(flashlight->position[2], p.z, 1e-3);
-    EXPECT_NEAR(flashlight->target[2], 1.0f, 1e-6);
+    EXPECT_NEAR(graphics.flashlight->position[0], p.x - 0.8f, 1e-5);
+    EXPECT_NEAR(graphics.flashlight->position[1], p.y - 0.5f, 1e-6);
+    EXPECT_NEAR(graphics.flashlight->position[2], p.z, 1e-3);
+    EXPECT_NEAR(graphics.flashlight->target[2], 1.0f, 1e-6);
     // Looking up, the flashlight stays beside the eye, 0.8 to the right.
     mouseLookAt(512.0, 384.0 - 200.0);
     placeFlashlight();
-    EXPECT_NEAR(std::hypot(flashlight->position[0] - p.x, flashlight->position[2] - p.z), 0.8, 1e-3);
+    EXPECT_NEAR(std::hypot(graphics.flashlight->position[0] - p.x, graphics.flashlight->position[2] - p.z), 0.8, 1e-3);
 }
 
 // The frame loop's shot rule: no shot in the first frame (the timer starts at the cooldown), then
@@ -295,12 +295,12 @@ TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
     deltaTime = 0.2;
     shooting(true);
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(gunfireChannel, nullptr);
+    EXPECT_EQ(sounds.gunfireChannel, nullptr);
     EXPECT_FLOAT_EQ(shotTimer, 0.7f);
     shooting(true);
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    ASSERT_NE(gunfireChannel, nullptr);
-    EXPECT_TRUE(gunfireChannel->isPlaying());
+    ASSERT_NE(sounds.gunfireChannel, nullptr);
+    EXPECT_TRUE(sounds.gunfireChannel->isPlaying());
     EXPECT_FLOAT_EQ(shotTimer, 0.2f);
     shooting(true); // 0.4
     shooting(true); // 0.6
@@ -319,13 +319,13 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     walk.w = true;
     deltaTime = 0.05;
     movementAndFootsteps(walk);
-    EXPECT_EQ(footstepChannel, nullptr);
+    EXPECT_EQ(sounds.footstepChannel, nullptr);
     EXPECT_FLOAT_EQ(footstepTimer, 0.45f);
     movementAndFootsteps(walk);
-    ASSERT_NE(footstepChannel, nullptr);
-    EXPECT_TRUE(footstepChannel->isPlaying());
+    ASSERT_NE(sounds.footstepChannel, nullptr);
+    EXPECT_TRUE(sounds.footstepChannel->isPlaying());
     float volume = 0.0f;
-    footstepChannel->getVolume(&volume);
+    sounds.footstepChannel->getVolume(&volume);
     EXPECT_FLOAT_EQ(volume, 0.5f);
     EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
     player->update(0.0);
@@ -339,24 +339,24 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
 // and the breathing follows the sprint key.
 TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ShootingRange range({});
-    ASSERT_NE(darknessChannel, nullptr);
+    ASSERT_NE(sounds.darknessChannel, nullptr);
     darkness->position = player->position - glm::vec3(0, 0, 20);
     deltaTime = 0.01;
     updateScene();
     float volume = 0.0f;
-    darknessChannel->getVolume(&volume);
+    sounds.darknessChannel->getVolume(&volume);
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
-    breathingChannel->getVolume(&volume);
+    sounds.breathingChannel->getVolume(&volume);
     EXPECT_FLOAT_EQ(volume, 0.5f);
     FunctionKeys sprint;
     sprint.leftShift = true;
     updateTuningBarWith(sprint);
     updateScene();
-    breathingChannel->getVolume(&volume);
+    sounds.breathingChannel->getVolume(&volume);
     EXPECT_FLOAT_EQ(volume, 1.0f);
     darkness->position = player->position - glm::vec3(0, 0, 60);
     updateScene();
-    darknessChannel->getVolume(&volume);
+    sounds.darknessChannel->getVolume(&volume);
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }

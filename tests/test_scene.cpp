@@ -25,9 +25,9 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
 scene::Enemy* makeEnemy(int number, float x, float y, float z) {
     const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
     const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
-    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, meshShader, number));
-    enemies.back()->setUp(projectionMatrix);
-    enemies.back()->createBody(x, y, z, dynamicsWorld);
+    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, graphics.meshShader, number));
+    enemies.back()->setUp(graphics.projectionMatrix);
+    enemies.back()->createBody(x, y, z, physics.dynamicsWorld);
     return enemies.back();
 }
 
@@ -40,7 +40,7 @@ glm::vec3 origin(const btRigidBody* body) {
 TEST(Darkness, GlidesStraightAtThePlayer) {
     GameFolder folder;
     GameWorld world;
-    scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), meshShader, 1, 2, 3, 8.0f);
+    scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), graphics.meshShader, 1, 2, 3, 8.0f);
     expectVec(glm::vec3(d.modelMatrix[3]), {1, 2, 3});
     EXPECT_FLOAT_EQ(d.modelMatrix[3][3], 1.0f);
     d.move(0.5, {1 + 30, 2 + 40, 3}); // 4 units along (0.6, 0.8, 0), also upwards

@@ -20,39 +20,39 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         GLint bound = 0, current = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        EXPECT_EQ(GLuint(bound), sceneFramebuffer);
-        EXPECT_EQ(GLuint(current), celShader->program);
+        EXPECT_EQ(GLuint(bound), graphics.sceneFramebuffer);
+        EXPECT_EQ(GLuint(current), graphics.celShader->program);
         EXPECT_EQ(glfwGetInputMode(testing_support::glContext(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
         EXPECT_EQ(currentLevel, 1);
-        EXPECT_EQ(enemyText, "none selected");
-        EXPECT_EQ(previousViewProjectionMatrix, glm::mat4(1.0f));
+        EXPECT_EQ(tuningBar.enemyText, "none selected");
+        EXPECT_EQ(graphics.previousViewProjectionMatrix, glm::mat4(1.0f));
         // The flashlight starts at the player, and the mesh shader has its fixed uniforms.
-        EXPECT_EQ(glm::vec3(flashlight->position[0], flashlight->position[1], flashlight->position[2]),
+        EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
                   player->position);
-        EXPECT_FLOAT_EQ(flashlight->power, 100.0f);
-        EXPECT_FLOAT_EQ(flashlight->outerAngle, 0.88f);
+        EXPECT_FLOAT_EQ(graphics.flashlight->power, 100.0f);
+        EXPECT_FLOAT_EQ(graphics.flashlight->outerAngle, 0.88f);
         float shininess = 0, power = 0, specular[3] = {0, 0, 0};
-        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "shininess"), &shininess);
-        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "lightPower"), &power);
-        glGetUniformfv(meshShader->program, glGetUniformLocation(meshShader->program, "specularColor"), specular);
+        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "shininess"), &shininess);
+        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "lightPower"), &power);
+        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "specularColor"), specular);
         EXPECT_FLOAT_EQ(shininess, 5.0f);
         EXPECT_FLOAT_EQ(power, 100.0f);
         EXPECT_FLOAT_EQ(specular[1], 0.1f);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        for (const Texture* t : {wallTexture, floorTexture, crateTexture, blackTexture, enemyTexture, finishTexture,
-                                 winPicture, losePicture})
+        for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture,
+                                 textures.winPicture, textures.losePicture})
             EXPECT_TRUE(glIsTexture(t->id));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        program = celShader->program;
-        scene = sceneColorTexture;
+        program = graphics.celShader->program;
+        scene = graphics.sceneColorTexture;
     }
     // Tear-down released the programs, targets and objects, and emptied the lists.
     glFinish();
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsTexture(scene));
     EXPECT_EQ(player, nullptr);
-    EXPECT_EQ(dynamicsWorld, nullptr);
+    EXPECT_EQ(physics.dynamicsWorld, nullptr);
     EXPECT_TRUE(enemies.empty());
     EXPECT_TRUE(wallMeshes.empty());
-    EXPECT_EQ(sceneFramebuffer, 0u);
+    EXPECT_EQ(graphics.sceneFramebuffer, 0u);
 }

@@ -1,6 +1,6 @@
 // The "Player" bar: its rows, the sprint key and the function keys that switch options.
 #include "ui/Ui.h"
-#include "app/App.h"
+#include "state/State.h"
 #include "content/Content.h"
 #include "scene/Scene.h"
 
@@ -11,11 +11,11 @@ namespace brelt {
 namespace {
 
 void addRow(const char* label, std::string& text) {
-    if (tweakBar) ui::TwAddVarRW(tweakBar, label, ui::TW_TYPE_STDSTRING, &text, nullptr);
+    if (tuningBar.tweakBar) ui::TwAddVarRW(tuningBar.tweakBar, label, ui::TW_TYPE_STDSTRING, &text, nullptr);
 }
 
 void removeRow(const char* label) {
-    if (tweakBar) ui::TwRemoveVar(tweakBar, label);
+    if (tuningBar.tweakBar) ui::TwRemoveVar(tuningBar.tweakBar, label);
 }
 
 struct RowSpec {
@@ -23,75 +23,98 @@ struct RowSpec {
     std::string* text;
 };
 
-// A switch with its rows and their height on the bar.
-void toggleSwitch(bool& flag, std::initializer_list<RowSpec> rows, int height) {
-    if (flag) {
-        for (const RowSpec& row : rows) removeRow(row.label);
-        barHeight -= height;
-        flag = false;
+// A switch shown on the bar: while on, its rows are added (each row makes the bar a row higher).
+struct BarSwitch {
+    bool* flag;
+    std::vector<RowSpec> rows;
+};
+
+void toggleSwitch(const BarSwitch& option) {
+    const int height = barRowHeight * int(option.rows.size());
+    if (*option.flag) {
+        for (const RowSpec& row : option.rows) removeRow(row.label);
+        tuningBar.barHeight -= height;
+        *option.flag = false;
     } else {
-        for (const RowSpec& row : rows) addRow(row.label, *row.text);
-        barHeight += height;
-        flag = true;
+        for (const RowSpec& row : option.rows) addRow(row.label, *row.text);
+        tuningBar.barHeight += height;
+        *option.flag = true;
     }
+    resizeBar();
 }
 
-Texture* const* levelTextures[] = {&wallTexture, &floorTexture, &crateTexture,
-                                   &blackTexture, &enemyTexture, &finishTexture};
+// Applies a filter mode to every texture that follows the bar's modes.
+template <typename Apply> void forBarTextures(Apply apply) {
+    for (const TextureFile& file : textureFiles)
+        if (file.followsBar && textures.*file.slot) apply(*(textures.*file.slot));
+}
 
 void applySprint(bool held) {
     moveSpeed = held ? sprintSpeed : walkSpeed;
-    footstepInterval = held ? 0.2f : 0.4f;
-    breathingVolume = held ? 1.0f : 0.5f;
+    footstepInterval = held ? sprintFootstepInterval : walkFootstepInterval;
+    sounds.breathingVolume = held ? sprintBreathingVolume : walkBreathingVolume;
     sprinting = held;
 }
 
 // Function-key presses reported by the window since the last frame; each acts once.
 FunctionKeys pendingPresses;
 
+void cycleTextureSampling() {
+    tuningBar.textureSamplingText = tuningBar.textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
+    forBarTextures([](Texture& texture) { texture.setTextureSampling(tuningBar.textureSamplingText); });
+}
+
+void cycleMipMapping() {
+    std::string& mode = tuningBar.mipMappingText;
+    mode = mode == "Off" ? "Nearest Neighbor" : mode == "Nearest Neighbor" ? "Linear" : "Off";
+    forBarTextures([](Texture& texture) { texture.setMipMapping(tuningBar.mipMappingText); });
+}
+
+void toggleCelShading() {
+    celShadingOn = !celShadingOn;
+    tuningBar.celShadingText = formatInt(celShadingOn ? 1 : 0);
+}
+
+void toggleDarknessMoving() {
+    darknessMoving = !darknessMoving;
+    if (darkness) darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
+}
+
+void applyBlending() {
+    if (transparencyOn) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+}
+
+// The function keys in the order they act within one frame: a switch with bar rows, or an action.
+struct FunctionKeyAction {
+    bool FunctionKeys::*key;
+    const BarSwitch* option; // toggled with its rows, then `after` (if any)
+    void (*after)();
+};
+
 void applyFunctionKeys(const FunctionKeys& keys) {
-    if (keys.f2) {
-        toggleSwitch(showFps, {{"FPS: ", &fpsText}, {"FrameTime: ", &frameTimeText}}, 30);
-        resizeBar();
-    }
-    if (keys.f3) {
-        toggleSwitch(wireFrameOn, {{"Wire Frame", &transparencyText}}, 15);
-        resizeBar();
-    }
-    if (keys.f4) {
-        textureSamplingText = textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
-        for (Texture* const* texture : levelTextures)
-            if (*texture) (*texture)->setTextureSampling(std::string(textureSamplingText));
-    }
-    if (keys.f5) {
-        if (mipMappingText == "Off") mipMappingText = "Nearest Neighbor";
-        else if (mipMappingText == "Nearest Neighbor") mipMappingText = "Linear";
-        else mipMappingText = "Off";
-        for (Texture* const* texture : levelTextures)
-            if (*texture) (*texture)->setMipMapping(std::string(mipMappingText));
-    }
-    if (keys.f7) {
-        celShadingOn = !celShadingOn;
-        celShadingText = formatInt(celShadingOn ? 1 : 0);
-    }
-    if (keys.f8) {
-        toggleSwitch(frustumCullingOn, {{"Frustum Culling", &transparencyText}}, 15);
-        resizeBar();
-    }
-    if (keys.f9) {
-        toggleSwitch(transparencyOn, {{"Transparency", &transparencyText}}, 15);
-        if (transparencyOn) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        resizeBar();
-    }
-    if (keys.f10) {
-        toggleSwitch(showDebugInfo, {{"X: ", &xText}, {"Y: ", &yText}, {"Z: ", &zText}, {"Enemy Nr: ", &enemyText}},
-                     60);
-        resizeBar();
-    }
-    if (keys.f11) {
-        darknessMoving = !darknessMoving;
-        if (darkness) darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
+    static const BarSwitch fps{&showFps, {{"FPS: ", &tuningBar.fpsText}, {"FrameTime: ", &tuningBar.frameTimeText}}};
+    static const BarSwitch wireFrame{&wireFrameOn, {{"Wire Frame", &tuningBar.transparencyText}}};
+    static const BarSwitch culling{&frustumCullingOn, {{"Frustum Culling", &tuningBar.transparencyText}}};
+    static const BarSwitch transparency{&transparencyOn, {{"Transparency", &tuningBar.transparencyText}}};
+    static const BarSwitch debugRows{&showDebugInfo,
+                                     {{"X: ", &tuningBar.xText}, {"Y: ", &tuningBar.yText}, {"Z: ", &tuningBar.zText},
+                                      {"Enemy Nr: ", &tuningBar.enemyText}}};
+    static const FunctionKeyAction actions[] = {
+        {&FunctionKeys::f2, &fps, nullptr},
+        {&FunctionKeys::f3, &wireFrame, nullptr},
+        {&FunctionKeys::f4, nullptr, cycleTextureSampling},
+        {&FunctionKeys::f5, nullptr, cycleMipMapping},
+        {&FunctionKeys::f7, nullptr, toggleCelShading},
+        {&FunctionKeys::f8, &culling, nullptr},
+        {&FunctionKeys::f9, &transparency, applyBlending},
+        {&FunctionKeys::f10, &debugRows, nullptr},
+        {&FunctionKeys::f11, nullptr, toggleDarknessMoving},
+    };
+    for (const FunctionKeyAction& action : actions) {
+        if (!(keys.*action.key)) continue;
+        if (action.option) toggleSwitch(*action.option);
+        if (action.after) action.after();
     }
 }
 
@@ -100,30 +123,30 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 void setUpTuningBar() {
     ui::TwInit(ui::TW_OPENGL, nullptr);
     ui::TwWindowSize(screenWidth, screenHeight);
-    tweakBar = ui::TwNewBar("Player");
-    ui::TwSetParam(tweakBar, nullptr, "refresh", ui::TW_PARAM_CSTRING, 1, "0.1");
-    addRow("Health: ", healthText);
+    tuningBar.tweakBar = ui::TwNewBar("Player");
+    ui::TwSetParam(tuningBar.tweakBar, nullptr, "refresh", ui::TW_PARAM_CSTRING, 1, "0.1");
+    addRow("Health: ", tuningBar.healthText);
     if (showDebugInfo) {
-        addRow("X: ", xText);
-        addRow("Y: ", yText);
-        addRow("Z: ", zText);
-        addRow("Enemy Nr: ", enemyText);
-        barHeight += 60;
+        addRow("X: ", tuningBar.xText);
+        addRow("Y: ", tuningBar.yText);
+        addRow("Z: ", tuningBar.zText);
+        addRow("Enemy Nr: ", tuningBar.enemyText);
+        tuningBar.barHeight += 4 * barRowHeight;
     }
-    enemyText = "none selected";
-    addRow("Cel-Shading", celShadingText);
-    addRow("TextureSampling: ", textureSamplingText);
-    addRow("MipMapping: ", mipMappingText);
-    addRow("Transparency", transparencyText);
-    barHeight += 15;
+    tuningBar.enemyText = "none selected";
+    addRow("Cel-Shading", tuningBar.celShadingText);
+    addRow("TextureSampling: ", tuningBar.textureSamplingText);
+    addRow("MipMapping: ", tuningBar.mipMappingText);
+    addRow("Transparency", tuningBar.transparencyText);
+    tuningBar.barHeight += barRowHeight;
     resizeBar();
     ui::TwDefine("Player alwaystop=true ");
 }
 
 void resizeBar() {
     // Once the bars are deleted there is nothing to resize.
-    if (!tweakBar) return;
-    const std::string definition = "Player size='" + formatInt(220) + " " + formatInt(barHeight) + "' ";
+    if (!tuningBar.tweakBar) return;
+    const std::string definition = "Player size='" + formatInt(barWidth) + " " + formatInt(tuningBar.barHeight) + "' ";
     ui::TwDefine(definition.c_str());
 }
 
@@ -150,12 +173,12 @@ void updateTuningBarWith(const FunctionKeys& keys) {
 
 void deleteTuningBars() {
     ui::TwDeleteAllBars();
-    tweakBar = nullptr;
+    tuningBar.tweakBar = nullptr;
 }
 
 void releaseTuningBarLibrary() {
     ui::TwTerminate();
-    tweakBar = nullptr;
+    tuningBar.tweakBar = nullptr;
 }
 
 } // namespace brelt

@@ -169,13 +169,13 @@ GameWorld::GameWorld(bool withRenderer) {
     }
     brelt::setFatalCleanup(brelt::tearDown); // as start-up does
     brelt::createPhysicsWorld(worldDrawer);
-    brelt::meshShader = new brelt::ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
+    brelt::graphics.meshShader = new brelt::ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
 }
 
 void GameWorld::loadLevel() {
     brelt::loadLevel(1);
-    if (!brelt::flashlight && brelt::player)
-        brelt::flashlight = new brelt::SpotLight{{brelt::player->position.x, brelt::player->position.y,
+    if (!brelt::graphics.flashlight && brelt::player)
+        brelt::graphics.flashlight = new brelt::SpotLight{{brelt::player->position.x, brelt::player->position.y,
                                                   brelt::player->position.z},
                                                  {0, 0, 1}, {1, 1, 1}, 100.0f, 10.0f, 0.96f, 0.88f};
 }
@@ -198,12 +198,12 @@ std::string describePlayValues() {
     out << "deltaTime=" << deltaTime << "\ncursor=" << cursorX << "," << cursorY << "\nangles=" << horizontalAngle
         << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << gameOver << showDebugInfo << sprinting
         << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
-        << "\ntouch=" << touchingEnemy << touchSeconds << "\nviewProjection=" << (viewProjectionMatrix == glm::mat4(1.0f))
-        << (previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << breathingVolume
+        << "\ntouch=" << physics.touchingEnemy << physics.touchSeconds << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
+        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << sounds.breathingVolume
         << "\nfootstepTimer=" << footstepTimer << "\nfootstepInterval=" << footstepInterval
-        << "\nshotTimer=" << shotTimer << "\nbarHeight=" << barHeight << "\ntexts=" << healthText << "|" << fpsText
-        << "|" << frameTimeText << "|" << enemyText << "|" << xText << "|" << yText << "|" << zText << "|"
-        << textureSamplingText << "|" << mipMappingText << "|" << celShadingText << "|" << transparencyText << "\n";
+        << "\nshotTimer=" << shotTimer << "\nbarHeight=" << tuningBar.barHeight << "\ntexts=" << tuningBar.healthText << "|" << tuningBar.fpsText
+        << "|" << tuningBar.frameTimeText << "|" << tuningBar.enemyText << "|" << tuningBar.xText << "|" << tuningBar.yText << "|" << tuningBar.zText << "|"
+        << tuningBar.textureSamplingText << "|" << tuningBar.mipMappingText << "|" << tuningBar.celShadingText << "|" << tuningBar.transparencyText << "\n";
     return out.str();
 }
 

@@ -49,17 +49,17 @@ int main(int argc, char** argv) {
     if ((scenario == "first-mesh" || scenario == "meshes") && argc == 3) {
         testing_support::GameWorld world;
         if (scenario == "first-mesh") loadFirstMesh(argv[2]);
-        else wallMeshes = loadMeshes(argv[2], meshShader, dynamicsWorld, wallMeshes);
+        else wallMeshes = loadMeshes(argv[2], graphics.meshShader, physics.dynamicsWorld, wallMeshes);
         std::printf("imported\n");
         return 0;
     }
     if (scenario == "sound-init" && argc == 3) {
-        soundResult = FMOD_System_Create(&soundSystem);
-        exitOnSoundError(soundResult);
-        soundResult = soundSystem->init(std::atoi(argv[2]), FMOD_INIT_NORMAL, nullptr);
-        exitOnSoundError(soundResult);
-        std::printf("sound ready%s\n", soundSystem->isSilentOutput() ? " (silent output)" : "");
-        soundSystem->release();
+        sounds.soundResult = FMOD_System_Create(&sounds.soundSystem);
+        exitOnSoundError(sounds.soundResult);
+        sounds.soundResult = sounds.soundSystem->init(std::atoi(argv[2]), FMOD_INIT_NORMAL, nullptr);
+        exitOnSoundError(sounds.soundResult);
+        std::printf("sound ready%s\n", sounds.soundSystem->isSilentOutput() ? " (silent output)" : "");
+        sounds.soundSystem->release();
         return 0;
     }
     if (scenario == "rms" && argc == 5) {

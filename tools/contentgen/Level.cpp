@@ -1,6 +1,7 @@
 // Level 1 from a text map: checks that it is playable and tense, then writes the four level
 // models and the level description file.
 #include "Gen.h"
+#include "state/Tuning.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 constexpr double cellSize = 8.0;
 constexpr double wallHeight = 12.0;
 constexpr double jumpHeight = 15.0 * 15.0 / (2.0 * 29.4); // jump speed under the controller's gravity
-constexpr double winLine = 243.0;
+constexpr double winLine = brelt::winLineX;
 constexpr double eyeHeight = 5.0;
 constexpr double enemyRadius = 1.25;
 constexpr double darknessSpeed = 8.0;

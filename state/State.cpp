@@ -1,5 +1,5 @@
-// The shared game state: every process-wide variable with its initial value.
-#include "app/App.h"
+// The game's state: every record and play value with its initial value, and the fatal-error path.
+#include "state/State.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,45 +28,28 @@ Assimp::Importer* importer = nullptr;
 const aiScene* importedScene = nullptr;
 int currentLevel = 0;
 
-btDbvtBroadphase* broadphase = nullptr;
-btDefaultCollisionConfiguration* collisionConfiguration = nullptr;
-btCollisionDispatcher* dispatcher = nullptr;
-btSequentialImpulseConstraintSolver* solver = nullptr;
-btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
-btSphereShape* sphereShape = nullptr;
-btRigidBody* sphereBody = nullptr;
-bool touchingEnemy;
-double touchSeconds;
-
-ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
-              *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
-Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
-        *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
-        *winPicture = nullptr, *losePicture = nullptr;
-GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
-GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
-GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
-glm::mat4 projectionMatrix = buildProjectionMatrix();
-glm::mat4 viewProjectionMatrix;
-glm::mat4 previousViewProjectionMatrix;
-float shadowFovy = 60.0f, shadowAspect = 1.0f, nearPlaneDistance = 0.01f, farPlaneDistance = 100.0f;
-SpotLight* flashlight = nullptr;
-
-FMOD::System* soundSystem = nullptr;
-FMOD_RESULT soundResult = FMOD_RESULT(0);
-FMOD::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
-            *darknessSound = nullptr, *breathingSound = nullptr;
-FMOD::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
-              *darknessChannel = nullptr, *breathingChannel = nullptr;
-float breathingVolume;
+PhysicsRecord physics;
+GraphicsRecord graphics = [] {
+    GraphicsRecord record;
+    record.projectionMatrix = buildProjectionMatrix();
+    return record;
+}();
+TextureRecord textures;
+const TextureFile textureFiles[8] = {
+    {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},
+    {"Brelt/TEX/floor.jpg", &TextureRecord::floorTexture, true},
+    {"Brelt/TEX/crate.jpg", &TextureRecord::crateTexture, true},
+    {"Brelt/TEX/black.bmp", &TextureRecord::blackTexture, true},
+    {"Brelt/TEX/enemy.jpg", &TextureRecord::enemyTexture, true},
+    {"Brelt/TEX/finish.jpg", &TextureRecord::finishTexture, true},
+    {"Brelt/TEX/pics/win.jpg", &TextureRecord::winPicture, false},
+    {"Brelt/TEX/pics/lose.jpg", &TextureRecord::losePicture, false},
+};
+SoundRecord sounds;
 float footstepTimer;
 float footstepInterval;
 float shotTimer;
-
-ui::Bar* tweakBar = nullptr;
-int barHeight;
-std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
-std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
+BarRecord tuningBar;
 
 void resetGameState() {
     deltaTime = 0.0;
@@ -75,20 +58,20 @@ void resetGameState() {
     moveSpeed = walkSpeed;
     gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
     transparencyOn = darknessMoving = true;
-    touchingEnemy = false;
-    touchSeconds = 0.0;
-    viewProjectionMatrix = previousViewProjectionMatrix = glm::mat4(1.0f);
-    breathingVolume = 0.5f;
-    footstepTimer = 0.4f;
-    footstepInterval = 0.4f;
-    shotTimer = 0.5f;
-    barHeight = 100;
-    healthText = fpsText = frameTimeText = enemyText = "";
-    xText = yText = zText = formatInt(0);
-    textureSamplingText = "Bilinear";
-    mipMappingText = "Linear";
-    celShadingText = "off";
-    transparencyText = "On";
+    physics.touchingEnemy = false;
+    physics.touchSeconds = 0.0;
+    graphics.viewProjectionMatrix = graphics.previousViewProjectionMatrix = glm::mat4(1.0f);
+    sounds.breathingVolume = walkBreathingVolume;
+    footstepTimer = walkFootstepInterval;
+    footstepInterval = walkFootstepInterval;
+    shotTimer = shotCooldown;
+    tuningBar.barHeight = barBaseHeight;
+    tuningBar.healthText = tuningBar.fpsText = tuningBar.frameTimeText = tuningBar.enemyText = "";
+    tuningBar.xText = tuningBar.yText = tuningBar.zText = formatInt(0);
+    tuningBar.textureSamplingText = "Bilinear";
+    tuningBar.mipMappingText = "Linear";
+    tuningBar.celShadingText = "off";
+    tuningBar.transparencyText = "On";
 }
 
 namespace {
@@ -154,17 +137,6 @@ void fatalError(const std::string& message, const std::string& detail) {
     std::cout << message << std::endl;
     std::cout << detail << std::endl;
     endAfterFatal();
-}
-
-const char* glErrorMessage(GLenum code) {
-    switch (code) {
-    case GL_INVALID_ENUM: return "GL: enum argument out of range.";
-    case GL_INVALID_VALUE: return "GL: Numeric argument out of range.";
-    case GL_INVALID_OPERATION: return "GL: Operation illegal in current state.";
-    case GL_OUT_OF_MEMORY: return "GL: Not enough memory left to execute command.";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL: Framebuffer object is not complete.";
-    default: return "GL: Unknown error.";
-    }
 }
 
 } // namespace brelt

@@ -1,8 +1,8 @@
 // Level loader: the level's four models, then the description file read by readLevelText and
 // built into the player, the darkness and the enemies.
-#include "content/Content.h"
-#include "app/App.h"
 #include "scene/Scene.h"
+#include "state/State.h"
+#include "content/Content.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace brelt {
+
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader, btDiscreteDynamicsWorld* world,
+                                     std::vector<scene::Mesh*> list) {
+    const glm::mat4 identity(1.0f);
+    for (const aiMesh* mesh : loadTriangleMeshes(path)) list.push_back(new scene::Mesh(mesh, identity, shader, world));
+    return list;
+}
 
 void loadLevel(int levelNumber) {
     const std::string number = std::to_string(levelNumber);
@@ -22,12 +29,12 @@ void loadLevel(int levelNumber) {
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
     for (const auto& [name, meshes] : {std::pair{"walls.obj", &wallMeshes}, std::pair{"floor.obj", &floorMeshes}}) {
-        *meshes = loadMeshes(prefix + name, meshShader, dynamicsWorld, *meshes);
+        *meshes = loadMeshes(prefix + name, graphics.meshShader, physics.dynamicsWorld, *meshes);
         if (meshes->empty()) fatalError("Model " + prefix + name + " has no triangle mesh");
     }
-    crateMeshes = loadMeshes(prefix + "crates.obj", meshShader, dynamicsWorld, crateMeshes);
+    crateMeshes = loadMeshes(prefix + "crates.obj", graphics.meshShader, physics.dynamicsWorld, crateMeshes);
     const glm::mat4 identity(1.0f);
-    finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity, meshShader);
+    finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity, graphics.meshShader);
 
     const std::string text((std::istreambuf_iterator<char>(levelFile)), std::istreambuf_iterator<char>());
     levelFile.close();
@@ -44,15 +51,14 @@ void loadLevel(int levelNumber) {
         if (level.enemies.empty()) return;
         // Every enemy is the same figure with the same sphere: one import of each model and one
         // set of GL buffers serve them all.
-        const scene::SharedGeometry sphere = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"), meshShader);
-        const scene::SharedGeometry figure = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"), meshShader);
+        const scene::SharedGeometry sphere = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"), graphics.meshShader);
+        const scene::SharedGeometry figure = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"), graphics.meshShader);
         for (size_t i = 0; i < level.enemies.size(); ++i) {
             const glm::vec3 at = level.enemies[i];
-            enemies.push_back(new scene::Enemy(identity, identity, figure, sphere, meshShader, int(i)));
+            enemies.push_back(new scene::Enemy(identity, identity, figure, sphere, graphics.meshShader, int(i)));
             scene::Enemy* enemy = enemies.back();
-            enemy->setUp(projectionMatrix);
-            // The level format gives an enemy 4 above its body's origin.
-            enemy->createBody(at.x, float(double(at.y) - 4.0), at.z, dynamicsWorld);
+            enemy->setUp(graphics.projectionMatrix);
+            enemy->createBody(at.x, float(double(at.y) - double(enemyBodyBelowMark)), at.z, physics.dynamicsWorld);
         }
     };
     if (level.enemiesFirst) buildEnemies();
@@ -60,7 +66,7 @@ void loadLevel(int levelNumber) {
     if (!level.enemiesFirst) buildEnemies();
     if (!std::isnan(level.horizontalAngle)) horizontalAngle = level.horizontalAngle;
     if (!std::isnan(level.verticalAngle)) verticalAngle = level.verticalAngle;
-    darkness = new scene::Darkness(loadFirstMesh("Brelt/OBJ/Darkness.obj"), identity, meshShader, level.darkness.x,
+    darkness = new scene::Darkness(loadFirstMesh("Brelt/OBJ/Darkness.obj"), identity, graphics.meshShader, level.darkness.x,
                                    level.darkness.y, level.darkness.z, darknessMovingSpeed);
 }
 

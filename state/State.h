@@ -1,0 +1,165 @@
+// The game's state at the bottom of the program: records of handles per subsystem (physics,
+// graphics, textures), the play values and scene objects, the tuning numbers, and the fatal-error
+// path. Every folder may include it; it includes no folder of the game.
+#pragma once
+
+#include "state/Tuning.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+class btDbvtBroadphase;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btSphereShape;
+class btRigidBody;
+struct aiScene;
+namespace Assimp { class Importer; }
+namespace FMOD { class System; class Sound; class Channel; }
+enum FMOD_RESULT : int;
+
+namespace brelt {
+
+struct ShaderProgram;
+struct Texture;
+namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
+namespace ui { struct Bar; }
+
+// The flashlight: 13 consecutive floats, sent to the mesh shader field by field.
+struct SpotLight {
+    float position[3];
+    float target[3];
+    float color[3];
+    float power;
+    float exponent;
+    float innerAngle;
+    float outerAngle;
+};
+
+// ---- Frame timing and input ----
+extern double deltaTime;
+extern double cursorX, cursorY;
+extern float horizontalAngle, verticalAngle;
+extern float moveSpeed;
+
+// ---- Game flags ----
+extern bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn;
+extern bool wireFrameOn, frustumCullingOn, showFps, darknessMoving;
+
+// ---- Scene objects (lists own their elements) ----
+extern scene::Player* player;
+extern scene::Darkness* darkness;
+extern std::vector<scene::Enemy*> enemies;
+extern std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
+extern scene::Mesh* finishMesh;
+extern Assimp::Importer* importer;
+extern const aiScene* importedScene;
+extern int currentLevel;
+
+// The physics world and what the world itself owns; scene objects own their bodies.
+struct PhysicsRecord {
+    btDbvtBroadphase* broadphase = nullptr;
+    btDefaultCollisionConfiguration* collisionConfiguration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
+    // The free sphere dropped at start-up.
+    btSphereShape* sphereShape = nullptr;
+    btRigidBody* sphereBody = nullptr;
+    // Contact damage: set when the player touches an enemy, turned into health loss once per
+    // updated frame; the touching time that has not yet cost a point carries over.
+    bool touchingEnemy = false;
+    double touchSeconds = 0.0;
+};
+extern PhysicsRecord physics;
+
+// GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
+struct GraphicsRecord {
+    ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
+                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
+    GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
+    GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
+    GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
+    glm::mat4 projectionMatrix{1.0f};
+    glm::mat4 viewProjectionMatrix{1.0f};
+    glm::mat4 previousViewProjectionMatrix{1.0f};
+    float shadowFovy = shadowFieldOfView, shadowAspect = 1.0f;
+    float nearPlaneDistance = nearPlane, farPlaneDistance = farPlane;
+    SpotLight* flashlight = nullptr;
+};
+extern GraphicsRecord graphics;
+
+// The images the game draws with.
+struct TextureRecord {
+    Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
+            *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
+            *winPicture = nullptr, *losePicture = nullptr;
+};
+extern TextureRecord textures;
+// Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
+// (the end pictures keep their load-time filters).
+struct TextureFile {
+    const char* path;
+    Texture* TextureRecord::*slot;
+    bool followsBar;
+};
+extern const TextureFile textureFiles[8];
+
+// The game's five sounds and the channels they play on.
+struct SoundRecord {
+    FMOD::System* soundSystem = nullptr;
+    FMOD_RESULT soundResult{};
+    FMOD::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
+                *darknessSound = nullptr, *breathingSound = nullptr;
+    FMOD::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
+                  *darknessChannel = nullptr, *breathingChannel = nullptr;
+    float breathingVolume = 0.5f;
+};
+extern SoundRecord sounds;
+extern float footstepTimer;
+extern float footstepInterval;
+extern float shotTimer;
+
+// The tuning bar and the texts of its rows.
+struct BarRecord {
+    ui::Bar* tweakBar = nullptr;
+    int barHeight = barBaseHeight;
+    std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
+    std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
+};
+extern BarRecord tuningBar;
+
+// Puts the play values (timing, angles, flags, timers, bar texts) back to their start values;
+// objects and GL resources are start-up's and tear-down's business.
+void resetGameState();
+
+// Bar number texts: plain decimal, and fixed point with six decimals.
+std::string formatInt(int value);
+std::string formatReal(double value);
+
+// The standard right-handed perspective built at static initialisation.
+glm::mat4 buildProjectionMatrix();
+
+// Fatal start-up failure: prints the lines on standard output, waits through "PAUSE"
+// (only when standard input is a terminal) and ends the process with exit code -1.
+// Called by a fatal error before the process ends (nullptr: nothing); start-up installs
+// tear-down here and tear-down removes it.
+void setFatalCleanup(void (*cleanup)());
+[[noreturn]] void fatalError(const std::string& message);
+[[noreturn]] void fatalError(const std::string& message, const std::string& detail);
+// The console "PAUSE": waits for Enter on a terminal, returns at once otherwise.
+void consolePause();
+
+// Distance between two points: squares summed in single precision, root in double.
+inline float pointDistance(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    const float sum = d.x * d.x + d.y * d.y + d.z * d.z;
+    return float(std::sqrt(double(sum)));
+}
+
+} // namespace brelt

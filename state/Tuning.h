@@ -1,0 +1,47 @@
+// The game's tuning numbers, each named once: the window, the rules, speeds, the camera and the
+// bar. The content generator builds its levels against the same numbers.
+#pragma once
+
+namespace brelt {
+
+// Window and camera.
+constexpr int screenWidth = 1024;
+constexpr int screenHeight = 768;
+constexpr float nearPlane = 0.01f, farPlane = 100.0f;
+constexpr float shadowFieldOfView = 60.0f; // degrees
+constexpr int shadowMapSize = 1024;
+
+// The camera's right-hand vector turns the view a quarter (as the game has always rounded it).
+constexpr double quarterTurn = 1.57;
+
+// The level file gives an enemy this far above its body's origin.
+constexpr float enemyBodyBelowMark = 4.0f;
+
+// Rules.
+constexpr float winLineX = 243.0f;
+constexpr float fallLimitY = -20.0f;
+constexpr float darknessReach = 12.0f;
+constexpr float shotCooldown = 0.5f;
+
+// Speeds, in units a second.
+constexpr float walkSpeed = 10.0f;
+constexpr float sprintSpeed = 20.0f;
+constexpr float darknessMovingSpeed = 8.0f;
+
+// The flashlight's place beside and below the eye.
+constexpr float flashlightRight = 0.8f, flashlightBelow = 0.5f;
+
+// The darkness loop's volume: full (0.9) within 13 units, silent from 50.
+constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0f;
+
+// Walking and sprinting: time between footsteps, and the breathing loop's volume.
+constexpr float walkFootstepInterval = 0.4f, sprintFootstepInterval = 0.2f;
+constexpr float walkBreathingVolume = 0.5f, sprintBreathingVolume = 1.0f;
+constexpr float footstepVolume = 0.5f;
+
+// The bar: its width, its height before rows are added, and what each row adds.
+constexpr int barWidth = 220;
+constexpr int barBaseHeight = 100;
+constexpr int barRowHeight = 15;
+
+} // namespace brelt
