@@ -14,7 +14,7 @@ MEMCHECK="valgrind --error-exitcode=3 --errors-for-leak-kinds=none --child-silen
 
 # The game's own source files: a loss counts as the game's when the first frame below the
 # allocator (malloc, new, strdup, the standard containers) lies in one of them.
-GAME_FILES="$(cd "$SOURCE" && ls app content scene gameplay render audio ui tests/support | grep -E '\.(cpp|h)$' | tr '\n' '|' | sed 's/|$//')"
+GAME_FILES="$(cd "$SOURCE" && ls app state content scene gameplay render audio ui tests/support | grep -E '\.(cpp|h)$' | tr '\n' '|' | sed 's/|$//')"
 
 # Prints the loss records (definite, indirect, possible) of allocations the game made itself.
 game_losses() {
