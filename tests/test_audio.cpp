@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -102,11 +103,14 @@ TEST(SoundLayer, BidiLoopPlaysForwardThenBackward) {
     wait(0.5);
     EXPECT_TRUE(channel->isPlaying());
     const std::vector<short> mix = session.finish();
-    // Find the first peak of the ramp, then the samples run back down in reverse order.
-    size_t start = 0;
-    while (start < mix.size() && mix[start] == 0) ++start;
-    ASSERT_LT(start + 4 * ramp.size(), mix.size());
-    const size_t top = start + ramp.size() - 1;
+    // Find the first turn at the top (the ramp's last sample, then its last but one), then the
+    // samples run back down in reverse order. The mixer may have started the sound forward once
+    // before the loop mode reached it (it plays from the call on), so the first sound heard need
+    // not be the loop's start.
+    const auto near = [](short a, short b) { return std::abs(int(a) - int(b)) <= 2; };
+    size_t top = 0;
+    while (top + 1 < mix.size() && !(near(mix[top], ramp.back()) && near(mix[top + 1], ramp[ramp.size() - 2]))) ++top;
+    ASSERT_LT(top + 3 * ramp.size(), mix.size());
     EXPECT_NEAR(mix[top], ramp.back(), 2);
     for (size_t k = 1; k < ramp.size() - 1; k += 97) EXPECT_NEAR(mix[top + k], ramp[ramp.size() - 1 - k], 2) << k;
     // ...and up again: the turn at the bottom.
