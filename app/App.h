@@ -4,8 +4,6 @@
 
 #include "state/State.h"
 
-#include <GL/glew.h>
-
 namespace brelt {
 
 class GLDebugDrawer;

@@ -61,14 +61,13 @@ extern Assimp::Importer* importer;
 extern const aiScene* importedScene;
 extern int currentLevel;
 
-// The physics world and what the world itself owns; scene objects own their bodies.
+// The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {
     btDbvtBroadphase* broadphase = nullptr;
     btDefaultCollisionConfiguration* collisionConfiguration = nullptr;
     btCollisionDispatcher* dispatcher = nullptr;
     btSequentialImpulseConstraintSolver* solver = nullptr;
     btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
-    // The free sphere dropped at start-up.
     btSphereShape* sphereShape = nullptr;
     btRigidBody* sphereBody = nullptr;
     // Contact damage: set when the player touches an enemy, turned into health loss once per
@@ -118,7 +117,7 @@ struct SoundRecord {
                 *darknessSound = nullptr, *breathingSound = nullptr;
     FMOD::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
                   *darknessChannel = nullptr, *breathingChannel = nullptr;
-    float breathingVolume = 0.5f;
+    float breathingVolume = walkBreathingVolume;
 };
 extern SoundRecord sounds;
 extern float footstepTimer;
