@@ -8,9 +8,7 @@
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 
-#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace brelt {
@@ -33,6 +31,15 @@ template <typename List>
 void deleteAll(List& list) {
     for (auto* element : list) delete element;
     list.clear();
+}
+
+// Every scene object that may own a body.
+std::vector<scene::SceneObject*> sceneObjects() {
+    std::vector<scene::SceneObject*> all;
+    for (const auto* list : {&wallMeshes, &floorMeshes, &crateMeshes}) all.insert(all.end(), list->begin(), list->end());
+    all.insert(all.end(), enemies.begin(), enemies.end());
+    if (player) all.push_back(player);
+    return all;
 }
 } // namespace
 
@@ -95,49 +102,29 @@ void startUp(GLDebugDrawer* debugDrawer) {
 void tearDown() {
     releaseImporters(); // frees the last import's scene, then every importer
     for (const TextureFile& file : textureFiles) release(textures.*file.slot);
-    deleteAll(wallMeshes);
-    deleteAll(floorMeshes);
-    deleteAll(crateMeshes);
     release(graphics.meshShader);
     delete graphics.flashlight;
     graphics.flashlight = nullptr;
+    release(graphics.depthShader);
+    release(graphics.simpleShader);
+    release(graphics.blurShader);
+
+    // Every body leaves the world, the world goes, then the objects that owned the bodies.
+    for (scene::SceneObject* object : sceneObjects()) object->detach(physics.dynamicsWorld);
+    releasePhysicsWorld();
+    deleteAll(wallMeshes);
+    deleteAll(floorMeshes);
+    deleteAll(crateMeshes);
+    deleteAll(enemies);
+    delete player;
+    player = nullptr;
     delete darkness;
     darkness = nullptr;
     delete finishMesh;
     finishMesh = nullptr;
-    release(graphics.depthShader);
-    release(graphics.simpleShader);
-    release(graphics.blurShader);
-    if (physics.dynamicsWorld && physics.sphereBody) {
-        physics.dynamicsWorld->removeRigidBody(physics.sphereBody);
-        delete physics.sphereBody->getMotionState();
-        delete physics.sphereBody;
-        physics.sphereBody = nullptr;
-    }
-    for (scene::Enemy* enemy : enemies)
-        if (enemy && physics.dynamicsWorld) enemy->removeFromWorld(physics.dynamicsWorld);
-    delete physics.sphereShape;
-    physics.sphereShape = nullptr;
-    // The character and level bodies leave the world with it; they are freed below.
-    if (physics.dynamicsWorld && player && player->controller) physics.dynamicsWorld->removeCharacter(player->controller);
-    delete physics.dynamicsWorld;
-    physics.dynamicsWorld = nullptr;
-    delete physics.solver;
-    physics.solver = nullptr;
-    delete physics.collisionConfiguration;
-    physics.collisionConfiguration = nullptr;
-    delete physics.dispatcher;
-    physics.dispatcher = nullptr;
-    delete physics.broadphase;
-    physics.broadphase = nullptr;
-    deleteAll(enemies);
     releaseSound();
 
     // What the fixed order leaves to the end of the process.
-    scene::releasePlayerPhysics();
-    delete player;
-    player = nullptr;
-    scene::releaseStaticBodies(nullptr);
     release(graphics.lineShader);
     release(graphics.celShader);
     releaseRenderTargets();

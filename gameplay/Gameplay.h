@@ -15,6 +15,9 @@ namespace brelt {
 // Broadphase, configuration, dispatcher, solver, world with gravity, the debug drawer in
 // debug mode 1 and the free sphere at (0, 50, 0).
 void createPhysicsWorld(btIDebugDraw* debugDrawer);
+// Deletes the world with its parts and the free sphere. Every scene object's body must have been
+// detached first.
+void releasePhysicsWorld();
 // One world step of the frame: at most 10 fixed sub-steps of 1/60 s.
 void stepPhysics(double frameTime);
 

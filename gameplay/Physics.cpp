@@ -2,6 +2,7 @@
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace brelt {
@@ -13,6 +14,8 @@ void createPhysicsWorld(btIDebugDraw* debugDrawer) {
     physics.solver = new btSequentialImpulseConstraintSolver();
     physics.dynamicsWorld = new btDiscreteDynamicsWorld(physics.dispatcher, physics.broadphase, physics.solver, physics.collisionConfiguration);
     physics.dynamicsWorld->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    physics.ghostPairCallback = new btGhostPairCallback();
+    physics.broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(physics.ghostPairCallback);
     if (debugDrawer) {
         debugDrawer->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
         physics.dynamicsWorld->setDebugDrawer(debugDrawer);
@@ -26,6 +29,24 @@ void createPhysicsWorld(btIDebugDraw* debugDrawer) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, physics.sphereShape, inertia);
     physics.sphereBody = new btRigidBody(info);
     physics.dynamicsWorld->addRigidBody(physics.sphereBody);
+}
+
+void releasePhysicsWorld() {
+    if (physics.dynamicsWorld && physics.sphereBody) physics.dynamicsWorld->removeRigidBody(physics.sphereBody);
+    if (physics.sphereBody) delete physics.sphereBody->getMotionState();
+    // The world before the parts it uses; the free sphere's body before its shape.
+    auto free = [](auto*& part) {
+        delete part;
+        part = nullptr;
+    };
+    free(physics.dynamicsWorld);
+    free(physics.solver);
+    free(physics.collisionConfiguration);
+    free(physics.dispatcher);
+    free(physics.broadphase);
+    free(physics.ghostPairCallback);
+    free(physics.sphereBody);
+    free(physics.sphereShape);
 }
 
 void stepPhysics(double frameTime) {

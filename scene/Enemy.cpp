@@ -25,7 +25,8 @@ Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, SharedGeo
 }
 
 Enemy::~Enemy() {
-    // The body is expected to have left its world already (removeFromWorld).
+    // The body has left its world already (detach or removeFromWorld).
+    freeBody();
     delete bodyMesh;
     delete sphereMesh;
     bodyMesh = sphereMesh = nullptr;
@@ -60,7 +61,7 @@ void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world
     // to step, so it cannot pass through a wall in one step.
     body->setCcdMotionThreshold(0.5f);
     body->setCcdSweptSphereRadius(1.0f);
-    world->addRigidBody(body);
+    attach(world);
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body->setUserPointer(reinterpret_cast<void*>(std::intptr_t(number)));
 }
@@ -111,9 +112,21 @@ void Enemy::drawSphere() {
     sphereMesh->draw();
 }
 
+void Enemy::attach(btDiscreteDynamicsWorld* world) {
+    if (body && world) world->addRigidBody(body);
+}
+
+void Enemy::detach(btDiscreteDynamicsWorld* world) {
+    if (body && world) world->removeRigidBody(body);
+}
+
 void Enemy::removeFromWorld(btDiscreteDynamicsWorld* world) {
+    detach(world);
+    freeBody();
+}
+
+void Enemy::freeBody() {
     if (!body) return;
-    world->removeRigidBody(body);
     delete body->getMotionState();
     delete body->getCollisionShape();
     delete body;

@@ -31,16 +31,16 @@ void bindAttribute(GLuint program, const char* name, GLuint buffer, GLint compon
     glVertexAttribPointer(GLuint(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-// Everything a static level body consists of; the world only references them.
+} // namespace
+
+// Everything a static level body consists of; the world only references them. Freed in reverse:
+// the body before its shape, the shape before its triangles.
 struct StaticBody {
     std::unique_ptr<btTriangleMesh> triangles;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btDefaultMotionState> motionState;
     std::unique_ptr<btRigidBody> body;
 };
-std::vector<StaticBody> staticBodies;
-
-} // namespace
 
 void MeshGeometry::build(const aiMesh* source, const ShaderProgram* shader) {
     const unsigned faces = source->mNumFaces;
@@ -130,8 +130,8 @@ Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderPr
 Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderProgram,
            btDiscreteDynamicsWorld* world)
     : Mesh(source, model, shaderProgram) {
-    StaticBody entry;
-    entry.triangles = std::make_unique<btTriangleMesh>(true, true);
+    auto entry = std::make_unique<StaticBody>();
+    entry->triangles = std::make_unique<btTriangleMesh>(true, true);
     for (unsigned f = 0; f < source->mNumFaces; ++f) {
         const aiFace& face = source->mFaces[f];
         if (face.mNumIndices < 3) continue;
@@ -140,36 +140,32 @@ Mesh::Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderPr
             const aiVector3D& p = source->mVertices[face.mIndices[c]];
             corner[c] = btVector3(p.x, p.y, p.z);
         }
-        entry.triangles->addTriangle(corner[0], corner[1], corner[2], false);
+        entry->triangles->addTriangle(corner[0], corner[1], corner[2], false);
     }
-    if (entry.triangles->getNumTriangles() == 0) return; // nothing to collide with
-    entry.shape = std::make_unique<btBvhTriangleMeshShape>(entry.triangles.get(), true, true);
-    entry.motionState = std::make_unique<btDefaultMotionState>(btTransform::getIdentity());
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, entry.motionState.get(), entry.shape.get(),
+    if (entry->triangles->getNumTriangles() == 0) return; // nothing to collide with
+    entry->shape = std::make_unique<btBvhTriangleMeshShape>(entry->triangles.get(), true, true);
+    entry->motionState = std::make_unique<btDefaultMotionState>(btTransform::getIdentity());
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, entry->motionState.get(), entry->shape.get(),
                                                   btVector3(0, 0, 0));
-    entry.body = std::make_unique<btRigidBody>(info);
-    world->addRigidBody(entry.body.get());
-    staticBodies.push_back(std::move(entry));
+    entry->body = std::make_unique<btRigidBody>(info);
+    staticBody = std::move(entry);
+    attach(world);
 }
 
 Mesh::~Mesh() = default;
+
+void Mesh::attach(btDiscreteDynamicsWorld* world) {
+    if (staticBody && world) world->addRigidBody(staticBody->body.get());
+}
+
+void Mesh::detach(btDiscreteDynamicsWorld* world) {
+    if (staticBody && world) world->removeRigidBody(staticBody->body.get());
+}
 
 void Mesh::update(double) {}
 
 void Mesh::draw() {
     geometry->draw();
-}
-
-void releaseStaticBodies(btDiscreteDynamicsWorld* world) {
-    // Bodies go before their shapes, shapes before their triangles (reverse of creation).
-    for (auto& entry : staticBodies) {
-        if (world) world->removeRigidBody(entry.body.get());
-        entry.body.reset();
-        entry.motionState.reset();
-        entry.shape.reset();
-        entry.triangles.reset();
-    }
-    staticBodies.clear();
 }
 
 } // namespace brelt::scene

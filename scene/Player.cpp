@@ -9,14 +9,16 @@
 
 namespace brelt::scene {
 
-namespace {
-btCapsuleShape* playerShape = nullptr;
-btGhostPairCallback* ghostPairCallback = nullptr;
-} // namespace
-
 Player::Player(float x, float y, float z)
     : SceneObject(glm::mat4(1.0f)), position(x, y, z), viewDirection(0.0f), upVector(0.0f, 1.0f, 0.0f),
       health(10) {}
+
+Player::~Player() {
+    // The controller refers to the ghost object and the capsule: it goes first.
+    delete controller;
+    delete ghostObject;
+    delete shape;
+}
 
 void Player::update(double) {
     const btVector3& origin = ghostObject->getWorldTransform().getOrigin();
@@ -24,6 +26,19 @@ void Player::update(double) {
 }
 
 void Player::draw() {}
+
+void Player::attach(btDiscreteDynamicsWorld* world) {
+    if (!world || !ghostObject) return;
+    world->addCollisionObject(ghostObject, btBroadphaseProxy::CharacterFilter,
+                              btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+    world->addCharacter(controller);
+}
+
+void Player::detach(btDiscreteDynamicsWorld* world) {
+    if (!world || !ghostObject) return;
+    world->removeCharacter(controller);
+    world->removeCollisionObject(ghostObject);
+}
 
 void Player::setHealth(int value) {
     health = value;
@@ -34,13 +49,10 @@ void setUpPlayerPhysics() {
     start.setIdentity();
     start.setOrigin(btVector3(player->position.x, player->position.y, player->position.z));
 
-    playerShape = new btCapsuleShape(1.0f, 8.0f);
+    player->shape = new btCapsuleShape(1.0f, 8.0f);
     player->ghostObject = new btPairCachingGhostObject();
     player->ghostObject->setWorldTransform(start);
-    ghostPairCallback = new btGhostPairCallback();
-    physics.dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(
-        ghostPairCallback);
-    player->ghostObject->setCollisionShape(playerShape);
+    player->ghostObject->setCollisionShape(player->shape);
     // The debug view leaves out the player's own capsule: seen from the eye inside it, its
     // outline only crosses the screen.
     player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT |
@@ -50,14 +62,12 @@ void setUpPlayerPhysics() {
     // The controller's up is a vector here (y); its constructor turns the ghost object from
     // its own default up, so the capsule is set upright again afterwards.
     player->controller =
-        new btKinematicCharacterController(player->ghostObject, playerShape, 1.0f, btVector3(0, 1, 0));
+        new btKinematicCharacterController(player->ghostObject, player->shape, 1.0f, btVector3(0, 1, 0));
     player->ghostObject->setWorldTransform(start);
     player->controller->setMaxJumpHeight(10.0f);
     player->controller->setJumpSpeed(15.0f);
 
-    physics.dynamicsWorld->addCollisionObject(player->ghostObject, btBroadphaseProxy::CharacterFilter,
-                                      btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
-    physics.dynamicsWorld->addCharacter(player->controller);
+    player->attach(physics.dynamicsWorld);
     player->safePosition = player->position;
 }
 
@@ -108,23 +118,6 @@ bool playerOnGround() {
 void playerJump() {
     // The controller no longer checks the ground itself: a jump in the air is refused here.
     if (playerOnGround()) player->controller->jump();
-}
-
-void releasePlayerPhysics() {
-    if (player) {
-        if (physics.dynamicsWorld && player->controller) physics.dynamicsWorld->removeCharacter(player->controller);
-        if (physics.dynamicsWorld && player->ghostObject) physics.dynamicsWorld->removeCollisionObject(player->ghostObject);
-        delete player->controller;
-        delete player->ghostObject;
-        player->controller = nullptr;
-        player->ghostObject = nullptr;
-    }
-    delete playerShape;
-    playerShape = nullptr;
-    if (physics.dynamicsWorld && ghostPairCallback)
-        physics.dynamicsWorld->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
-    delete ghostPairCallback;
-    ghostPairCallback = nullptr;
 }
 
 } // namespace brelt::scene

@@ -15,6 +15,7 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btKinematicCharacterController;
 class btPairCachingGhostObject;
+class btCapsuleShape;
 
 namespace brelt {
 struct ShaderProgram;
@@ -27,6 +28,11 @@ public:
     virtual ~SceneObject() {}
     virtual void update(double frameTime) = 0;
     virtual void draw() = 0;
+    // An object with a physics body owns it: attach puts the body into the world, detach takes it
+    // out again, and the object frees it when it is deleted. Tear-down detaches every object,
+    // deletes the world, then the objects. Objects without a body ignore both.
+    virtual void attach(btDiscreteDynamicsWorld*) {}
+    virtual void detach(btDiscreteDynamicsWorld*) {}
 
     glm::mat4 modelMatrix;
 };
@@ -56,6 +62,8 @@ struct MeshGeometry {
 using SharedGeometry = std::shared_ptr<MeshGeometry>;
 SharedGeometry shareGeometry(const aiMesh* source, const ShaderProgram* shader);
 
+struct StaticBody;
+
 class Mesh : public SceneObject {
 public:
     // Drawing only.
@@ -68,20 +76,23 @@ public:
     ~Mesh() override;
     void update(double frameTime) override;
     void draw() override;
+    void attach(btDiscreteDynamicsWorld* world) override;
+    void detach(btDiscreteDynamicsWorld* world) override;
 
     SharedGeometry geometry;
     ShaderProgram* shader;
+    // The collision variant's body with its shape and triangles; null for drawing only.
+    std::unique_ptr<StaticBody> staticBody;
 };
-
-// Frees the static level bodies (with shapes, triangle meshes, motion states) made by the
-// collision variant of Mesh. Pass the world if it still holds them, null once it is gone.
-void releaseStaticBodies(btDiscreteDynamicsWorld* world);
 
 class Player : public SceneObject {
 public:
     Player(float x, float y, float z);
+    ~Player() override;
     void update(double frameTime) override;
     void draw() override;
+    void attach(btDiscreteDynamicsWorld* world) override;
+    void detach(btDiscreteDynamicsWorld* world) override;
     virtual void setHealth(int value);
 
     glm::vec3 position;
@@ -89,12 +100,14 @@ public:
     glm::vec3 upVector;
     btKinematicCharacterController* controller = nullptr;
     btPairCachingGhostObject* ghostObject = nullptr;
+    btCapsuleShape* shape = nullptr;
     int health;
     // Where the capsule stood at the end of the last frame, clear of walls and floors.
     glm::vec3 safePosition;
 };
 
-// Capsule ghost object and character controller for the player held in `player`.
+// Capsule ghost object and character controller for the player held in `player`, attached to
+// the world.
 void setUpPlayerPhysics();
 // True while the controller stands on the ground (a jump is allowed only then).
 bool playerOnGround();
@@ -109,8 +122,6 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
 void keepPlayerOutOfWalls();
 // The same for every enemy's body: the player or other enemies can press one into a wall.
 void keepEnemiesOutOfWalls();
-// Frees the player's controller, ghost object, capsule and the ghost pair callback.
-void releasePlayerPhysics();
 
 class Enemy : public SceneObject {
 public:
@@ -121,11 +132,15 @@ public:
     ~Enemy() override;
     void update(double frameTime) override;
     void draw() override;
+    void attach(btDiscreteDynamicsWorld* world) override;
+    void detach(btDiscreteDynamicsWorld* world) override;
     virtual void setUp(glm::mat4 unused);
     virtual void move(double frameTime, glm::vec3 playerPosition);
     virtual void drawBody();
     virtual void drawSphere();
+    // Makes the cylinder body at (x, y, z) and attaches it.
     virtual void createBody(float x, float y, float z, btDiscreteDynamicsWorld* world);
+    // Detaches the body and frees it: a shot enemy leaves the world at once.
     virtual void removeFromWorld(btDiscreteDynamicsWorld* world);
     virtual void syncMeshes(btRigidBody* body, double frameTime);
 
@@ -137,6 +152,9 @@ public:
     // Where the body stood at the end of the last frame, clear of walls and floors.
     btVector3 safeOrigin{0, 0, 0};
     ShaderProgram* shader;
+
+private:
+    void freeBody();
 };
 
 constexpr float enemyChaseRange = 25.0f;

@@ -18,6 +18,7 @@ class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btSphereShape;
 class btRigidBody;
+class btGhostPairCallback;
 struct aiScene;
 namespace Assimp { class Importer; }
 namespace FMOD { class System; class Sound; class Channel; }
@@ -70,6 +71,8 @@ struct PhysicsRecord {
     btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
     btSphereShape* sphereShape = nullptr;
     btRigidBody* sphereBody = nullptr;
+    // Lets the player's ghost object see what overlaps it.
+    btGhostPairCallback* ghostPairCallback = nullptr;
     // Contact damage: set when the player touches an enemy, turned into health loss once per
     // updated frame; the touching time that has not yet cost a point carries over.
     bool touchingEnemy = false;

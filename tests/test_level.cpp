@@ -104,6 +104,38 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";
 }
 
+// Each object with a body owns it: detaching every object leaves only the free sphere in the world,
+// attaching them again gives the same world back (the floor under the player is solid again).
+TEST(LevelLoader, ObjectsAttachAndDetachTheirOwnBodies) {
+    GameWorld world;
+    loadLevel(1);
+    std::vector<scene::SceneObject*> owners(enemies.begin(), enemies.end());
+    int levelBodies = 0;
+    for (const auto* list : {&wallMeshes, &floorMeshes, &crateMeshes})
+        for (scene::Mesh* mesh : *list) {
+            owners.push_back(mesh);
+            levelBodies += mesh->staticBody != nullptr;
+        }
+    owners.push_back(player);
+    ASSERT_GT(levelBodies, 0);
+    btDiscreteDynamicsWorld* dynamics = physics.dynamicsWorld;
+    const int loaded = dynamics->getNumCollisionObjects();
+    EXPECT_EQ(loaded, levelBodies + int(enemies.size()) + 1 /* player */ + 1 /* free sphere */);
+    const auto floorBelowPlayer = [&] {
+        const btVector3 eye(player->position.x, player->position.y, player->position.z);
+        btCollisionWorld::ClosestRayResultCallback ray(eye, eye - btVector3(0, 50, 0));
+        dynamics->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        return ray.hasHit();
+    };
+    EXPECT_TRUE(floorBelowPlayer());
+    for (scene::SceneObject* object : owners) object->detach(dynamics);
+    EXPECT_EQ(dynamics->getNumCollisionObjects(), 1);
+    EXPECT_FALSE(floorBelowPlayer());
+    for (scene::SceneObject* object : owners) object->attach(dynamics);
+    EXPECT_EQ(dynamics->getNumCollisionObjects(), loaded);
+    EXPECT_TRUE(floorBelowPlayer());
+}
+
 TEST(LevelLoader, FormatCases) {
     const std::string expected = load(join(example, "\n"));
     std::vector<std::string> reordered(example.begin() + 8, example.begin() + 12);
