@@ -146,7 +146,6 @@ void updateScene() {
     updateWorld();
     updateSoundVolumes();
     darkness->move(deltaTime, player->position);
-    updateSoundSystem();
 }
 
 void shooting(bool buttonDown) {

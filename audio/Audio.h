@@ -1,96 +1,90 @@
-// Public face of the sound layer: a small sound system on SDL2_mixer offering the operations
-// the game uses (system, streams and sounds, channels with loop modes and volume), and the
-// game's use of its five sounds.
+// Public face of the sound layer: the game's own small mixer on SDL2_mixer (sounds loaded whole or
+// streamed, plays on free channels, forward and forward-backward loops, channel volumes, a silent
+// output where no device exists), and the game's use of its five sounds.
 #pragma once
 
-enum FMOD_RESULT : int {
-    FMOD_OK = 0,
-    FMOD_ERR_INITIALIZATION = 1,   // the mixer could not start any output, not even a silent one
-    FMOD_ERR_FILE_NOTFOUND = 2,    // a sound file could not be opened or decoded
-    FMOD_ERR_INVALID_PARAM = 3,    // a null sound or channel, or an argument out of range
-    FMOD_ERR_UNINITIALIZED = 4,    // the system was not initialised
-    FMOD_ERR_CHANNEL_ALLOC = 5,    // every channel is busy
-    FMOD_ERR_MEMORY = 6,           // out of memory
+namespace brelt::audio {
+
+// What a call of the sound layer gives back; the numbers show in the fatal message.
+enum class Result : int {
+    Ok = 0,
+    NoOutput = 1,       // the mixer could not start any output, not even a silent one
+    FileUnreadable = 2, // a sound file could not be opened or decoded
+    BadArgument = 3,    // a null sound or an argument out of range
+    NotOpen = 4,        // the mixer is not open
+    NoFreeChannel = 5,  // every channel is busy
 };
+// One sentence for a result, for messages.
+const char* describe(Result result);
 
-typedef unsigned int FMOD_MODE;
-constexpr FMOD_MODE FMOD_DEFAULT = 0;
-constexpr FMOD_MODE FMOD_LOOP_OFF = 1;
-constexpr FMOD_MODE FMOD_LOOP_NORMAL = 2;
-constexpr FMOD_MODE FMOD_LOOP_BIDI = 4;
-typedef unsigned int FMOD_INITFLAGS;
-constexpr FMOD_INITFLAGS FMOD_INIT_NORMAL = 0;
+enum class Loop { Forward, ForwardBackward };
 
-namespace FMOD {
-class System;
+class Mixer;
 class Sound;
-class Channel;
-} // namespace FMOD
 
-FMOD_RESULT FMOD_System_Create(FMOD::System** system);
-const char* FMOD_ErrorString(FMOD_RESULT result);
-
-namespace FMOD {
-
-class System {
+// One playback. A failed play hands out a channel that ignores every call, so callers need not
+// test the result.
+class Channel {
 public:
-    FMOD_RESULT init(int maxChannels, FMOD_INITFLAGS flags, void* driverData);
-    FMOD_RESULT createStream(const char* path, FMOD_MODE mode, void* extraInfo, Sound** sound);
-    FMOD_RESULT createSound(const char* path, FMOD_MODE mode, void* extraInfo, Sound** sound);
-    FMOD_RESULT playSound(Sound* sound, void* channelGroup, bool paused, Channel** channel);
-    FMOD_RESULT update();
-    FMOD_RESULT release();
-    // True when no audio device could be opened and the mix goes to a silent output.
-    bool isSilentOutput() const { return silent_; }
+    void setVolume(float volume); // 0 silent to 1 full
+    float volume() const { return volume_; }
+    bool isPlaying() const;
 
 private:
-    friend FMOD_RESULT(::FMOD_System_Create)(System**);
-    friend class Channel;
-    System() = default;
-    ~System();
-    bool initialised_ = false;
+    friend class Mixer;
+    void start(Sound* sound, int loops, bool backAndForth);
+    int index_ = -1; // mixer channel; -1 for the music and for the channel of failed plays
+    bool music_ = false;
+    Sound* sound_ = nullptr;
+    float volume_ = 1.0f;
+};
+
+class Mixer {
+public:
+    // Opens the output with `channels` channels for overlapping sounds (1 to 4093). Where no audio
+    // device can be opened the mix goes to a silent output instead.
+    static Result open(int channels, Mixer** mixer);
+    // The music, decoded while it plays, and the other sounds, decoded whole at once. On failure
+    // the sound is null and plays as silence.
+    Result loadStream(const char* path, Sound** sound);
+    Result loadSound(const char* path, Sound** sound);
+    // Plays once on a free channel (the stream on its own), at full volume.
+    Result play(Sound* sound, Channel** channel);
+    // Plays without end, forward or forward then backward in turn, at full volume.
+    Result startLoop(Sound* sound, Loop loop, Channel** channel);
+    // True when no audio device could be opened and the mix goes to a silent output.
+    bool isSilentOutput() const { return silent_; }
+    // Stops everything, frees every sound and channel and the mixer itself.
+    void close();
+
+private:
+    Mixer() = default;
+    ~Mixer();
+    Result start(int channels);
+    Result load(const char* path, bool stream, Sound** sound);
+    Result begin(Sound* sound, int loops, bool backAndForth, Channel** channel);
+    bool open_ = false;
     bool silent_ = false;
     int channelCount_ = 0;
     Channel* channels_ = nullptr;  // one record per mixer channel
     Channel* musicChannel_ = nullptr;
-    Channel* deadChannel_ = nullptr; // handed out when a play fails; ignores every call
-    Sound* sounds_ = nullptr;      // every sound made, freed by release
-    FMOD_RESULT createSample(const char* path, bool stream, Sound** sound);
+    Channel* deadChannel_ = nullptr; // handed out when a play fails
+    Sound* sounds_ = nullptr;        // every sound made, freed by close
 };
 
-class Channel {
-public:
-    FMOD_RESULT setMode(FMOD_MODE mode);
-    FMOD_RESULT setLoopCount(int count);
-    FMOD_RESULT setVolume(float volume);
-    FMOD_RESULT getVolume(float* volume) const;
-    bool isPlaying() const;
-
-private:
-    friend class System;
-    void restart();
-    int index_ = -1;       // mixer channel; -1 for the dead channel
-    bool music_ = false;
-    Sound* sound_ = nullptr;
-    FMOD_MODE mode_ = FMOD_DEFAULT;
-    int loopCount_ = 0;
-    float volume_ = 1.0f;
-};
-
-} // namespace FMOD
+} // namespace brelt::audio
 
 namespace brelt {
 
-// Creates and initialises the system, loads the five sounds and starts the three loops.
-// A failure of creation or initialisation prints "FMOD error! (%d) %s" and exits with -1.
+// Opens the mixer, loads the five sounds and starts the three loops. A mixer that cannot open
+// prints "Sound error! (%d) %s" and exits with -1.
 void startSound();
-// Sound-system failure: prints "FMOD error! (%d) %s" and ends the process with -1 (no "PAUSE").
-void exitOnSoundError(FMOD_RESULT result);
+// Sound-layer failure: prints "Sound error! (%d) %s" and ends the process with -1 (no "PAUSE").
+void exitOnSoundError(audio::Result result);
 // Volume of the darkness loop for a distance: 0.9 within 13, silent from 50, square fall-off.
 float darknessVolumeFor(float distance);
 // Per updated frame: darkness volume from the distance, breathing volume.
 void updateSoundVolumes();
-void updateSoundSystem();
 void playFootstep();
 void playGunfire();
 void releaseSound();

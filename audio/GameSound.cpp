@@ -8,24 +8,22 @@
 
 namespace brelt {
 
-void exitOnSoundError(FMOD_RESULT result) {
-    if (result == FMOD_OK) return;
-    std::printf("FMOD error! (%d) %s\n", int(result), FMOD_ErrorString(result));
+void exitOnSoundError(audio::Result result) {
+    if (result == audio::Result::Ok) return;
+    std::printf("Sound error! (%d) %s\n", int(result), audio::describe(result));
     std::fflush(stdout);
     std::exit(-1);
 }
 
 void startSound() {
-    sounds.soundResult = FMOD_System_Create(&sounds.soundSystem);
-    exitOnSoundError(sounds.soundResult);
-    sounds.soundResult = sounds.soundSystem->init(512, FMOD_INIT_NORMAL, nullptr);
+    sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
     exitOnSoundError(sounds.soundResult);
 
     // A sound that cannot be loaded stays silent; the game goes on and says which one.
-    auto load = [](bool stream, const char* path, FMOD::Sound** sound) {
-        const FMOD_RESULT result = stream ? sounds.soundSystem->createStream(path, FMOD_DEFAULT, nullptr, sound)
-                                          : sounds.soundSystem->createSound(path, FMOD_DEFAULT, nullptr, sound);
-        if (result != FMOD_OK) std::printf("Failed to load sound %s: %s\n", path, FMOD_ErrorString(result));
+    auto load = [](bool stream, const char* path, audio::Sound** sound) {
+        const audio::Result result =
+            stream ? sounds.soundSystem->loadStream(path, sound) : sounds.soundSystem->loadSound(path, sound);
+        if (result != audio::Result::Ok) std::printf("Failed to load sound %s: %s\n", path, audio::describe(result));
     };
     load(true, "Brelt/Sounds/music.ogg", &sounds.musicSound);
     load(false, "Brelt/Sounds/gunfire.mp3", &sounds.gunfireSound);
@@ -34,15 +32,10 @@ void startSound() {
     load(false, "Brelt/Sounds/breathing.ogg", &sounds.breathingSound);
     std::fflush(stdout);
 
-    sounds.soundSystem->playSound(sounds.darknessSound, nullptr, false, &sounds.darknessChannel);
-    sounds.darknessChannel->setMode(FMOD_LOOP_BIDI);
-    sounds.darknessChannel->setLoopCount(-1);
-    sounds.soundSystem->playSound(sounds.breathingSound, nullptr, false, &sounds.breathingChannel);
-    sounds.breathingChannel->setMode(FMOD_LOOP_BIDI);
-    sounds.breathingChannel->setLoopCount(-1);
-    sounds.soundSystem->playSound(sounds.musicSound, nullptr, false, &sounds.musicChannel);
-    sounds.musicChannel->setMode(FMOD_LOOP_NORMAL);
-    sounds.musicChannel->setLoopCount(-1);
+    using audio::Loop;
+    sounds.soundSystem->startLoop(sounds.darknessSound, Loop::ForwardBackward, &sounds.darknessChannel);
+    sounds.soundSystem->startLoop(sounds.breathingSound, Loop::ForwardBackward, &sounds.breathingChannel);
+    sounds.soundSystem->startLoop(sounds.musicSound, Loop::Forward, &sounds.musicChannel);
     sounds.breathingChannel->setVolume(sounds.breathingVolume);
 }
 
@@ -60,23 +53,19 @@ void updateSoundVolumes() {
     sounds.breathingChannel->setVolume(sounds.breathingVolume);
 }
 
-void updateSoundSystem() {
-    if (sounds.soundSystem) sounds.soundSystem->update();
-}
-
 void playFootstep() {
     if (!sounds.soundSystem) return;
-    sounds.soundSystem->playSound(sounds.footstepSound, nullptr, false, &sounds.footstepChannel);
+    sounds.soundSystem->play(sounds.footstepSound, &sounds.footstepChannel);
     sounds.footstepChannel->setVolume(footstepVolume);
 }
 
 void playGunfire() {
     if (!sounds.soundSystem) return;
-    sounds.soundSystem->playSound(sounds.gunfireSound, nullptr, false, &sounds.gunfireChannel);
+    sounds.soundSystem->play(sounds.gunfireSound, &sounds.gunfireChannel);
 }
 
 void releaseSound() {
-    if (sounds.soundSystem) sounds.soundSystem->release();
+    if (sounds.soundSystem) sounds.soundSystem->close();
     sounds.soundSystem = nullptr;
     sounds.musicSound = sounds.gunfireSound = sounds.footstepSound = sounds.darknessSound = sounds.breathingSound = nullptr;
     sounds.musicChannel = sounds.gunfireChannel = sounds.footstepChannel = sounds.darknessChannel = sounds.breathingChannel = nullptr;

@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
-namespace FMOD {
+namespace brelt::audio {
 
 class Sound {
 public:
@@ -20,8 +19,8 @@ public:
     Mix_Music* music = nullptr;      // a stream
     Sound* next = nullptr;
 
-    Mix_Chunk* chunkFor(FMOD_MODE mode) {
-        if (mode != FMOD_LOOP_BIDI || !chunk) return chunk;
+    Mix_Chunk* chunkFor(bool backAndForth) {
+        if (!backAndForth || !chunk) return chunk;
         if (!bidiChunk) buildBidi();
         return bidiChunk ? bidiChunk : chunk;
     }
@@ -54,35 +53,66 @@ public:
 };
 
 namespace {
+constexpr int maxChannels = 4093;
+constexpr int sampleRate = 44100;
+constexpr int bufferFrames = 1024;
+
 int toMixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;
     if (volume >= 1.0f) return MIX_MAX_VOLUME;
     return int(volume * MIX_MAX_VOLUME + 0.5f);
 }
+
+bool openOutput() {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferFrames) == 0;
+}
 } // namespace
 
-FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS, void*) {
-    if (initialised_) return FMOD_ERR_INITIALIZATION;
-    if (maxChannels <= 0 || maxChannels > 4093) return FMOD_ERR_INVALID_PARAM;
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                  Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+const char* describe(Result result) {
+    switch (result) {
+    case Result::Ok: return "No errors.";
+    case Result::NoOutput: return "The sound output could not be started.";
+    case Result::FileUnreadable: return "The sound file could not be opened or decoded.";
+    case Result::BadArgument: return "An invalid parameter was passed to this function.";
+    case Result::NotOpen: return "The sound system was not initialised.";
+    case Result::NoFreeChannel: return "No free channel to play the sound on.";
+    }
+    return "Unknown error.";
+}
+
+Result Mixer::open(int channels, Mixer** mixer) {
+    if (!mixer) return Result::BadArgument;
+    *mixer = nullptr;
+    Mixer* made = new Mixer();
+    const Result result = made->start(channels);
+    if (result != Result::Ok) {
+        delete made;
+        return result;
+    }
+    *mixer = made;
+    return Result::Ok;
+}
+
+Result Mixer::start(int channels) {
+    if (channels <= 0 || channels > maxChannels) return Result::BadArgument;
+    bool opened = openOutput();
     if (!opened) {
         // No usable device: mix into SDL's dummy driver, which plays nothing.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         const char* previous = SDL_getenv("SDL_AUDIODRIVER");
         std::string saved = previous ? previous : "";
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        opened = openOutput();
         if (previous) SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
         else unsetenv("SDL_AUDIODRIVER");
         if (!opened) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return FMOD_ERR_INITIALIZATION;
+            return Result::NoOutput;
         }
         silent_ = true;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    channelCount_ = Mix_AllocateChannels(maxChannels);
+    channelCount_ = Mix_AllocateChannels(channels);
     channels_ = new Channel[size_t(channelCount_)];
     for (int i = 0; i < channelCount_; ++i) {
         channels_[i].index_ = i;
@@ -92,40 +122,40 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS, void*) {
     musicChannel_ = new Channel();
     musicChannel_->music_ = true;
     deadChannel_ = new Channel();
-    initialised_ = true;
-    return FMOD_OK;
+    open_ = true;
+    return Result::Ok;
 }
 
-FMOD_RESULT System::createSample(const char* path, bool stream, Sound** sound) {
-    if (!sound) return FMOD_ERR_INVALID_PARAM;
+Result Mixer::load(const char* path, bool stream, Sound** sound) {
+    if (!sound) return Result::BadArgument;
     *sound = nullptr;
-    if (!initialised_) return FMOD_ERR_UNINITIALIZED;
-    if (!path) return FMOD_ERR_INVALID_PARAM;
+    if (!open_) return Result::NotOpen;
+    if (!path) return Result::BadArgument;
     Sound* made = new Sound();
     if (stream) made->music = Mix_LoadMUS(path);
     else made->chunk = Mix_LoadWAV(path);
     if (!made->music && !made->chunk) {
         delete made;
-        return FMOD_ERR_FILE_NOTFOUND;
+        return Result::FileUnreadable;
     }
     made->next = sounds_;
     sounds_ = made;
     *sound = made;
-    return FMOD_OK;
+    return Result::Ok;
 }
 
-FMOD_RESULT System::createStream(const char* path, FMOD_MODE, void*, Sound** sound) {
-    return createSample(path, true, sound);
+Result Mixer::loadStream(const char* path, Sound** sound) {
+    return load(path, true, sound);
 }
 
-FMOD_RESULT System::createSound(const char* path, FMOD_MODE, void*, Sound** sound) {
-    return createSample(path, false, sound);
+Result Mixer::loadSound(const char* path, Sound** sound) {
+    return load(path, false, sound);
 }
 
-FMOD_RESULT System::playSound(Sound* sound, void*, bool, Channel** channel) {
+Result Mixer::begin(Sound* sound, int loops, bool backAndForth, Channel** channel) {
     if (channel) *channel = deadChannel_;
-    if (!initialised_) return FMOD_ERR_UNINITIALIZED;
-    if (!sound) return FMOD_ERR_INVALID_PARAM;
+    if (!open_) return Result::NotOpen;
+    if (!sound) return Result::BadArgument;
     Channel* target = nullptr;
     if (sound->music) {
         target = musicChannel_;
@@ -133,28 +163,27 @@ FMOD_RESULT System::playSound(Sound* sound, void*, bool, Channel** channel) {
         // Overlapping plays each get a free channel of their own.
         for (int i = 0; i < channelCount_ && !target; ++i)
             if (!Mix_Playing(i)) target = &channels_[i];
-        if (!target) return FMOD_ERR_CHANNEL_ALLOC;
+        if (!target) return Result::NoFreeChannel;
     }
-    target->sound_ = sound;
-    target->mode_ = FMOD_DEFAULT;
-    target->loopCount_ = 0;
-    target->volume_ = 1.0f;
-    target->restart();
+    target->start(sound, loops, backAndForth);
     if (channel) *channel = target;
-    return FMOD_OK;
+    return Result::Ok;
 }
 
-FMOD_RESULT System::update() {
-    return initialised_ ? FMOD_OK : FMOD_ERR_UNINITIALIZED;
+Result Mixer::play(Sound* sound, Channel** channel) {
+    return begin(sound, 0, false, channel);
 }
 
-FMOD_RESULT System::release() {
+Result Mixer::startLoop(Sound* sound, Loop loop, Channel** channel) {
+    return begin(sound, -1, loop == Loop::ForwardBackward, channel);
+}
+
+void Mixer::close() {
     delete this;
-    return FMOD_OK;
 }
 
-System::~System() {
-    if (initialised_) {
+Mixer::~Mixer() {
+    if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
@@ -166,55 +195,30 @@ System::~System() {
     delete[] channels_;
     delete musicChannel_;
     delete deadChannel_;
-    if (initialised_) {
+    if (open_) {
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
-void Channel::restart() {
-    if (!sound_) return;
-    const bool looping = mode_ == FMOD_LOOP_NORMAL || mode_ == FMOD_LOOP_BIDI;
-    const int loops = looping ? (loopCount_ < 0 ? -1 : loopCount_) : 0;
+void Channel::start(Sound* sound, int loops, bool backAndForth) {
+    sound_ = sound;
+    volume_ = 1.0f;
     if (music_) {
         Mix_VolumeMusic(toMixerVolume(volume_));
         Mix_PlayMusic(sound_->music, loops);
         return;
     }
-    if (index_ < 0) return;
     Mix_Volume(index_, toMixerVolume(volume_));
-    Mix_PlayChannel(index_, sound_->chunkFor(mode_), loops);
+    Mix_PlayChannel(index_, sound_->chunkFor(backAndForth), loops);
 }
 
-FMOD_RESULT Channel::setMode(FMOD_MODE mode) {
-    if (!sound_) return FMOD_ERR_INVALID_PARAM;
-    if (mode == mode_) return FMOD_OK;
-    mode_ = mode;
-    restart();
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setLoopCount(int count) {
-    if (!sound_) return FMOD_ERR_INVALID_PARAM;
-    if (count == loopCount_) return FMOD_OK;
-    loopCount_ = count;
-    if (mode_ == FMOD_LOOP_NORMAL || mode_ == FMOD_LOOP_BIDI) restart();
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setVolume(float volume) {
-    if (!sound_) return FMOD_ERR_INVALID_PARAM;
+void Channel::setVolume(float volume) {
+    if (!sound_) return;
     volume_ = volume;
     if (music_) Mix_VolumeMusic(toMixerVolume(volume));
     else if (index_ >= 0) Mix_Volume(index_, toMixerVolume(volume));
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getVolume(float* volume) const {
-    if (!volume) return FMOD_ERR_INVALID_PARAM;
-    *volume = volume_;
-    return sound_ ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
 }
 
 bool Channel::isPlaying() const {
@@ -223,23 +227,4 @@ bool Channel::isPlaying() const {
     return index_ >= 0 && Mix_Playing(index_) != 0;
 }
 
-} // namespace FMOD
-
-FMOD_RESULT FMOD_System_Create(FMOD::System** system) {
-    if (!system) return FMOD_ERR_INVALID_PARAM;
-    *system = new FMOD::System();
-    return FMOD_OK;
-}
-
-const char* FMOD_ErrorString(FMOD_RESULT result) {
-    switch (result) {
-    case FMOD_OK: return "No errors.";
-    case FMOD_ERR_INITIALIZATION: return "The sound output could not be started.";
-    case FMOD_ERR_FILE_NOTFOUND: return "The sound file could not be opened or decoded.";
-    case FMOD_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function.";
-    case FMOD_ERR_UNINITIALIZED: return "The sound system was not initialised.";
-    case FMOD_ERR_CHANNEL_ALLOC: return "No free channel to play the sound on.";
-    case FMOD_ERR_MEMORY: return "Not enough memory or resources.";
-    }
-    return "Unknown error.";
-}
+} // namespace brelt::audio

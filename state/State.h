@@ -21,8 +21,6 @@ class btRigidBody;
 class btGhostPairCallback;
 struct aiScene;
 namespace Assimp { class Importer; }
-namespace FMOD { class System; class Sound; class Channel; }
-enum FMOD_RESULT : int;
 
 namespace brelt {
 
@@ -30,6 +28,7 @@ struct ShaderProgram;
 struct Texture;
 namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
 namespace ui { struct Bar; }
+namespace audio { class Mixer; class Sound; class Channel; enum class Result : int; }
 
 // The flashlight: 13 consecutive floats, sent to the mesh shader field by field.
 struct SpotLight {
@@ -114,12 +113,12 @@ extern const TextureFile textureFiles[8];
 
 // The game's five sounds and the channels they play on.
 struct SoundRecord {
-    FMOD::System* soundSystem = nullptr;
-    FMOD_RESULT soundResult{};
-    FMOD::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
-                *darknessSound = nullptr, *breathingSound = nullptr;
-    FMOD::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
-                  *darknessChannel = nullptr, *breathingChannel = nullptr;
+    audio::Mixer* soundSystem = nullptr;
+    audio::Result soundResult{};
+    audio::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
+                 *darknessSound = nullptr, *breathingSound = nullptr;
+    audio::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
+                   *darknessChannel = nullptr, *breathingChannel = nullptr;
     float breathingVolume = walkBreathingVolume;
 };
 extern SoundRecord sounds;

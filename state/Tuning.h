@@ -38,6 +38,8 @@ constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0
 constexpr float walkFootstepInterval = 0.4f, sprintFootstepInterval = 0.2f;
 constexpr float walkBreathingVolume = 0.5f, sprintBreathingVolume = 1.0f;
 constexpr float footstepVolume = 0.5f;
+// Mixer channels for overlapping sounds (shots and footsteps each take a free one).
+constexpr int soundChannels = 512;
 
 // The bar: its width, its height before rows are added, and what each row adds.
 constexpr int barWidth = 220;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace brelt::audio;
 using testing_support::GameFolder;
 using testing_support::rms;
 
@@ -41,8 +42,7 @@ public:
     explicit DiskSession(const std::string& file) : file_(file) {
         SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
         SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        EXPECT_EQ(FMOD_System_Create(&system), FMOD_OK);
-        EXPECT_EQ(system->init(512, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        EXPECT_EQ(Mixer::open(512, &system), Result::Ok);
         EXPECT_FALSE(system->isSilentOutput());
     }
     ~DiskSession() { finish(); }
@@ -50,14 +50,14 @@ public:
     // Left channel of everything mixed so far, after the session is released.
     std::vector<short> finish() {
         if (system) {
-            system->release();
+            system->close();
             system = nullptr;
             SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
         return testing_support::readLeftChannel(file_);
     }
 
-    FMOD::System* system = nullptr;
+    Mixer* system = nullptr;
 
 private:
     std::string file_;
@@ -75,10 +75,10 @@ TEST(SoundLayer, PlayedSoundsAreAudibleAndChannelVolumeScales) {
     double loudness[2];
     for (int run = 0; run < 2; ++run) {
         DiskSession session(folder.path() + "/mix" + std::to_string(run) + ".raw");
-        FMOD::Sound* sound = nullptr;
-        ASSERT_EQ(session.system->createSound("tone.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
-        FMOD::Channel* channel = nullptr;
-        ASSERT_EQ(session.system->playSound(sound, nullptr, false, &channel), FMOD_OK);
+        Sound* sound = nullptr;
+        ASSERT_EQ(session.system->loadSound("tone.wav", &sound), Result::Ok);
+        Channel* channel = nullptr;
+        ASSERT_EQ(session.system->play(sound, &channel), Result::Ok);
         if (run == 1) channel->setVolume(0.25f);
         wait(0.7);
         loudness[run] = rms(session.finish());
@@ -94,19 +94,15 @@ TEST(SoundLayer, BidiLoopPlaysForwardThenBackward) {
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = short(100 + 10 * i);
     writeWav("ramp.wav", ramp);
     DiskSession session(folder.path() + "/mix.raw");
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(session.system->createSound("ramp.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
-    FMOD::Channel* channel = nullptr;
-    session.system->playSound(sound, nullptr, false, &channel);
-    channel->setMode(FMOD_LOOP_BIDI);
-    channel->setLoopCount(-1);
+    Sound* sound = nullptr;
+    ASSERT_EQ(session.system->loadSound("ramp.wav", &sound), Result::Ok);
+    Channel* channel = nullptr;
+    session.system->startLoop(sound, Loop::ForwardBackward, &channel);
     wait(0.5);
     EXPECT_TRUE(channel->isPlaying());
     const std::vector<short> mix = session.finish();
     // Find the first turn at the top (the ramp's last sample, then its last but one), then the
-    // samples run back down in reverse order. The mixer may have started the sound forward once
-    // before the loop mode reached it (it plays from the call on), so the first sound heard need
-    // not be the loop's start.
+    // samples run back down in reverse order.
     const auto near = [](short a, short b) { return std::abs(int(a) - int(b)) <= 2; };
     size_t top = 0;
     while (top + 1 < mix.size() && !(near(mix[top], ramp.back()) && near(mix[top + 1], ramp[ramp.size() - 2]))) ++top;
@@ -122,12 +118,10 @@ TEST(SoundLayer, LoopingStreamPlaysPastItsEnd) {
     GameFolder folder;
     writeWav("short.wav", tone(0.2, 330, 0.5));
     DiskSession session(folder.path() + "/mix.raw");
-    FMOD::Sound* music = nullptr;
-    ASSERT_EQ(session.system->createStream("short.wav", FMOD_DEFAULT, nullptr, &music), FMOD_OK);
-    FMOD::Channel* channel = nullptr;
-    session.system->playSound(music, nullptr, false, &channel);
-    channel->setMode(FMOD_LOOP_NORMAL);
-    channel->setLoopCount(-1);
+    Sound* music = nullptr;
+    ASSERT_EQ(session.system->loadStream("short.wav", &music), Result::Ok);
+    Channel* channel = nullptr;
+    session.system->startLoop(music, Loop::Forward, &channel);
     wait(0.9);
     EXPECT_TRUE(channel->isPlaying());
     const std::vector<short> mix = session.finish();
@@ -139,11 +133,11 @@ TEST(SoundLayer, OverlappingPlaysBothSound) {
     GameFolder folder;
     writeWav("tone.wav", tone(0.6, 440, 0.3));
     DiskSession session(folder.path() + "/mix.raw");
-    FMOD::Sound* sound = nullptr;
-    session.system->createSound("tone.wav", FMOD_DEFAULT, nullptr, &sound);
-    FMOD::Channel *first = nullptr, *second = nullptr;
-    session.system->playSound(sound, nullptr, false, &first);
-    session.system->playSound(sound, nullptr, false, &second);
+    Sound* sound = nullptr;
+    session.system->loadSound("tone.wav", &sound);
+    Channel *first = nullptr, *second = nullptr;
+    session.system->play(sound, &first);
+    session.system->play(sound, &second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isPlaying());
     EXPECT_TRUE(second->isPlaying());
@@ -156,14 +150,15 @@ TEST(SoundLayer, OverlappingPlaysBothSound) {
 TEST(SoundLayer, MissingFileIsSilentAndHarmless) {
     GameFolder folder;
     DiskSession session(folder.path() + "/mix.raw");
-    FMOD::Sound* sound = reinterpret_cast<FMOD::Sound*>(1);
-    EXPECT_EQ(session.system->createSound("missing.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+    Sound* sound = reinterpret_cast<Sound*>(1);
+    EXPECT_EQ(session.system->loadSound("missing.wav", &sound), Result::FileUnreadable);
     EXPECT_EQ(sound, nullptr);
-    FMOD::Channel* channel = nullptr;
-    EXPECT_NE(session.system->playSound(sound, nullptr, false, &channel), FMOD_OK);
+    Channel* channel = nullptr;
+    EXPECT_NE(session.system->play(sound, &channel), Result::Ok);
     ASSERT_NE(channel, nullptr);
     channel->setVolume(0.5f);
-    channel->setMode(FMOD_LOOP_BIDI);
+    EXPECT_NE(session.system->startLoop(sound, Loop::ForwardBackward, &channel), Result::Ok);
+    ASSERT_NE(channel, nullptr);
     EXPECT_FALSE(channel->isPlaying());
     wait(0.1);
     EXPECT_EQ(rms(session.finish()), 0.0);
@@ -171,19 +166,18 @@ TEST(SoundLayer, MissingFileIsSilentAndHarmless) {
 
 TEST(SoundLayer, NoDeviceFallsBackToSilence) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    FMOD::System* system = nullptr;
-    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-    EXPECT_EQ(system->init(512, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    Mixer* system = nullptr;
+    ASSERT_EQ(Mixer::open(512, &system), Result::Ok);
     EXPECT_TRUE(system->isSilentOutput());
     EXPECT_STREQ(SDL_getenv("SDL_AUDIODRIVER"), "no-such-driver");
-    system->release();
+    system->close();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     // A failed initialisation is fatal with the sound system's message and exit code -1. With the
     // silent fallback no missing device can make it fail, so an invalid channel count stands in.
     const auto result = testing_support::run(std::string(BRELT_PROBE) + " sound-init 0");
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_EQ(result.output.substr(result.output.find("FMOD")),
-              "FMOD error! (3) An invalid parameter was passed to this function.\n");
+    EXPECT_EQ(result.output.substr(result.output.find("Sound error")),
+              "Sound error! (3) An invalid parameter was passed to this function.\n");
 }
 
 TEST(GameSound, DarknessVolumeByDistance) {

@@ -324,8 +324,7 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     movementAndFootsteps(walk);
     ASSERT_NE(sounds.footstepChannel, nullptr);
     EXPECT_TRUE(sounds.footstepChannel->isPlaying());
-    float volume = 0.0f;
-    sounds.footstepChannel->getVolume(&volume);
+    float volume = sounds.footstepChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
     player->update(0.0);
@@ -343,20 +342,19 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     darkness->position = player->position - glm::vec3(0, 0, 20);
     deltaTime = 0.01;
     updateScene();
-    float volume = 0.0f;
-    sounds.darknessChannel->getVolume(&volume);
+    float volume = sounds.darknessChannel->volume();
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
-    sounds.breathingChannel->getVolume(&volume);
+    volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     FunctionKeys sprint;
     sprint.leftShift = true;
     updateTuningBarWith(sprint);
     updateScene();
-    sounds.breathingChannel->getVolume(&volume);
+    volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);
     darkness->position = player->position - glm::vec3(0, 0, 60);
     updateScene();
-    sounds.darknessChannel->getVolume(&volume);
+    volume = sounds.darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }

@@ -54,12 +54,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (scenario == "sound-init" && argc == 3) {
-        sounds.soundResult = FMOD_System_Create(&sounds.soundSystem);
-        exitOnSoundError(sounds.soundResult);
-        sounds.soundResult = sounds.soundSystem->init(std::atoi(argv[2]), FMOD_INIT_NORMAL, nullptr);
+        sounds.soundResult = audio::Mixer::open(std::atoi(argv[2]), &sounds.soundSystem);
         exitOnSoundError(sounds.soundResult);
         std::printf("sound ready%s\n", sounds.soundSystem->isSilentOutput() ? " (silent output)" : "");
-        sounds.soundSystem->release();
+        sounds.soundSystem->close();
         return 0;
     }
     if (scenario == "rms" && argc == 5) {
