@@ -178,7 +178,7 @@ int runGame() {
 
         frameGate();
         renderFrame();
-        ui::TwDraw(); // over the frame
+        ui::drawBars(); // over the frame
 
         mouseLook(window);
         glfwPollEvents();

@@ -72,7 +72,7 @@ void gameFrame(Figures& f, bool timed) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         plainCopyPass();
     });
-    step(f, timed, "bar", [] { ui::TwDraw(); });
+    step(f, timed, "bar", [] { ui::drawBars(); });
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 
@@ -96,7 +96,7 @@ Figures run(bool game, int frames, GLFWwindow* window, bool perPass) {
             else referenceFrame(f, true);
         } else if (game) {
             renderFrame();
-            ui::TwDraw();
+            ui::drawBars();
         } else {
             referenceFrame(f, false);
         }

@@ -45,5 +45,6 @@ constexpr int soundChannels = 512;
 constexpr int barWidth = 220;
 constexpr int barBaseHeight = 100;
 constexpr int barRowHeight = 15;
+constexpr double barRefreshSeconds = 0.1;
 
 } // namespace brelt

@@ -9,6 +9,7 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace brelt;
 using testing_support::GameFolder;
@@ -29,8 +30,16 @@ void act(const FunctionKeys& keys) {
     updateTuningBarWith(keys);
 }
 
+const ui::Bar& playerBar() {
+    const ui::Bar* bar = ui::findBar("Player");
+    if (!bar) throw std::runtime_error("no Player bar");
+    return *bar;
+}
+
 std::vector<std::string> labels() {
-    return ui::inspectBar("Player").labels;
+    std::vector<std::string> all;
+    for (const ui::Bar::Row& row : playerBar().rows) all.push_back(row.label);
+    return all;
 }
 
 GLint minFilter(const Texture* texture) {
@@ -52,22 +61,28 @@ const std::vector<std::string> startRows = {"Health: ", "Cel-Shading", "TextureS
 } // namespace
 
 TEST_F(Bar, SetUpShowsFiveRows) {
-    const ui::BarInfo bar = ui::inspectBar("Player");
-    ASSERT_TRUE(bar.exists);
-    EXPECT_EQ(bar.labels, startRows);
+    ASSERT_NE(ui::findBar("Player"), nullptr);
+    const ui::Bar& bar = playerBar();
+    EXPECT_EQ(labels(), startRows);
     EXPECT_EQ(bar.width, 220);
     EXPECT_EQ(bar.height, 115);
     EXPECT_EQ(tuningBar.barHeight, 115);
     EXPECT_TRUE(bar.alwaysOnTop);
     EXPECT_DOUBLE_EQ(bar.refreshSeconds, 0.1);
     EXPECT_EQ(tuningBar.enemyText, "none selected");
-    // The definition text is parsed, quotes and all; unknown or broken ones are refused.
-    EXPECT_EQ(ui::TwDefine("Player size='200 90' "), 1);
-    EXPECT_EQ(ui::inspectBar("Player").height, 90);
-    EXPECT_EQ(ui::TwDefine("Player size='200' "), 0);
-    EXPECT_EQ(ui::TwDefine("Nobody size='1 1' "), 0);
+    // A size that is not positive is ignored; resizing puts the bar's own height back.
+    tuningBar.tweakBar->setSize(200, 90);
+    EXPECT_EQ(bar.height, 90);
+    tuningBar.tweakBar->setSize(200, 0);
+    tuningBar.tweakBar->setSize(-1, 50);
+    EXPECT_EQ(bar.width, 200);
+    EXPECT_EQ(bar.height, 90);
     resizeBar();
-    EXPECT_EQ(ui::inspectBar("Player").height, 115);
+    EXPECT_EQ(bar.height, 115);
+    // A row label is shown once.
+    EXPECT_FALSE(tuningBar.tweakBar->addRow("Health: ", &tuningBar.xText));
+    EXPECT_FALSE(tuningBar.tweakBar->removeRow("Nobody"));
+    EXPECT_EQ(labels(), startRows);
 }
 
 TEST_F(Bar, SwitchRowsAndSizes) {
@@ -75,22 +90,22 @@ TEST_F(Bar, SwitchRowsAndSizes) {
     std::vector<std::string> expected = startRows;
     expected.insert(expected.end(), {"FPS: ", "FrameTime: "});
     EXPECT_EQ(labels(), expected);
-    EXPECT_EQ(ui::inspectBar("Player").height, 145);
+    EXPECT_EQ(playerBar().height, 145);
     act(Keys().with(&FunctionKeys::f2));
     EXPECT_EQ(labels(), startRows);
-    EXPECT_EQ(ui::inspectBar("Player").height, 115);
+    EXPECT_EQ(playerBar().height, 115);
 
     act(Keys().with(&FunctionKeys::f9));
     EXPECT_FALSE(transparencyOn);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(ui::inspectBar("Player").height, 100);
+    EXPECT_EQ(playerBar().height, 100);
     EXPECT_EQ(labels(), std::vector<std::string>(startRows.begin(), startRows.end() - 1));
     act(Keys().with(&FunctionKeys::f10));
     act(Keys().with(&FunctionKeys::f9));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(labels(), (std::vector<std::string>{"Health: ", "Cel-Shading", "TextureSampling: ", "MipMapping: ", "X: ",
                                                   "Y: ", "Z: ", "Enemy Nr: ", "Transparency"}));
-    EXPECT_EQ(ui::inspectBar("Player").height, 175);
+    EXPECT_EQ(playerBar().height, 175);
 
     // Two keys in one frame both act.
     act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f3));
@@ -164,7 +179,7 @@ TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
 
 TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     deleteTuningBars();
-    EXPECT_FALSE(ui::inspectBar("Player").exists);
+    EXPECT_EQ(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::barCount(), 0);
     act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f9).with(&FunctionKeys::f11));
     EXPECT_TRUE(showFps);
@@ -173,5 +188,6 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
     EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
-    EXPECT_EQ(ui::TwDraw(), 1);
+    ui::drawBars();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -231,7 +231,7 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     ShootingRange range({});
     deltaTime = 1.0 / 60.0;
     EXPECT_TRUE(frameGate());
-    EXPECT_TRUE(ui::inspectBar("Player").exists);
+    EXPECT_NE(ui::findBar("Player"), nullptr);
     // With the debug rows on nothing ends the game, not even no health at all.
     showDebugInfo = true;
     player->setHealth(-5);
@@ -240,7 +240,7 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     showDebugInfo = false;
     EXPECT_FALSE(frameGate());
     EXPECT_TRUE(gameOver);
-    EXPECT_FALSE(ui::inspectBar("Player").exists);
+    EXPECT_EQ(ui::findBar("Player"), nullptr);
     player->setHealth(10);
     EXPECT_FALSE(frameGate()); // latched
     showDebugInfo = true;
@@ -259,7 +259,7 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     const glm::vec3 darknessThen = darkness->position;
     EXPECT_FALSE(frameGate());
     EXPECT_EQ(darkness->position, darknessThen); // no update in won frames
-    EXPECT_FALSE(ui::inspectBar("Player").exists);
+    EXPECT_EQ(ui::findBar("Player"), nullptr);
     beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
     player->ghostObject->setWorldTransform(beyond);
     player->position.x = 240.0f;

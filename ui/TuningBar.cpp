@@ -11,11 +11,11 @@ namespace brelt {
 namespace {
 
 void addRow(const char* label, std::string& text) {
-    if (tuningBar.tweakBar) ui::TwAddVarRW(tuningBar.tweakBar, label, ui::TW_TYPE_STDSTRING, &text, nullptr);
+    if (tuningBar.tweakBar) tuningBar.tweakBar->addRow(label, &text);
 }
 
 void removeRow(const char* label) {
-    if (tuningBar.tweakBar) ui::TwRemoveVar(tuningBar.tweakBar, label);
+    if (tuningBar.tweakBar) tuningBar.tweakBar->removeRow(label);
 }
 
 struct RowSpec {
@@ -121,10 +121,10 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 } // namespace
 
 void setUpTuningBar() {
-    ui::TwInit(ui::TW_OPENGL, nullptr);
-    ui::TwWindowSize(screenWidth, screenHeight);
-    tuningBar.tweakBar = ui::TwNewBar("Player");
-    ui::TwSetParam(tuningBar.tweakBar, nullptr, "refresh", ui::TW_PARAM_CSTRING, 1, "0.1");
+    ui::startBars();
+    ui::setBarScreenSize(screenWidth, screenHeight);
+    tuningBar.tweakBar = ui::newBar("Player");
+    if (tuningBar.tweakBar) tuningBar.tweakBar->setRefreshSeconds(barRefreshSeconds);
     addRow("Health: ", tuningBar.healthText);
     if (showDebugInfo) {
         addRow("X: ", tuningBar.xText);
@@ -140,14 +140,13 @@ void setUpTuningBar() {
     addRow("Transparency", tuningBar.transparencyText);
     tuningBar.barHeight += barRowHeight;
     resizeBar();
-    ui::TwDefine("Player alwaystop=true ");
+    if (tuningBar.tweakBar) tuningBar.tweakBar->setAlwaysOnTop(true);
 }
 
 void resizeBar() {
     // Once the bars are deleted there is nothing to resize.
     if (!tuningBar.tweakBar) return;
-    const std::string definition = "Player size='" + formatInt(barWidth) + " " + formatInt(tuningBar.barHeight) + "' ";
-    ui::TwDefine(definition.c_str());
+    tuningBar.tweakBar->setSize(barWidth, tuningBar.barHeight);
 }
 
 void noteKeyPress(int glfwKey) {
@@ -172,12 +171,12 @@ void updateTuningBarWith(const FunctionKeys& keys) {
 }
 
 void deleteTuningBars() {
-    ui::TwDeleteAllBars();
+    ui::deleteAllBars();
     tuningBar.tweakBar = nullptr;
 }
 
 void releaseTuningBarLibrary() {
-    ui::TwTerminate();
+    ui::stopBars();
     tuningBar.tweakBar = nullptr;
 }
 

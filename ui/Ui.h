@@ -1,7 +1,8 @@
 // Public face of the tuning bar: a small on-screen bar layer drawn with Dear ImGui (bars of
-// read-only text rows, sized by definition strings), and the game's "Player" bar with its keys.
+// read-only text rows), and the game's "Player" bar with its keys.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,37 +10,44 @@ struct GLFWwindow;
 
 namespace brelt::ui {
 
-enum TwGraphAPI { TW_OPENGL = 1 };
-enum TwType { TW_TYPE_STDSTRING = 0x2ffe };
-enum TwParamValueType { TW_PARAM_INT32, TW_PARAM_FLOAT, TW_PARAM_DOUBLE, TW_PARAM_CSTRING };
+// A bar of read-only text rows, each showing the current value of a string of the game.
+struct Bar {
+    // Both must be positive; other sizes are ignored.
+    void setSize(int width, int height);
+    void setAlwaysOnTop(bool onTop);
+    // How often the shown values are read again from the game's strings.
+    void setRefreshSeconds(double seconds);
+    // Adds a row below the others; false when the label is already shown.
+    bool addRow(const std::string& label, const std::string* value);
+    // False when no row has the label.
+    bool removeRow(const std::string& label);
 
-struct Bar;
-
-// Each call returns 1 on success and 0 on failure, as the bar library's callers expect.
-int TwInit(TwGraphAPI graphAPI, void* device);
-int TwTerminate();
-int TwWindowSize(int width, int height);
-Bar* TwNewBar(const char* name);
-int TwDeleteAllBars();
-int TwSetParam(Bar* bar, const char* varName, const char* paramName, TwParamValueType type,
-               unsigned int count, const void* values);
-// A text row showing the current value of a std::string of the game.
-int TwAddVarRW(Bar* bar, const char* name, TwType type, void* var, const char* def);
-int TwRemoveVar(Bar* bar, const char* name);
-// Definitions such as "Player size='220 115' " or "Player alwaystop=true ".
-int TwDefine(const char* def);
-int TwDraw();
-
-// What a bar holds, for the game's checks and tests.
-struct BarInfo {
-    bool exists = false;
-    int width = 0, height = 0;
+    struct Row {
+        std::string label;
+        const std::string* value;
+        std::string shown; // as last refreshed for drawing
+    };
+    std::string name;
+    std::vector<Row> rows;
+    int width = 200, height = 320;
     bool alwaysOnTop = false;
-    double refreshSeconds = 0.0;
-    std::vector<std::string> labels;
-    std::vector<std::string> shownValues; // as last refreshed for drawing
+    double refreshSeconds = 0.2;
+    std::chrono::steady_clock::time_point lastRefresh{};
 };
-BarInfo inspectBar(const std::string& name);
+
+// The bar layer draws with Dear ImGui into the current GL context and takes no input, so it never
+// changes the cursor. False when its GL back end cannot start.
+bool startBars();
+void stopBars();
+// The size of the screen the bars are drawn over.
+void setBarScreenSize(int width, int height);
+// A new, empty bar; null when the layer is not started or the name is taken.
+Bar* newBar(const std::string& name);
+void deleteAllBars();
+// Draws every bar over the frame, stacked down the left edge.
+void drawBars();
+// The bar of that name, or null.
+const Bar* findBar(const std::string& name);
 int barCount();
 
 } // namespace brelt::ui
