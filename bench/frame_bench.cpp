@@ -1,7 +1,9 @@
-// Frame benchmark: level 1 rendered along a fixed camera path, as the game renders it and as a
-// reference that draws the same meshes through the same passes with nothing else (no uniform
-// look-ups by name, no bar). Prints median and 90th percentile frame
-// times and the time per pass.   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench
+// Frame benchmark: level 1 rendered along a fixed camera path as the game renders it, plain,
+// sprinting (motion blur) and cel-shaded, against the unit of this machine's fill rate measured in
+// the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
+// target). Prints median and 90th percentile frame times in milliseconds and in those units, and
+// the time per step of a plain frame.
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -12,9 +14,9 @@
 #include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -48,11 +50,46 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void clearWindow() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClear(GL_DEPTH_BUFFER_BIT);
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
 }
+
+// The unit: one textured quad over the whole 1024 x 768 target, nothing else.
+class FullScreenPass {
+public:
+    FullScreenPass() {
+        glGenTextures(1, &color_);
+        glBindTexture(GL_TEXTURE_2D, color_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenWidth, screenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &target_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~FullScreenPass() {
+        glDeleteFramebuffers(1, &target_);
+        glDeleteTextures(1, &color_);
+    }
+    double timeOnce() {
+        glFinish();
+        const auto start = Clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(graphics.simpleShader->program);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+        drawFullScreenQuad(graphics.quadBuffer2);
+        glFinish();
+        glEnable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return since(start);
+    }
+
+private:
+    GLuint target_ = 0, color_ = 0;
+};
 
 // Runs one step of a frame; when timed, waits for it to finish and adds its time to its pass.
 template <typename Body>
@@ -76,29 +113,24 @@ void gameFrame(Figures& f, bool timed) {
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 
-void referenceFrame(Figures& f, bool timed) {
-    step(f, timed, "shadow pass", [] { shadowPass(); });
-    step(f, timed, "scene pass", [] { scenePass(); });
-    step(f, timed, "copy pass", [] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        plainCopyPass();
-    });
-}
+enum class Look { Plain, Sprinting, CelShaded };
+const char* const lookNames[] = {"plain", "sprinting", "cel-shaded"};
 
-Figures run(bool game, int frames, GLFWwindow* window, bool perPass) {
+Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
+    sprinting = lookNow == Look::Sprinting;
+    celShadingOn = lookNow == Look::CelShaded;
+    deltaTime = 1.0 / 60.0;
     Figures f;
     for (int i = 0; i < frames; ++i) {
         placeCamera(i, frames);
         const auto start = Clock::now();
-        clearWindow();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (perPass) {
-            if (game) gameFrame(f, true);
-            else referenceFrame(f, true);
-        } else if (game) {
+            gameFrame(f, true);
+        } else {
             renderFrame();
             ui::drawBars();
-        } else {
-            referenceFrame(f, false);
         }
         glfwSwapBuffers(window);
         glFinish();
@@ -108,37 +140,38 @@ Figures run(bool game, int frames, GLFWwindow* window, bool perPass) {
     return f;
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 300;
     GLFWwindow* window = testing_support::glContext();
     GLDebugDrawer drawer;
     startUp(&drawer);
-    std::printf("level 1: %zu wall, %zu floor, %zu crate meshes, %zu enemies; %d frames along the path\n",
+    std::printf("level 1: %zu wall, %zu floor, %zu crate meshes, %zu enemies; %d frames along the path per look\n",
                 wallMeshes.size(), floorMeshes.size(), crateMeshes.size(), enemies.size(), frames);
-    run(true, 30, window, false); // warm-up: shader compilation and caches
-    // Interleaved rounds, so that both paths see the same machine load.
-    Figures game, reference;
+    for (Look l : {Look::Plain, Look::Sprinting, Look::CelShaded}) run(l, 10, window, false); // shaders, caches
+    FullScreenPass unitPass;
+    // Interleaved rounds, so that every figure sees the same machine load.
+    std::vector<double> unit;
+    Figures looks[3];
     for (int round = 0; round < 3; ++round) {
-        Figures g = run(true, frames / 3, window, false), r = run(false, frames / 3, window, false);
-        game.frames.insert(game.frames.end(), g.frames.begin(), g.frames.end());
-        reference.frames.insert(reference.frames.end(), r.frames.begin(), r.frames.end());
+        for (int i = 0; i < 20; ++i) unit.push_back(unitPass.timeOnce());
+        for (int l = 0; l < 3; ++l) {
+            const Figures f = run(Look(l), frames / 3, window, false);
+            looks[l].frames.insert(looks[l].frames.end(), f.frames.begin(), f.frames.end());
+        }
     }
-    const Figures gamePasses = run(true, 60, window, true), referencePasses = run(false, 60, window, true);
-    auto report = [](const char* name, const Figures& f, const Figures& passes) {
-        std::printf("%-9s frame median %.2f ms, 90th percentile %.2f ms\n", name, percentile(f.frames, 0.5),
-                    percentile(f.frames, 0.9));
-        for (const auto& [pass, ms] : passes.passes) std::printf("          %-12s %.3f ms\n", pass.c_str(), ms);
-    };
-    report("game", game, gamePasses);
-    report("reference", reference, referencePasses);
-    std::printf("game / reference (median): %.3f\n", percentile(game.frames, 0.5) / percentile(reference.frames, 0.5));
+    const double u = percentile(unit, 0.5);
+    std::printf("unit: one full-screen textured pass, median %.2f ms (90th percentile %.2f ms)\n", u,
+                percentile(unit, 0.9));
+    for (int l = 0; l < 3; ++l) {
+        const double median = percentile(looks[l].frames, 0.5), p90 = percentile(looks[l].frames, 0.9);
+        std::printf("%-10s frame median %6.2f ms = %5.2f passes, 90th percentile %6.2f ms = %5.2f passes\n",
+                    lookNames[l], median, median / u, p90, p90 / u);
+    }
+    const Figures steps = run(Look::Plain, 60, window, true);
+    std::printf("plain frame by step (with a glFinish after each):\n");
+    for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
     tearDown();
     return 0;
 }

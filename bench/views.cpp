@@ -1,0 +1,138 @@
+// Five fixed views of level 1 drawn by the game's renderer and saved as PNG files, to see that a
+// change to the renderer keeps the look: the start room, a corridor with an enemy, crates, the
+// finish and a sprinting (motion-blurred) frame. With a second folder of earlier views it prints
+// the RMSE of each view against them (0 = the same picture, 1 = black against white).
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "content/Content.h"
+#include "gameplay/Gameplay.h"
+#include "render/Render.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <FreeImage.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace brelt;
+
+namespace {
+
+struct View {
+    const char* name;
+    glm::vec3 eye;
+    float horizontal, vertical;
+    bool sprint;
+};
+
+// Horizontal angle pi/2 looks along +x, the way through the maze.
+const View views[] = {
+    {"start", {4, 5, 48}, 1.5708f, 0.0f, false},
+    {"enemy", {44, 5, 16}, 1.5708f, -0.05f, false},
+    {"crates", {4, 5, 40}, 0.9f, -0.25f, false},
+    {"finish", {228, 5, 48}, 1.5708f, -0.1f, false},
+    {"sprint", {20, 5, 48}, 1.5708f, 0.0f, true},
+};
+
+void look(const glm::vec3& eye, float horizontal, float vertical) {
+    player->position = eye;
+    horizontalAngle = horizontal;
+    verticalAngle = vertical;
+    mouseLookAt(screenWidth / 2.0, screenHeight / 2.0);
+    glUseProgram(graphics.meshShader->program);
+    placeFlashlight();
+}
+
+void drawView(const View& view) {
+    sprinting = view.sprint;
+    deltaTime = 1.0 / 60.0;
+    if (view.sprint) { // the frame before, a sprinting step behind, gives the blur its motion
+        look(view.eye - glm::vec3(sprintSpeed / 60.0f, 0, 0), view.horizontal + 0.02f, view.vertical);
+        renderFrame();
+    }
+    look(view.eye, view.horizontal, view.vertical);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderFrame();
+    glFinish();
+}
+
+std::vector<unsigned char> readWindow() {
+    std::vector<unsigned char> pixels(size_t(screenWidth) * size_t(screenHeight) * 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool save(const std::vector<unsigned char>& pixels, const std::string& path) {
+    FIBITMAP* image = FreeImage_ConvertFromRawBits(const_cast<unsigned char*>(pixels.data()), screenWidth, screenHeight,
+                                                   screenWidth * 3, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                   FI_RGBA_BLUE_MASK, false);
+    const bool saved = image && FreeImage_Save(FIF_PNG, image, path.c_str());
+    FreeImage_Unload(image);
+    return saved;
+}
+
+// RMSE over all channels, 0 to 1; negative when the earlier view cannot be read.
+double rmse(const std::vector<unsigned char>& pixels, const std::string& path) {
+    FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str());
+    if (!loaded) return -1.0;
+    FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!image || int(FreeImage_GetWidth(image)) != screenWidth || int(FreeImage_GetHeight(image)) != screenHeight) {
+        FreeImage_Unload(image);
+        return -1.0;
+    }
+    double sum = 0.0;
+    for (int y = 0; y < screenHeight; ++y) {
+        const unsigned char* row = FreeImage_GetScanLine(image, y);
+        const unsigned char* ours = pixels.data() + size_t(y) * size_t(screenWidth) * 3;
+        for (int i = 0; i < screenWidth * 3; ++i) {
+            const double d = (double(row[i]) - double(ours[i])) / 255.0;
+            sum += d * d;
+        }
+    }
+    FreeImage_Unload(image);
+    return std::sqrt(sum / (double(screenWidth) * screenHeight * 3));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [EARLIER_FOLDER]\n", argv[0]);
+        return 2;
+    }
+    const std::string out = argv[1];
+    testing_support::glContext();
+    GLDebugDrawer drawer;
+    startUp(&drawer);
+    deleteTuningBars(); // the bar is not part of the look compared here
+    for (scene::Enemy* enemy : enemies) enemy->syncMeshes(enemy->body, 0.0);
+    int failed = 0;
+    for (const View& view : views) {
+        drawView(view);
+        const std::vector<unsigned char> pixels = readWindow();
+        const std::string file = std::string(view.name) + ".png";
+        if (!save(pixels, out + "/" + file)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", out.c_str(), file.c_str());
+            ++failed;
+            continue;
+        }
+        if (argc == 3) {
+            const double difference = rmse(pixels, std::string(argv[2]) + "/" + file);
+            if (difference < 0) std::printf("%-7s no earlier view to compare\n", view.name);
+            else std::printf("%-7s RMSE %.4f\n", view.name, difference);
+        } else {
+            std::printf("%-7s saved\n", view.name);
+        }
+    }
+    tearDown();
+    return failed ? 1 : 0;
+}
