@@ -140,6 +140,30 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
     return f;
 }
 
+// The game's own frame at level 1's start view, the player standing still: the world's update,
+// the frame and the bar, as the frame loop runs them.
+std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
+    sprinting = celShadingOn = false;
+    horizontalAngle = 1.5708f;
+    verticalAngle = 0.0f;
+    mouseLookAt(512.0, 384.0);
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        deltaTime = 1.0 / 60.0;
+        updateScene();
+        renderFrame();
+        ui::drawBars();
+        glfwSwapBuffers(window);
+        glFinish();
+        times.push_back(since(start));
+    }
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +196,10 @@ int main(int argc, char** argv) {
     const Figures steps = run(Look::Plain, 60, window, true);
     std::printf("plain frame by step (with a glFinish after each):\n");
     for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
+    // Last: the world's update moves the enemies and the darkness.
+    const std::vector<double> game = startViewFrames(60, window);
+    std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),
+                percentile(game, 0.5) / u);
     tearDown();
     return 0;
 }

@@ -84,6 +84,7 @@ void releaseBuffer(GLuint& buffer);
 void releaseVertexArray(GLuint& vertexArray);
 void releaseTextureName(GLuint& texture);
 void releaseFramebuffer(GLuint& framebuffer);
+void releaseSampler(GLuint& sampler);
 void releaseProgramName(GLuint& program);
 void releaseShaderName(GLuint& shader);
 } // namespace brelt

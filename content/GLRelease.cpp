@@ -23,6 +23,11 @@ void releaseFramebuffer(GLuint& framebuffer) {
     framebuffer = 0;
 }
 
+void releaseSampler(GLuint& sampler) {
+    if (sampler) glDeleteSamplers(1, &sampler);
+    sampler = 0;
+}
+
 void releaseProgramName(GLuint& program) {
     if (program) glDeleteProgram(program);
     program = 0;

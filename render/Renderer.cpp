@@ -151,6 +151,9 @@ void createShadowTarget() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Read by comparison: one filtered look-up weighs four texels against the fragment's depth.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, graphics.shadowDepthTexture, 0);
@@ -189,6 +192,13 @@ void createSceneTarget() {
     const GLenum drawBuffers[1] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
     reportIncompleteFramebuffer();
+
+    glGenSamplers(1, &graphics.depthReadSampler);
+    glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 namespace {
@@ -248,6 +258,7 @@ void releaseRenderTargets() {
     releaseFramebuffer(graphics.sceneFramebuffer);
     releaseTextureName(graphics.sceneColorTexture);
     releaseTextureName(graphics.sceneDepthTexture);
+    releaseSampler(graphics.depthReadSampler);
     releaseBuffer(graphics.quadBuffer);
     releaseBuffer(graphics.quadBuffer2);
     releaseBuffer(graphics.aimMarkBuffer);
@@ -304,7 +315,10 @@ void motionBlurPass() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
     glUniform1i(glGetUniformLocation(p, "blurTexture"), 1);
+    // The depth is read once per pixel as a value, not searched for through comparisons.
+    glBindSampler(0, graphics.depthReadSampler);
     drawFullScreenQuad(graphics.quadBuffer2);
+    glBindSampler(0, 0);
 }
 
 void celShadingPass() {

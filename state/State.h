@@ -85,6 +85,8 @@ struct GraphicsRecord {
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
+    // Reads the scene depth as plain values (the texture itself carries a comparison).
+    GLuint depthReadSampler = 0;
     GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
     glm::mat4 projectionMatrix{1.0f};
     glm::mat4 viewProjectionMatrix{1.0f};

@@ -358,6 +358,18 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const Frame blurred = level.render();
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
     EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
+    // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
+    // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
+    // everywhere (measured 0.016 against 0.010 for the true depths).
+    player->position.x += 0.4f;
+    level.look(512.0 + 12.0);
+    sprinting = false;
+    const Frame steppedPlain = level.render();
+    sprinting = true;
+    const Frame steppedBlurred = level.render();
+    const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
+    EXPECT_GT(stepSmear, 0.004);
+    EXPECT_LT(stepSmear, 0.013);
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after

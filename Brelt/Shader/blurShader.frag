@@ -9,23 +9,13 @@ uniform float mblurScale;
 uniform int nSamples;
 uniform mat4 uInverseViewProj;
 uniform mat4 uPrevViewProj;
-// The scene depth texture carries a LEQUAL comparison, so it is read as a shadow sampler.
-uniform sampler2DShadow uTexLinearDepth;
+// Bound with a sampler that reads the depth as a value (the texture itself carries a comparison).
+uniform sampler2D uTexLinearDepth;
 uniform sampler2D blurTexture;
 out vec4 fragColor;
 
-// The stored depth, found by bisection on the comparison result.
-float sceneDepth(vec2 uv) {
-    float low = 0.0, high = 1.0;
-    for (int i = 0; i < 20; ++i) {
-        float middle = 0.5 * (low + high);
-        if (texture(uTexLinearDepth, vec3(uv, middle)) > 0.5) low = middle; else high = middle;
-    }
-    return 0.5 * (low + high);
-}
-
 void main() {
-    float depth = sceneDepth(screenUv);
+    float depth = texture(uTexLinearDepth, screenUv).r;
     vec4 ndc = vec4(screenUv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     vec4 world = uInverseViewProj * ndc;
     world /= world.w;
