@@ -13,6 +13,10 @@ void tearDown();
 // Text for one OpenGL error code, as the frame loop reports it.
 const char* glErrorMessage(GLenum code);
 
+// A new game in the same process: everything start-up made is released, the play values go back
+// to their start values and start-up runs again (same level, same window, same debug drawer).
+void playAgain(GLDebugDrawer* debugDrawer);
+
 // The frame's game-state gate: advances the world unless the game is lost (latched) or won
 // (not latched), and deletes the bars in frames where it is over. True if the world advanced.
 bool frameGate();
@@ -27,7 +31,21 @@ void movementAndFootsteps(const MovementKeys& keys);
 // The frame's shot: fires (with its sound) while the button is down once the cooldown has passed.
 void shooting(bool buttonDown);
 
+// What the command line asks for.
+struct LaunchOptions {
+    bool windowed = false;
+    std::string levelFile; // empty: level 1
+};
+// Reads the command line. --help and --version print and exit 0; an unknown option prints the
+// usage on standard error and exits 2.
+LaunchOptions readCommandLine(int argc, char** argv);
+const char* gameVersion();
+// Sets `levelFile` from the options (made absolute), then makes the first folder that holds
+// Brelt/ the working directory: the working directory itself, the executable's folder, the
+// installed data folder. Returns an empty text, or a message naming where it looked.
+std::string findContent(const LaunchOptions& options);
+
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.
-int runGame();
+int runGame(const LaunchOptions& options = {});
 
 } // namespace brelt

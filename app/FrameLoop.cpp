@@ -64,12 +64,14 @@ void rememberGlfwError(int, const char* description) {
 struct FramePresses {
     bool escape = false;
     bool leftButton = false;
+    bool enter = false;
 };
 FramePresses presses;
 
 void onKey(GLFWwindow*, int key, int, int action, int) {
     if (action != GLFW_PRESS) return;
     if (key == GLFW_KEY_ESCAPE) presses.escape = true;
+    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) presses.enter = true;
     noteKeyPress(key);
 }
 
@@ -81,12 +83,25 @@ void onMouseButton(GLFWwindow*, int button, int action, int) {
 // reporting (a lost one reports forever) must not hang start-up, so the drain is bounded.
 constexpr int maxStartUpGlErrors = 64;
 
-GLFWwindow* openWindow() {
+GLFWwindow* openWindow(bool windowed) {
     glfwSetErrorCallback(rememberGlfwError);
     if (!glfwInit()) windowSystemFailure("Failed to init glfw");
     // Without a window manager a full-screen window must not iconify when it loses focus.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(screenWidth, screenHeight, "B.R;E.L.T.", glfwGetPrimaryMonitor(), nullptr);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    // Full screen takes the monitor as it is: switching its mode fails on many desktops (and
+    // leaves a 1024 x 768 picture in a corner); the frame is scaled to fit instead.
+    GLFWmonitor* monitor = windowed ? nullptr : glfwGetPrimaryMonitor();
+    int width = screenWidth, height = screenHeight;
+    if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+        width = mode->width;
+        height = mode->height;
+        glfwWindowHint(GLFW_RED_BITS, mode->redBits);
+        glfwWindowHint(GLFW_GREEN_BITS, mode->greenBits);
+        glfwWindowHint(GLFW_BLUE_BITS, mode->blueBits);
+        glfwWindowHint(GLFW_REFRESH_RATE, mode->refreshRate);
+    }
+    GLFWwindow* window = glfwCreateWindow(width, height, "B.R;E.L.T.", monitor, nullptr);
     if (!window) {
         const std::string reason = glfwReason;
         glfwTerminate();
@@ -94,6 +109,7 @@ GLFWwindow* openWindow() {
         windowSystemFailure("Failed to open window");
     }
     glfwMakeContextCurrent(window);
+    glfwSwapInterval(1); // a fast GPU waits for the display instead of drawing thousands of frames
     // With no window manager nobody gives the window focus, and cursor moves and key reads need it.
     glfwFocusWindow(window);
     glfwSetKeyCallback(window, onKey);
@@ -105,6 +121,13 @@ GLFWwindow* openWindow() {
 }
 
 } // namespace
+
+void playAgain(GLDebugDrawer* debugDrawer) {
+    tearDown();
+    resetGameState();
+    startUp(debugDrawer);
+    deltaTime = 0.0;
+}
 
 bool frameGate() {
     // The player's position follows its capsule in every frame, also when the world stands still:
@@ -158,11 +181,16 @@ void shooting(bool buttonDown) {
     }
 }
 
-int runGame() {
+int runGame(const LaunchOptions& options) {
     installCrashReport();
     cursorX = 0.0;
     cursorY = 0.0;
-    GLFWwindow* window = openWindow();
+    const std::string missing = findContent(options);
+    if (!missing.empty()) fatalError(missing);
+    GLFWwindow* window = openWindow(options.windowed);
+    int windowWidth = screenWidth, windowHeight = screenHeight;
+    glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
+    createFrameTarget(windowWidth, windowHeight);
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(debugDrawer);
     gContactAddedCallback = enemyContactCallback;
@@ -176,7 +204,7 @@ int runGame() {
         deltaTime = now - lastFrameTime;
         lastFrameTime = now;
 
-        frameGate();
+        const bool playing = frameGate();
         renderFrame();
         ui::drawBars(); // over the frame
 
@@ -188,15 +216,23 @@ int runGame() {
         updateTuningBar(window);
         const bool keepRunning = !presses.escape && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
         presses.escape = false;
+        presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
         if (!keepRunning) break;
+        // Enter on the win or lose picture: the level afresh, as start-up made it.
+        if (presses.enter && !playing) {
+            playAgain(debugDrawer);
+            lastFrameTime = glfwGetTime();
+        }
+        presses.enter = false;
     }
 
     tearDown();
     gContactAddedCallback = nullptr;
     delete debugDrawer;
+    releaseFrameTarget();
     glfwTerminate();
     return 0;
 }

@@ -85,6 +85,7 @@ void releaseVertexArray(GLuint& vertexArray);
 void releaseTextureName(GLuint& texture);
 void releaseFramebuffer(GLuint& framebuffer);
 void releaseSampler(GLuint& sampler);
+void releaseRenderbuffer(GLuint& renderbuffer);
 void releaseProgramName(GLuint& program);
 void releaseShaderName(GLuint& shader);
 } // namespace brelt

@@ -23,6 +23,11 @@ void releaseFramebuffer(GLuint& framebuffer) {
     framebuffer = 0;
 }
 
+void releaseRenderbuffer(GLuint& renderbuffer) {
+    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+    renderbuffer = 0;
+}
+
 void releaseSampler(GLuint& sampler) {
     if (sampler) glDeleteSamplers(1, &sampler);
     sampler = 0;

@@ -42,10 +42,15 @@ void mouseLookAt(double x, double y) {
 }
 
 void mouseLook(GLFWwindow* window) {
+    // The cursor is kept at the window's centre, which stands for the frame's centre whatever the
+    // window's size.
+    int width = screenWidth, height = screenHeight;
+    glfwGetWindowSize(window, &width, &height);
+    const double windowCentreX = width / 2.0, windowCentreY = height / 2.0;
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window, &x, &y);
-    mouseLookAt(x, y);
-    glfwSetCursorPos(window, centreX, centreY);
+    mouseLookAt(x - windowCentreX + centreX, y - windowCentreY + centreY);
+    glfwSetCursorPos(window, windowCentreX, windowCentreY);
 }
 
 MovementKeys readMovementKeys(GLFWwindow* window) {

@@ -50,6 +50,15 @@ void drawFullScreenQuad(GLuint buffer);
 // Frees the two render targets and the quad buffers.
 void releaseRenderTargets();
 
+// ---- The window ----
+// A window of another size than 1024 x 768 (full screen on a larger monitor) gets each frame drawn
+// into a 1024 x 768 target; presentFrame shows it scaled to fit, centred, with black bars.
+void createFrameTarget(int windowWidth, int windowHeight);
+void presentFrame(int windowWidth, int windowHeight);
+void releaseFrameTarget();
+// Where the 1024 x 768 image lies in a window of that size: x, y, width, height.
+glm::ivec4 fittedImage(int windowWidth, int windowHeight);
+
 // ---- The frame ----
 void renderFrame();
 void shadowPass();

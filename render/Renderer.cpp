@@ -357,7 +357,7 @@ void renderFrame() {
     scenePass();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (showDebugInfo) physicsDebugView();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
 
     const bool won = player->position.x > winLineX;
     if (gameOver) picturePass(textures.losePicture->id, screenWidth, screenHeight);

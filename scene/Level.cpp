@@ -21,11 +21,16 @@ std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* sha
 
 void loadLevel(int levelNumber) {
     const std::string number = std::to_string(levelNumber);
-    const std::string path = "Brelt/level" + number + ".blt";
+    std::string path = "Brelt/level" + number + ".blt";
+    std::string prefix = "Brelt/OBJ/Level" + number + "/level" + number + "_";
+    if (!brelt::levelFile.empty()) {
+        path = brelt::levelFile;
+        const std::string::size_type slash = path.rfind('/');
+        prefix = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "OBJ/Level1/level1_";
+    }
     std::ifstream levelFile(path, std::ios::binary);
     if (!levelFile.is_open()) fatalError("Failed to open level file " + path);
 
-    const std::string prefix = "Brelt/OBJ/Level" + number + "/level" + number + "_";
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
     for (const auto& [name, meshes] : {std::pair{"walls.obj", &wallMeshes}, std::pair{"floor.obj", &floorMeshes}}) {

@@ -27,6 +27,7 @@ scene::Mesh* finishMesh = nullptr;
 Assimp::Importer* importer = nullptr;
 const aiScene* importedScene = nullptr;
 int currentLevel = 0;
+std::string levelFile;
 
 PhysicsRecord physics;
 GraphicsRecord graphics = [] {

@@ -60,6 +60,9 @@ extern scene::Mesh* finishMesh;
 extern Assimp::Importer* importer;
 extern const aiScene* importedScene;
 extern int currentLevel;
+// A level file chosen on the command line instead of level N under Brelt/ (empty: none); its
+// models lie beside it as level 1's do: OBJ/Level1/level1_walls.obj and so on.
+extern std::string levelFile;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {
@@ -88,6 +91,9 @@ struct GraphicsRecord {
     // Reads the scene depth as plain values (the texture itself carries a comparison).
     GLuint depthReadSampler = 0;
     GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
+    // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
+    // target that is shown scaled to fit the window.
+    GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
     glm::mat4 projectionMatrix{1.0f};
     glm::mat4 viewProjectionMatrix{1.0f};
     glm::mat4 previousViewProjectionMatrix{1.0f};

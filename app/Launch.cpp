@@ -1,0 +1,90 @@
+// The command line and where the game's content is found.
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#ifndef BRELT_VERSION
+#define BRELT_VERSION "unknown"
+#endif
+#ifndef BRELT_DATA_DIR
+#define BRELT_DATA_DIR "/usr/local/share/brelt"
+#endif
+
+namespace brelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char usage[] =
+    "Usage: brelt [--windowed] [--level PATH]\n"
+    "Escape the maze before the darkness catches you.\n"
+    "\n"
+    "  --windowed     play in a 1024 x 768 window instead of full screen\n"
+    "  --level PATH   play the level file PATH instead of level 1; its models lie beside it,\n"
+    "                 in OBJ/Level1/ as level1_walls.obj, level1_floor.obj, level1_crates.obj and\n"
+    "                 level1_finish.obj (brelt-levelgen makes such a folder from a text map)\n"
+    "  --version      print the version and exit\n"
+    "  --help         print this help and exit\n";
+
+bool holdsContent(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder / "Brelt", error);
+}
+
+} // namespace
+
+const char* gameVersion() {
+    return BRELT_VERSION;
+}
+
+LaunchOptions readCommandLine(int argc, char** argv) {
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (argument == "--version") {
+            std::printf("B.R;E.L.T. %s\n", gameVersion());
+            std::exit(0);
+        } else if (argument == "--windowed") {
+            options.windowed = true;
+        } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.levelFile = argv[++i];
+        } else {
+            if (argument == "--level") std::fprintf(stderr, "brelt: --level needs a file\n%s", usage);
+            else std::fprintf(stderr, "brelt: unknown option '%s'\n%s", argument.c_str(), usage);
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+std::string findContent(const LaunchOptions& options) {
+    std::error_code error;
+    // The level file is named from where the player stands, before the game moves to its content.
+    if (!options.levelFile.empty()) levelFile = fs::absolute(options.levelFile, error).string();
+    if (error) levelFile = options.levelFile;
+
+    const fs::path here = fs::current_path(error);
+    const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path();
+    const fs::path installed = BRELT_DATA_DIR;
+    std::string looked;
+    for (const fs::path& folder : {here, beside, installed}) {
+        if (folder.empty()) continue;
+        if (holdsContent(folder)) {
+            if (chdir(folder.c_str()) != 0) continue;
+            return "";
+        }
+        looked += "\n  " + (folder / "Brelt").string();
+    }
+    return "Cannot find the game's content (a folder named Brelt). Looked in:" + looked;
+}
+
+} // namespace brelt
