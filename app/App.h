@@ -42,7 +42,8 @@ LaunchOptions readCommandLine(int argc, char** argv);
 const char* gameVersion();
 // Sets `levelFile` from the options (made absolute), then makes the first folder that holds
 // Brelt/ the working directory: the working directory itself, the executable's folder, the
-// installed data folder. Returns an empty text, or a message naming where it looked.
+// installed data folder (as built, then beside the executable's bin/). Returns an empty text, or
+// a message naming where it looked.
 std::string findContent(const LaunchOptions& options);
 
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.

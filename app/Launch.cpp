@@ -74,9 +74,12 @@ std::string findContent(const LaunchOptions& options) {
 
     const fs::path here = fs::current_path(error);
     const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path();
+    // Installed: the data folder chosen at build time, or the same place relative to the
+    // executable when the installed tree was moved (a package unpacked elsewhere).
     const fs::path installed = BRELT_DATA_DIR;
+    const fs::path relocated = beside.empty() ? fs::path() : beside.parent_path() / "share" / "brelt";
     std::string looked;
-    for (const fs::path& folder : {here, beside, installed}) {
+    for (const fs::path& folder : {here, beside, installed, relocated}) {
         if (folder.empty()) continue;
         if (holdsContent(folder)) {
             if (chdir(folder.c_str()) != 0) continue;

@@ -71,7 +71,11 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string fixed(double value, int decimals);
 
 // The generator's parts. Each returns false after printing why it refused.
-bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose);
+// Level 1 must also keep its design (enemy count, a pit, the darkness's start and the race
+// against it); a player's own maze only has to be playable.
+enum class LevelRules { LevelOne, OwnMaze };
+bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose,
+                   LevelRules rules = LevelRules::LevelOne);
 bool generateModels(const std::string& outDir);
 bool generateTextures(const std::string& outDir);
 bool generateSounds(const std::string& outDir);

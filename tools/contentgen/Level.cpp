@@ -207,7 +207,8 @@ bool footprintBlocked(const Map& map, Point p, double radius) {
 
 } // namespace
 
-bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose) {
+bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose, LevelRules rules) {
+    const bool levelOne = rules == LevelRules::LevelOne;
     Map map;
     if (!parseMap(mapPath, map)) return false;
 
@@ -229,28 +230,48 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     }
     for (const Point& p : map.extraEnemies) enemies.push_back(p);
 
-    if (starts.size() != 1) return refuse("the map needs exactly one player start 'P'");
-    if (finishes.size() != 1) return refuse("the map needs exactly one finish object 'X'");
+    // Where a cell stands in the map file: its row among the map rows and its column, from 1.
+    const auto place = [](const Cell& c) {
+        return "row " + std::to_string(c.row + 1) + ", column " + std::to_string(c.col + 1);
+    };
+    if (starts.empty()) return refuse("the map needs a player start 'P'");
+    if (starts.size() > 1) return refuse("the map needs exactly one player start 'P'; another at " + place(starts[1]));
+    if (finishes.empty()) return refuse("the map needs a finish object 'X'");
+    if (finishes.size() > 1)
+        return refuse("the map needs exactly one finish object 'X'; another at " + place(finishes[1]));
     const Point start = Map::centre(starts[0].col, starts[0].row);
     const Point finish = Map::centre(finishes[0].col, finishes[0].row);
-    if (std::fabs(start.x) > 12.0) return refuse("the player must start near x = 0");
-    if (finish.x - 3.0 <= winLine) return refuse("the finish object must stand beyond the win line x = 243");
+    if (levelOne && std::fabs(start.x) > 12.0) return refuse("the player must start near x = 0");
+    if (start.x >= winLine)
+        return refuse("the player must start before the win line x = 243 (column 31); 'P' at " + place(starts[0]));
+    if (finish.x - 3.0 <= winLine)
+        return refuse("the finish object must stand beyond the win line x = 243 (column 33 or later); 'X' at " +
+                      place(finishes[0]));
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
             if (map.at(finishes[0].col + dc, finishes[0].row + dr) != 'F' && (dr || dc))
-                return refuse("the finish object must stand in an open finish area of 'F' cells");
-    if (!map.hasDarkness) return refuse("no \"darkness X Z\" line");
+                return refuse("the finish object must stand in an open finish area of 'F' cells: the cell at " +
+                              place({finishes[0].col + dc, finishes[0].row + dr}) + " is not 'F'");
+    if (!map.hasDarkness) {
+        if (levelOne) return refuse("no \"darkness X Z\" line");
+        // An own maze may leave it out: the darkness then starts 40 units behind the player.
+        map.darkness = {start.x - 40.0, start.z};
+    }
     const double darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
-    if (darknessDistance < 40.0 || darknessDistance > 50.0)
+    if (levelOne && (darknessDistance < 40.0 || darknessDistance > 50.0))
         return refuse("the darkness must start 40 to 50 units from the player (it is " +
                       fixed(darknessDistance, 1) + ")");
-    if (enemies.size() < 8 || enemies.size() > 15)
+    if (darknessDistance <= 12.0)
+        return refuse("the darkness must start more than 12 units from the player (it is " +
+                      fixed(darknessDistance, 1) + ")");
+    if (levelOne && (enemies.size() < 8 || enemies.size() > 15))
         return refuse("the level needs 8 to 15 enemies (it has " + std::to_string(enemies.size()) + ")");
+    if (enemies.size() > 1000) return refuse("a level holds at most 1000 enemies (it has " + std::to_string(enemies.size()) + ")");
     for (const Point& e : enemies)
         if (footprintBlocked(map, e, enemyRadius))
             return refuse("an enemy at (" + fixed(e.x, 1) + ", " + fixed(e.z, 1) +
                           ") stands inside a wall, crate or pit");
-    if (!pitBesideFloor) return refuse("the level needs a pit beside the floor to fall into");
+    if (levelOne && !pitBesideFloor) return refuse("the level needs a pit beside the floor to fall into");
     if (wallHeight <= jumpHeight + 1.0) return refuse("walls must be higher than a jump clears");
     if (Map::zLow(0) < 2.0) return refuse("level geometry must keep clear of the origin");
 
@@ -264,11 +285,16 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
 
     const Pursuit sprint = simulate(path, map.darkness, 20.0);
     const Pursuit walk = simulate(path, map.darkness, 10.0);
-    if (!sprint.won || sprint.nearest < 20.0)
+    if (!levelOne) {
+        if (!sprint.won)
+            return refuse("sprinting all the way the darkness catches the player (nearest " +
+                          fixed(sprint.nearest, 1) + "); start it further away");
+    } else if (!sprint.won || sprint.nearest < 20.0) {
         return refuse("sprinting must win with the darkness never nearer than 20 (nearest " +
                       fixed(sprint.nearest, 1) + ")");
-    if (walk.nearest >= 12.0)
+    } else if (walk.nearest >= 12.0) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
+    }
 
     // ---- Models ----
     // Coplanar faces of neighbouring cells are merged into long quads: fewer triangles to draw,
