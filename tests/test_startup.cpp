@@ -3,9 +3,12 @@
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "audio/Audio.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -55,4 +58,39 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
     EXPECT_TRUE(enemies.empty());
     EXPECT_TRUE(wallMeshes.empty());
     EXPECT_EQ(graphics.sceneFramebuffer, 0u);
+}
+
+// Enter on the end picture: the level afresh in the same process, as start-up made it, whatever
+// the game before changed.
+TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
+    GameFolder folder;
+    GameWorld world(true);
+    const std::string startValues = testing_support::describePlayValues();
+    const size_t enemyCount = enemies.size();
+    const int bodies = physics.dynamicsWorld->getNumCollisionObjects();
+    const glm::vec3 playerStart = player->position, darknessStart = darkness->position;
+    // A game played and lost: an enemy shot, health gone, the darkness at the player, options
+    // switched, the bar gone.
+    enemies.back()->removeFromWorld(physics.dynamicsWorld);
+    delete enemies.back();
+    enemies.pop_back();
+    player->setHealth(0);
+    darkness->position = playerStart;
+    gameOver = celShadingOn = showFps = true;
+    horizontalAngle = 2.0f;
+    tuningBar.healthText = "0";
+    deleteTuningBars();
+
+    world.playAgain();
+    EXPECT_EQ(testing_support::describePlayValues(), startValues);
+    EXPECT_EQ(enemies.size(), enemyCount);
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), bodies);
+    EXPECT_EQ(player->health, 10);
+    EXPECT_EQ(player->position, playerStart);
+    EXPECT_EQ(darkness->position, darknessStart);
+    ASSERT_NE(ui::findBar("Player"), nullptr);
+    EXPECT_EQ(ui::findBar("Player")->rows.size(), 5u);
+    ASSERT_NE(sounds.darknessChannel, nullptr);
+    EXPECT_TRUE(sounds.darknessChannel->isPlaying());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

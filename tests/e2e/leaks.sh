@@ -1,5 +1,6 @@
-# Under valgrind, loading level 1 and tearing it down (the probe), and a whole run of the real
-# game from start to Escape, and a level file found broken after its models were loaded, make no
+# Under valgrind, loading level 1 and tearing it down (the probe), a whole run of the real game
+# from start to Escape, three games more in one process (Enter on the end picture), and a level
+# file found broken after its models were loaded, make no
 # invalid read or write, use no uninitialised value and lose
 # no memory allocated by the game's own code.
 . "$(dirname "$0")/lib.inc"
@@ -50,6 +51,12 @@ $(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/out.txt")
 grep -q 'LEAK SUMMARY\|All heap blocks were freed' "$WORK/out.txt" || fail "no leak summary"
 lost="$(game_losses "$WORK/out.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "a whole run loses memory"; }
+# Enter on the end picture three times: each new game releases everything the last one made.
+(cd "$WORK" && $MEMCHECK "$PROBE" play-again 3 > "$WORK/again.txt" 2>&1) \
+    || fail "playing again failed: $(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/again.txt"; tail -5 "$WORK/again.txt")"
+grep -q '^played again 3 times: player 1 enemies 12 health 10' "$WORK/again.txt" || fail "no new game: $(tail -5 "$WORK/again.txt")"
+lost="$(game_losses "$WORK/again.txt")"
+[ -z "$lost" ] || { echo "$lost" | head -60; fail "playing again loses memory"; }
 # A level file found broken after the level's models were loaded: the fatal error releases them.
 write_level playerpos 0 nan 0 darknesspos 0 5 40
 (cd "$WORK" && $MEMCHECK "$PROBE" level > "$WORK/fatal.txt" 2>&1)
@@ -59,4 +66,4 @@ grep -q '"playerpos" needs a number' "$WORK/fatal.txt" || fail "no message for t
 lost="$(game_losses "$WORK/fatal.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "a fatal level error loses memory"; }
 echo "PASS"
-grep -E 'definitely lost|indirectly lost|possibly lost' "$WORK/probe.txt" "$WORK/out.txt" "$WORK/fatal.txt"
+grep -E 'definitely lost|indirectly lost|possibly lost' "$WORK/probe.txt" "$WORK/out.txt" "$WORK/again.txt" "$WORK/fatal.txt"

@@ -180,6 +180,10 @@ void GameWorld::loadLevel() {
                                                  {0, 0, 1}, {1, 1, 1}, 100.0f, 10.0f, 0.96f, 0.88f};
 }
 
+void GameWorld::playAgain() {
+    brelt::playAgain(worldDrawer);
+}
+
 GameWorld::~GameWorld() {
     brelt::tearDown();
     delete worldDrawer;

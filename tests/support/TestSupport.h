@@ -59,6 +59,8 @@ public:
     explicit GameWorld(bool withRenderer = false);
     ~GameWorld();
     void loadLevel();
+    // Enter on the end picture, as the frame loop handles it (with the whole start-up only).
+    void playAgain();
 };
 
 // The play values that resetGameState sets, one "name=value" per line.

@@ -3,6 +3,7 @@
 //   brelt_probe start-values                (the play values as the process starts)
 //   brelt_probe shader <vertex path> <fragment path>
 //   brelt_probe level                      (in a folder holding Brelt/)
+//   brelt_probe play-again <times>         (the whole start-up, then Enter on the end picture)
 //   brelt_probe first-mesh <path> | meshes <path>
 //   brelt_probe sound-init <channels>
 //   brelt_probe rms <raw mix> <from seconds> <to seconds>   (16-bit stereo 44.1 kHz, as SDL's disk driver writes)
@@ -37,6 +38,17 @@ int main(int argc, char** argv) {
         testing_support::glContext();
         ShaderProgram program(argv[2], argv[3]);
         std::printf("built %u\n", program.program);
+        return 0;
+    }
+    if (scenario == "play-again" && argc == 3) {
+        testing_support::GameWorld world(true);
+        const int times = std::atoi(argv[2]);
+        for (int i = 0; i < times; ++i) {
+            gameOver = true;
+            world.playAgain();
+        }
+        std::printf("played again %d times: player %d enemies %zu health %d\n", times, player != nullptr,
+                    enemies.size(), player ? player->health : -1);
         return 0;
     }
     if (scenario == "level") {

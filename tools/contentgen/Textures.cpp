@@ -156,12 +156,21 @@ bool generateTextures(const std::string& outDir) {
         return mix(Rgb{0.2, 0.9, 0.5}, Rgb{1.0, 1.0, 0.7}, rings * (0.6 + 0.4 * n));
     };
 
+    // The desktop icon: the flashlight's spot on a brick wall in the dark, with a "B".
+    auto icon = [wall](int x, int y) {
+        const double dx = (x - 128) / 128.0, dy = (y - 128) / 128.0;
+        const double spot = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / 0.9);
+        Rgb c = scale(wall(x * 2, y * 2), 0.2 + 2.6 * spot * spot);
+        if (ink("B", 128, 128, 22, x, 255 - y)) c = {0.05, 0.04, 0.04};
+        return c;
+    };
     return paint(tex + "wall.jpg", 512, 512, FIF_JPEG, jpeg, wall) &&
            paint(tex + "floor.jpg", 512, 512, FIF_JPEG, jpeg, floorTiles) &&
            paint(tex + "crate.jpg", 512, 512, FIF_JPEG, jpeg, crate) &&
            paint(tex + "enemy.jpg", 512, 512, FIF_JPEG, jpeg, skin) &&
            paint(tex + "finish.jpg", 512, 512, FIF_JPEG, jpeg, finish) &&
            paint(tex + "black.bmp", 64, 64, FIF_BMP, BMP_DEFAULT, [](int, int) { return Rgb{0, 0, 0}; }) &&
+           paint(tex + "icon.png", 256, 256, FIF_PNG, PNG_DEFAULT, icon) &&
            paint(tex + "pics/win.jpg", 1024, 768, FIF_JPEG, jpeg,
                  picture("YOU ESCAPED!", "THE DARKNESS IS BEHIND YOU", {0.05, 0.12, 0.08}, {0.3, 0.8, 0.4},
                          {1.0, 1.0, 0.85}, 61)) &&

@@ -1,0 +1,42 @@
+# A maze of the player's own: brelt-levelgen turns the README's example map into a level folder,
+# refuses a map that breaks a rule with the rule and the place, and the game, started from another
+# working folder with its content beside the binary, plays the folder with --level.
+. "$(dirname "$0")/lib.inc"
+LEVELGEN="$(dirname "$GAME")/tools/brelt-levelgen"
+
+# A finish object too early: refused, with where it stands.
+sed 's/FXF$/FFF/; 2s/^P\.\.\./P.X./' "$SOURCE/tools/content/example.map" > "$WORK/early.map"
+"$LEVELGEN" "$WORK/early.map" "$WORK/early" > "$WORK/refused.txt" 2>&1
+code=$?
+[ "$code" = "1" ] || fail "a map with its finish before the win line ended with $code"
+grep -q 'win line.*row 2, column 3' "$WORK/refused.txt" || fail "no rule and place: $(cat "$WORK/refused.txt")"
+
+# The example, with the darkness far behind so that the view can be looked at.
+{ cat "$SOURCE/tools/content/example.map"; echo "darkness -300 12"; } > "$WORK/maze.map"
+"$LEVELGEN" "$WORK/maze.map" "$WORK/maze" > "$WORK/levelgen.txt" 2>&1 || fail "levelgen: $(cat "$WORK/levelgen.txt")"
+for part in walls floor crates finish; do
+    [ -s "$WORK/maze/OBJ/Level1/level1_$part.obj" ] || fail "no $part model"
+done
+
+# The game elsewhere: the binary with Brelt/ beside it, started from a folder without content.
+mkdir -p "$WORK/game" "$WORK/elsewhere"
+cp "$GAME" "$WORK/game/brelt"
+ln -s "$SOURCE/Brelt" "$WORK/game/Brelt"
+GAME="$WORK/game/brelt"
+(cd "$WORK/elsewhere" && exec "$GAME" --level ../maze/level1.blt < /dev/null > "$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+wait_window 0.5
+screenshot maze
+quit_game
+
+# Level 1's start view from the same place: a corridor, where the maze opens into a hall.
+make_game_folder
+level_one_with_darkness_at -300.00
+GAME="$WORK/game/brelt"
+start_game
+wait_window 0.5
+screenshot level1
+quit_game
+changed="$(difference maze level1)"
+greater "$changed" 0.2 || fail "the maze looks like level 1 ($changed of the pixels differ)"
+echo "PASS ($changed of the pixels differ from level 1's start view)"
