@@ -1,6 +1,6 @@
 # The command line: --help and --version print and end with 0, an unknown option or a --level
-# without a file prints the usage and ends with 2, and a --level file that does not exist ends
-# with the level loader's message.
+# without a file prints the usage and ends with 2, a --level file that does not exist ends with
+# the level loader's message, and a game that finds no content says where it looked.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 
@@ -23,4 +23,18 @@ start_game --windowed --level "$WORK/nowhere/level1.blt"
 wait_game 60
 [ "$GAME_EXIT" = "255" ] || fail "a missing level file ended the game with $GAME_EXIT"
 grep -q "Failed to open level file $WORK/nowhere/level1.blt" "$WORK/out.txt" || fail "no message for the missing level"
+# A copy of the game in a folder of its own, started where there is no content either.
+mkdir -p "$WORK/lonely/bin" "$WORK/empty"
+cp "$GAME" "$WORK/lonely/bin/brelt"
+(cd "$WORK/empty" && exec "$WORK/lonely/bin/brelt" < /dev/null > "$WORK/lonely.txt" 2>&1)
+code=$?
+if [ -d /usr/local/share/brelt/Brelt ]; then
+    echo "(an installed game in /usr/local/share/brelt: the no-content case is not checked)"
+else
+    [ "$code" = "255" ] || fail "without content the game ended with $code"
+    for place in "$WORK/empty/Brelt" "$WORK/lonely/bin/Brelt" "$WORK/lonely/share/brelt/Brelt"; do
+        grep -qF "$place" "$WORK/lonely.txt" || fail "the message does not name $place: $(cat "$WORK/lonely.txt")"
+    done
+    grep -q "^Cannot find the game's content" "$WORK/lonely.txt" || fail "no message: $(cat "$WORK/lonely.txt")"
+fi
 echo "PASS"
