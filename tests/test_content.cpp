@@ -174,7 +174,7 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
         EXPECT_EQ(bytes, readFile(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
         EXPECT_EQ(bytes, readFile(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
     }
-    EXPECT_EQ(files, 21u);
+    EXPECT_EQ(files, 22u);
     size_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source + "/Brelt"))
         if (entry.is_regular_file()) total += entry.file_size();
