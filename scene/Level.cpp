@@ -23,13 +23,13 @@ void loadLevel(int levelNumber) {
     const std::string number = std::to_string(levelNumber);
     std::string path = "Brelt/level" + number + ".blt";
     std::string prefix = "Brelt/OBJ/Level" + number + "/level" + number + "_";
-    if (!brelt::levelFile.empty()) {
-        path = brelt::levelFile;
+    if (!levelFile.empty()) { // chosen on the command line: its models lie beside it
+        path = levelFile;
         const std::string::size_type slash = path.rfind('/');
         prefix = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "OBJ/Level1/level1_";
     }
-    std::ifstream levelFile(path, std::ios::binary);
-    if (!levelFile.is_open()) fatalError("Failed to open level file " + path);
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) fatalError("Failed to open level file " + path);
 
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
@@ -41,8 +41,8 @@ void loadLevel(int levelNumber) {
     const glm::mat4 identity(1.0f);
     finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity, graphics.meshShader);
 
-    const std::string text((std::istreambuf_iterator<char>(levelFile)), std::istreambuf_iterator<char>());
-    levelFile.close();
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
     LevelDescription level;
     std::string error;
     if (!readLevelText(path, text, level, error)) fatalError(error);

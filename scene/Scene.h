@@ -181,7 +181,8 @@ public:
 std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
                                      btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list);
 
-// Builds level N from "Brelt/level" N ".blt" and its models into the game state.
+// Builds level N from "Brelt/level" N ".blt" and its models into the game state; from `levelFile`
+// and the models beside it instead when the command line chose one.
 void loadLevel(int levelNumber);
 
 // ---- The camera ----
