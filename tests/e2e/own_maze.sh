@@ -29,7 +29,16 @@ wait_window 0.5
 screenshot maze
 quit_game
 
-# Level 1's start view from the same place: a corridor, where the maze opens into a hall.
+# The maze's start view: its two wall blocks lit on either side, the open way between them dark
+# (nothing within the lamp's reach), no crate ahead.
+left="$(brightness maze 100x200+300+250)"; right="$(brightness maze 100x200+624+250)"
+ahead="$(brightness maze 120x150+452+250)"; crate="$(brightness maze 80x80+473+515)"
+greater "$left" 0.08 && greater "$right" 0.08 || fail "no lit wall blocks either side ($left, $right)"
+greater 0.03 "$ahead" || fail "the way ahead is not open ($ahead)"
+greater 0.2 "$crate" || fail "a crate ahead ($crate)"
+
+# Level 1's start view, taken the same way, does not pass for the maze: its corridor ends in a lit
+# wall, with a crate in front.
 make_game_folder
 level_one_with_darkness_at -300.00
 GAME="$WORK/game/brelt"
@@ -37,6 +46,6 @@ start_game
 wait_window 0.5
 screenshot level1
 quit_game
-changed="$(difference maze level1)"
-greater "$changed" 0.2 || fail "the maze looks like level 1 ($changed of the pixels differ)"
-echo "PASS ($changed of the pixels differ from level 1's start view)"
+greater "$(brightness level1 120x150+452+250)" 0.03 || fail "level 1's corridor end looks open: the check is blind"
+greater "$(brightness level1 80x80+473+515)" 0.2 || fail "level 1's crate is not seen: the check is blind"
+echo "PASS (maze: walls $left and $right, way ahead $ahead, crate region $crate)"
