@@ -126,7 +126,6 @@ void playAgain(GLDebugDrawer* debugDrawer) {
     tearDown();
     resetGameState();
     startUp(debugDrawer);
-    deltaTime = 0.0;
 }
 
 bool frameGate() {

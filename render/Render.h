@@ -38,6 +38,8 @@ private:
 };
 
 // ---- Render targets and the full-screen quad ----
+// Says so on standard error when the bound framebuffer is incomplete; false then.
+bool reportIncompleteFramebuffer();
 void createShadowTarget();
 void createSceneTarget();
 GLuint createQuadBuffer();

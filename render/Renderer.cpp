@@ -19,11 +19,6 @@ const float quadVertices[18] = {
     -1.0f, 1.0f,  0.0f, 1.0f, -1.0f, 0.0f, 1.0f,  1.0f, 0.0f,
 };
 
-void reportIncompleteFramebuffer() {
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cerr << "GL: Framebuffer object is not complete." << std::endl;
-}
-
 // Uniform locations of the mesh shader, looked up once per program instead of per object. Keyed
 // by the program's serial: a new program may get the GL name of a released one.
 struct MeshUniforms {
@@ -75,6 +70,12 @@ void bindColorTexture(const Texture* texture) {
 }
 
 } // namespace
+
+bool reportIncompleteFramebuffer() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    std::cerr << "GL: Framebuffer object is not complete." << std::endl;
+    return false;
+}
 
 void scenePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);

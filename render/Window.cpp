@@ -5,7 +5,6 @@
 #include "content/Content.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace brelt {
 
@@ -28,9 +27,8 @@ void createFrameTarget(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, graphics.frameColorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, graphics.frameDepthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!reportIncompleteFramebuffer()) {
         // Without the target the frame goes to the window's lower-left corner unscaled.
-        std::cerr << "GL: Framebuffer object is not complete." << std::endl;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         releaseFrameTarget();
     }
