@@ -21,6 +21,17 @@ void playAgain(GLDebugDrawer* debugDrawer);
 // (not latched), and deletes the bars in frames where it is over. True if the world advanced.
 bool frameGate();
 
+// The rules' clock: it stands still until the first frame of a game is on the screen, then
+// advances by each frame's time, a frame longer than `longestFrameSeconds` counting as that long.
+struct FrameClock {
+    bool running = false;
+    double lastTime = 0.0;
+    // The first frame of a game has been drawn at `now`.
+    void start(double now);
+    // Seconds the rules advance by in the frame that begins at `now`.
+    double advance(double now);
+};
+
 // A frame's update: the world, the sound volumes for where things stand, the darkness's glide,
 // then the mixer.
 void updateScene();

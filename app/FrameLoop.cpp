@@ -8,6 +8,7 @@
 
 #include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <execinfo.h>
@@ -45,6 +46,22 @@ void installCrashReport() {
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(signalNumber, &action, nullptr);
+}
+
+// SIGINT (Ctrl+C in a terminal) and SIGTERM (a logout, `kill`) end the game as Escape does: the
+// handler only notes the request, the frame loop acts on it.
+volatile std::sig_atomic_t quitRequested = 0;
+
+void requestQuit(int) {
+    quitRequested = 1;
+}
+
+void installQuitSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = requestQuit;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM}) sigaction(signalNumber, &action, nullptr);
 }
 
 // What GLFW said last; a fatal window-system failure passes it on to the player.
@@ -135,10 +152,11 @@ bool frameGate() {
     player->update(deltaTime);
     bool ended = false;
     if (!showDebugInfo) {
-        if (gameOver || isGameLost()) {
-            gameOver = true;
-            ended = true;
+        if (!gameOver) {
+            lossCause = lossCauseNow();
+            gameOver = lossCause != LossCause::None;
         }
+        ended = gameOver;
     } else if (gameOver) {
         ended = true;
     }
@@ -149,6 +167,18 @@ bool frameGate() {
     }
     if (ended) deleteTuningBars();
     return !ended;
+}
+
+void FrameClock::start(double now) {
+    running = true;
+    lastTime = now;
+}
+
+double FrameClock::advance(double now) {
+    if (!running) return 0.0;
+    const double seconds = now - lastTime;
+    lastTime = now;
+    return std::clamp(seconds, 0.0, longestFrameSeconds);
 }
 
 void movementAndFootsteps(const MovementKeys& keys) {
@@ -182,6 +212,7 @@ void shooting(bool buttonDown) {
 
 int runGame(const LaunchOptions& options) {
     installCrashReport();
+    installQuitSignals();
     cursorX = 0.0;
     cursorY = 0.0;
     const std::string missing = findContent(options);
@@ -193,15 +224,12 @@ int runGame(const LaunchOptions& options) {
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(debugDrawer);
     gContactAddedCallback = enemyContactCallback;
-    deltaTime = 0.0;
-    double lastFrameTime = glfwGetTime();
+    FrameClock clock;
 
     while (!glfwWindowShouldClose(window)) {
         glClear(GL_COLOR_BUFFER_BIT);
         glClear(GL_DEPTH_BUFFER_BIT);
-        const double now = glfwGetTime();
-        deltaTime = now - lastFrameTime;
-        lastFrameTime = now;
+        deltaTime = clock.advance(glfwGetTime());
 
         const bool playing = frameGate();
         renderFrame();
@@ -213,17 +241,21 @@ int runGame(const LaunchOptions& options) {
         shooting(presses.leftButton || glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
         presses.leftButton = false;
         updateTuningBar(window);
-        const bool keepRunning = !presses.escape && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE;
+        const bool keepRunning =
+            !presses.escape && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE && !quitRequested;
         presses.escape = false;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
+        // Nothing moves while the first frames are being made (their shaders compile for seconds
+        // on a slow machine): the game starts when the player can see it.
+        if (!clock.running) clock.start(glfwGetTime());
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
         if (!keepRunning) break;
         // Enter on the win or lose picture: the level afresh, as start-up made it.
         if (presses.enter && !playing) {
             playAgain(debugDrawer);
-            lastFrameTime = glfwGetTime();
+            clock = FrameClock{};
         }
         presses.enter = false;
     }

@@ -64,6 +64,9 @@ int toMixerVolume(float volume) {
 }
 
 bool openOutput() {
+    // SDL would otherwise take over SIGINT and SIGTERM for a quit notice the game never reads;
+    // the game ends on them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferFrames) == 0;
 }
 } // namespace

@@ -2,6 +2,8 @@
 // camera, and the rules of the game.
 #pragma once
 
+#include "state/State.h"
+
 #include <glm/glm.hpp>
 
 class btIDebugDraw;
@@ -25,8 +27,12 @@ void stepPhysics(double frameTime);
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
 // walls, contact damage. The darkness and the sound follow it (updateScene).
 void updateWorld();
-// Flashlight 0.8 to the right of the eye and 0.5 below it, aimed along the view.
+// Flashlight 0.8 to the right of the eye and 0.5 below it, aimed at the surface under the aiming
+// mark when it is near, along the view when it is far.
 void placeFlashlight();
+// The lamp's direction for an eye looking along `view` with the nearest surface that far ahead
+// (-1: none).
+glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, float surfaceDistance);
 
 // ---- Input and camera ----
 struct MovementKeys {
@@ -36,10 +42,16 @@ struct MovementKeys {
 MovementKeys readMovementKeys(GLFWwindow* window);
 // Turns the view by the cursor's offset from the screen centre (512, 384).
 void mouseLookAt(double x, double y);
+// Turns the view by the pointer's motion since the last frame, then puts it back at the window's
+// centre.
 void mouseLook(GLFWwindow* window);
 bool anyMovementKeyDown(GLFWwindow* window);
 // The controller velocity of one movement key ('W', 'A', 'S' or 'D') for the current view.
 glm::vec3 keyVelocity(char key);
+// The frame's controller velocity for the keys held: their velocities summed, no faster than
+// `moveSpeed`.
+glm::vec3 movementVelocity(const MovementKeys& keys);
+// One controller step at that velocity (none without a direction key), and the jump.
 void applyMovementKeys(const MovementKeys& keys);
 void applyMovementKeys(GLFWwindow* window);
 // The controller step of a frame without movement keys.
@@ -52,6 +64,8 @@ bool enemyContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper
                           int secondIndex);
 // Turns the touch seen since the last call into health loss (once per updated frame).
 void drainHealth(double frameTime);
+// What ends the game now, if anything: a fall off the level, the darkness within reach, no health.
+LossCause lossCauseNow();
 bool isGameLost();
 bool isLevelWon();
 

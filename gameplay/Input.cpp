@@ -17,6 +17,13 @@ constexpr float mouseSensitivity = 0.005f;
 constexpr float pitchLimit = 1.4f;
 const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
 
+// Where mouse look last put the pointer, in window coordinates (none before the first frame).
+struct PointerPlace {
+    bool placed = false;
+    double x = 0.0, y = 0.0;
+};
+PointerPlace pointer;
+
 void stepController(const btVector3& velocity, float dt) {
     btKinematicCharacterController* c = player->controller;
     c->setVelocityForTimeInterval(velocity, dt);
@@ -42,15 +49,19 @@ void mouseLookAt(double x, double y) {
 }
 
 void mouseLook(GLFWwindow* window) {
-    // The cursor is kept at the window's centre, which stands for the frame's centre whatever the
-    // window's size.
-    int width = screenWidth, height = screenHeight;
-    glfwGetWindowSize(window, &width, &height);
-    const double windowCentreX = width / 2.0, windowCentreY = height / 2.0;
+    // Only the pointer's motion since the game last put it turns the view. Where it happens to be
+    // before that (anywhere on a screen larger than the window) means nothing, and a move the
+    // window system refused (a window without focus) is measured from where the pointer stayed.
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window, &x, &y);
-    mouseLookAt(x - windowCentreX + centreX, y - windowCentreY + centreY);
-    glfwSetCursorPos(window, windowCentreX, windowCentreY);
+    const double dx = pointer.placed ? x - pointer.x : 0.0, dy = pointer.placed ? y - pointer.y : 0.0;
+    mouseLookAt(centreX + dx, centreY + dy);
+    // Back to the window's centre, so that the pointer never reaches an edge.
+    int width = screenWidth, height = screenHeight;
+    glfwGetWindowSize(window, &width, &height);
+    glfwSetCursorPos(window, width / 2.0, height / 2.0);
+    glfwGetCursorPos(window, &pointer.x, &pointer.y);
+    pointer.placed = true;
 }
 
 MovementKeys readMovementKeys(GLFWwindow* window) {
@@ -80,14 +91,22 @@ glm::vec3 keyVelocity(char key) {
     }
 }
 
+glm::vec3 movementVelocity(const MovementKeys& keys) {
+    const std::pair<bool, char> held[] = {{keys.w, 'W'}, {keys.s, 'S'}, {keys.a, 'A'}, {keys.d, 'D'}};
+    glm::vec3 sum(0.0f);
+    for (const auto& [pressed, key] : held)
+        if (pressed) sum += keyVelocity(key);
+    // Two keys at once (forward and sideways) go no faster than one: the sum is held to the
+    // walking or sprinting speed, whatever its direction.
+    const float length = glm::length(sum);
+    if (length > moveSpeed) sum *= moveSpeed / length;
+    return sum;
+}
+
 void applyMovementKeys(const MovementKeys& keys) {
-    const float dt = float(deltaTime);
-    // Each pressed key makes a full controller step of its own.
-    const std::pair<bool, char> steps[] = {{keys.w, 'W'}, {keys.s, 'S'}, {keys.a, 'A'}, {keys.d, 'D'}};
-    for (const auto& [pressed, key] : steps) {
-        if (!pressed) continue;
-        const glm::vec3 v = keyVelocity(key);
-        stepController(btVector3(v.x, v.y, v.z), dt);
+    if (keys.w || keys.a || keys.s || keys.d) {
+        const glm::vec3 v = movementVelocity(keys);
+        stepController(btVector3(v.x, v.y, v.z), float(deltaTime));
     }
     if (keys.space) scene::playerJump();
 }

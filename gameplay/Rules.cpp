@@ -101,10 +101,15 @@ void drainHealth(double frameTime) {
     physics.touchingEnemy = false;
 }
 
+LossCause lossCauseNow() {
+    if (player->position.y < fallLimitY) return LossCause::Fall;
+    if (pointDistance(darkness->position, player->position) < darknessReach) return LossCause::Darkness;
+    if (player->health < 1) return LossCause::Enemies;
+    return LossCause::None;
+}
+
 bool isGameLost() {
-    if (player->position.y < fallLimitY) return true;
-    if (pointDistance(darkness->position, player->position) < darknessReach) return true;
-    return player->health < 1;
+    return lossCauseNow() != LossCause::None;
 }
 
 bool isLevelWon() {

@@ -4,7 +4,34 @@
 #include "content/Content.h"
 #include "scene/Scene.h"
 
+#include <btBulletDynamicsCommon.h>
+
 namespace brelt {
+
+namespace {
+// Distance along the view to the nearest surface (wall, floor, crate, enemy), or -1 when there is
+// none within the lamp's reach. The player's own capsule is not a surface.
+float surfaceAhead(glm::vec3 eye, glm::vec3 view) {
+    const glm::vec3 end = eye + farPlane * view;
+    const btVector3 from(eye.x, eye.y, eye.z), to(end.x, end.y, end.z);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    ray.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter;
+    physics.dynamicsWorld->rayTest(from, to, ray);
+    return ray.hasHit() ? ray.m_closestHitFraction * farPlane : -1.0f;
+}
+} // namespace
+
+glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, float surfaceDistance) {
+    // The lamp hangs beside and below the eye: aimed along the view, its spot would fall off to the
+    // side of a surface close by. Aimed at the surface under the aiming mark, the spot lies around
+    // the mark. Far away the two differ by less than the cone's core, and the lamp shines along the
+    // view, as it always has; in between the aim turns over smoothly.
+    if (!(surfaceDistance > 0.0f) || surfaceDistance >= flashlightAimFar) return view;
+    const float weight =
+        1.0f - glm::smoothstep(flashlightAimNear, flashlightAimFar, surfaceDistance);
+    return glm::normalize(view + weight * (eye - lamp) / surfaceDistance);
+}
 
 void placeFlashlight() {
     const glm::vec3 p = player->position, d = player->viewDirection, u = player->upVector;
@@ -12,9 +39,13 @@ void placeFlashlight() {
     graphics.flashlight->position[0] = p.x + flashlightRight * r.x;
     graphics.flashlight->position[1] = float(double(p.y) - double(flashlightBelow));
     graphics.flashlight->position[2] = p.z + flashlightRight * r.z;
-    graphics.flashlight->target[0] = d.x;
-    graphics.flashlight->target[1] = d.y;
-    graphics.flashlight->target[2] = d.z;
+    const glm::vec3 lamp(graphics.flashlight->position[0], graphics.flashlight->position[1],
+                         graphics.flashlight->position[2]);
+    const float ahead = physics.dynamicsWorld ? surfaceAhead(p, d) : -1.0f;
+    const glm::vec3 aim = flashlightDirection(p, d, lamp, ahead);
+    graphics.flashlight->target[0] = aim.x;
+    graphics.flashlight->target[1] = aim.y;
+    graphics.flashlight->target[2] = aim.z;
     glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightPosition"), 3, graphics.flashlight->position);
     glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightTarget"), 3, graphics.flashlight->target);
 }
@@ -25,7 +56,7 @@ void updateWorld() {
     placeFlashlight();
 
     tuningBar.healthText = formatInt(player->health);
-    tuningBar.fpsText = formatReal(1.0 / deltaTime);
+    if (deltaTime > 0.0) tuningBar.fpsText = formatReal(1.0 / deltaTime);
     tuningBar.frameTimeText = formatReal(deltaTime);
     tuningBar.xText = formatReal(player->position.x);
     tuningBar.yText = formatReal(player->position.y);

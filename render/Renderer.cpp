@@ -361,7 +361,7 @@ void renderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
 
     const bool won = player->position.x > winLineX;
-    if (gameOver) picturePass(textures.losePicture->id, screenWidth, screenHeight);
+    if (gameOver) picturePass(losePictureFor(lossCause)->id, screenWidth, screenHeight);
     else if (won) picturePass(textures.winPicture->id, screenWidth, screenHeight);
     else if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
 

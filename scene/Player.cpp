@@ -9,6 +9,13 @@
 
 namespace brelt::scene {
 
+namespace {
+// The capsule: its radius and the height of its middle, 10 in all with the eye at its centre.
+constexpr float capsuleRadius = 1.0f, capsuleHeight = 8.0f;
+// How far the capsule may be pressed into a wall (a little less than the 0.1 a player would see).
+constexpr float deepestIntoWall = 0.08f;
+} // namespace
+
 Player::Player(float x, float y, float z)
     : SceneObject(glm::mat4(1.0f)), position(x, y, z), viewDirection(0.0f), upVector(0.0f, 1.0f, 0.0f),
       health(10) {}
@@ -49,7 +56,7 @@ void setUpPlayerPhysics() {
     start.setIdentity();
     start.setOrigin(btVector3(player->position.x, player->position.y, player->position.z));
 
-    player->shape = new btCapsuleShape(1.0f, 8.0f);
+    player->shape = new btCapsuleShape(capsuleRadius, capsuleHeight);
     player->ghostObject = new btPairCachingGhostObject();
     player->ghostObject->setWorldTransform(start);
     player->ghostObject->setCollisionShape(player->shape);
@@ -102,7 +109,9 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
 }
 
 void keepPlayerOutOfWalls() {
-    constexpr float coreRadius = 0.5f; // half the capsule's radius
+    // The core is the capsule but for its outer tenth: pushed by enemies, no part of the capsule
+    // goes further into a wall than that, while one that only leans on a wall stays clear of it.
+    constexpr float coreRadius = capsuleRadius - deepestIntoWall;
     const btVector3 from(player->safePosition.x, player->safePosition.y, player->safePosition.z);
     const btVector3 to = player->ghostObject->getWorldTransform().getOrigin();
     const btVector3 kept = clearOfWalls(from, to, coreRadius);

@@ -16,6 +16,7 @@ double cursorX, cursorY;
 float horizontalAngle, verticalAngle;
 float moveSpeed;
 
+LossCause lossCause;
 bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
 bool darknessMoving;
 
@@ -36,7 +37,7 @@ GraphicsRecord graphics = [] {
     return record;
 }();
 TextureRecord textures;
-const TextureFile textureFiles[8] = {
+const TextureFile textureFiles[10] = {
     {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},
     {"Brelt/TEX/floor.jpg", &TextureRecord::floorTexture, true},
     {"Brelt/TEX/crate.jpg", &TextureRecord::crateTexture, true},
@@ -45,7 +46,17 @@ const TextureFile textureFiles[8] = {
     {"Brelt/TEX/finish.jpg", &TextureRecord::finishTexture, true},
     {"Brelt/TEX/pics/win.jpg", &TextureRecord::winPicture, false},
     {"Brelt/TEX/pics/lose.jpg", &TextureRecord::losePicture, false},
+    {"Brelt/TEX/pics/lose-enemies.jpg", &TextureRecord::loseToEnemiesPicture, false},
+    {"Brelt/TEX/pics/lose-fall.jpg", &TextureRecord::loseByFallPicture, false},
 };
+
+Texture* losePictureFor(LossCause cause) {
+    switch (cause) {
+    case LossCause::Enemies: return textures.loseToEnemiesPicture;
+    case LossCause::Fall: return textures.loseByFallPicture;
+    default: return textures.losePicture;
+    }
+}
 SoundRecord sounds;
 float footstepTimer;
 float footstepInterval;
@@ -57,6 +68,7 @@ void resetGameState() {
     cursorX = cursorY = 0.0;
     horizontalAngle = verticalAngle = 0.0f;
     moveSpeed = walkSpeed;
+    lossCause = LossCause::None;
     gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
     transparencyOn = darknessMoving = true;
     physics.touchingEnemy = false;

@@ -48,6 +48,9 @@ extern float horizontalAngle, verticalAngle;
 extern float moveSpeed;
 
 // ---- Game flags ----
+// What ended a lost game; the lose picture names it.
+enum class LossCause { None, Fall, Darkness, Enemies };
+extern LossCause lossCause;
 extern bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn;
 extern bool wireFrameOn, frustumCullingOn, showFps, darknessMoving;
 
@@ -107,7 +110,8 @@ extern GraphicsRecord graphics;
 struct TextureRecord {
     Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
             *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
-            *winPicture = nullptr, *losePicture = nullptr;
+            *winPicture = nullptr, *losePicture = nullptr, *loseToEnemiesPicture = nullptr,
+            *loseByFallPicture = nullptr;
 };
 extern TextureRecord textures;
 // Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
@@ -117,7 +121,9 @@ struct TextureFile {
     Texture* TextureRecord::*slot;
     bool followsBar;
 };
-extern const TextureFile textureFiles[8];
+extern const TextureFile textureFiles[10];
+// The lose picture for what ended the game (the darkness's own for none given).
+Texture* losePictureFor(LossCause cause);
 
 // The game's five sounds and the channels they play on.
 struct SoundRecord {

@@ -22,14 +22,19 @@ constexpr float winLineX = 243.0f;
 constexpr float fallLimitY = -20.0f;
 constexpr float darknessReach = 12.0f;
 constexpr float shotCooldown = 0.5f;
+// The rules count a longer frame (a stall, a machine that slow) as this long: the game then runs
+// slower instead of jumping.
+constexpr double longestFrameSeconds = 0.25;
 
 // Speeds, in units a second.
 constexpr float walkSpeed = 10.0f;
 constexpr float sprintSpeed = 20.0f;
 constexpr float darknessMovingSpeed = 8.0f;
 
-// The flashlight's place beside and below the eye.
+// The flashlight's place beside and below the eye. It aims at the surface under the aiming mark
+// when that is nearer than `flashlightAimNear`, along the view beyond `flashlightAimFar`.
 constexpr float flashlightRight = 0.8f, flashlightBelow = 0.5f;
+constexpr float flashlightAimNear = 8.0f, flashlightAimFar = 16.0f;
 
 // The darkness loop's volume: full (0.9) within 13 units, silent from 50.
 constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0f;

@@ -112,7 +112,8 @@ TEST(Content, TexturesAndPicturesAre24BitsOfTheRightSize) {
         unsigned width, height;
     } images[] = {{"wall.jpg", 512, 512},     {"floor.jpg", 512, 512},       {"crate.jpg", 512, 512},
                   {"enemy.jpg", 512, 512},    {"finish.jpg", 512, 512},      {"black.bmp", 64, 64},
-                  {"pics/win.jpg", 1024, 768}, {"pics/lose.jpg", 1024, 768}};
+                  {"pics/win.jpg", 1024, 768}, {"pics/lose.jpg", 1024, 768}, {"pics/lose-enemies.jpg", 1024, 768},
+                  {"pics/lose-fall.jpg", 1024, 768}};
     for (const auto& image : images) {
         const std::string path = source + "/Brelt/TEX/" + image.file;
         FIBITMAP* bitmap = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
@@ -174,7 +175,7 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
         EXPECT_EQ(bytes, readFile(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
         EXPECT_EQ(bytes, readFile(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
     }
-    EXPECT_EQ(files, 22u);
+    EXPECT_EQ(files, 24u);
     size_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source + "/Brelt"))
         if (entry.is_regular_file()) total += entry.file_size();

@@ -199,6 +199,7 @@ TEST(Maze, HoldsThePlayerAndTheEnemiesAgainstEveryWallAtAnyFrameRate) {
         std::printf("%.0f fps: %d pushes, %d frames, %.0f s simulated; deepest reach into a wall %.3f; %d faults\n",
                     fps, f.pushes, f.frames, f.seconds, f.deepest, f.faultFrames);
         EXPECT_GT(f.pushes, 150);
+        EXPECT_LE(f.deepest, 0.1) << fps << " fps: the capsule went that far into a wall";
         for (const std::string& fault : f.faults) ADD_FAILURE() << fps << " fps: " << fault;
     }
 }

@@ -119,6 +119,36 @@ TEST(Player, WallStopsWalking) {
     EXPECT_GT(player->position.z, 5.0);
 }
 
+// Two keys at once go no faster than one: a second of any combination of direction keys, in any
+// direction of view, covers the walking distance (W and D at 45 degrees used to cover 14).
+TEST(Player, NoDirectionOfMovementIsFasterThanStraightAhead) {
+    const struct {
+        const char* keys;
+        float turn; // radians from +z
+    } cases[] = {{"W", 0.0f}, {"WD", 0.0f}, {"WD", 0.785f}, {"WA", -0.785f}, {"SD", 2.0f}, {"AD", 1.0f},
+                 {"SA", 0.3f}, {"WSD", 0.0f}};
+    for (const auto& c : cases) {
+        PlayerOnFloor open({0, 5.5, 0});
+        open.frames(60);
+        horizontalAngle = c.turn;
+        mouseLookAt(512.0, 384.0);
+        moveSpeed = walkSpeed;
+        const std::string held = c.keys;
+        MovementKeys keys;
+        keys.w = held.find('W') != std::string::npos;
+        keys.a = held.find('A') != std::string::npos;
+        keys.s = held.find('S') != std::string::npos;
+        keys.d = held.find('D') != std::string::npos;
+        const glm::vec3 before = player->position;
+        open.frames(60, keys);
+        const float travelled = glm::length(glm::vec2(player->position.x - before.x, player->position.z - before.z));
+        // A and D together cancel out; every other set goes the walking speed.
+        const float expected = held == "AD" ? 0.0f : walkSpeed;
+        EXPECT_NEAR(travelled, expected, 0.5) << c.keys << " turned " << c.turn;
+        EXPECT_LE(glm::length(movementVelocity(keys)), walkSpeed + 1e-4f) << c.keys;
+    }
+}
+
 TEST(Player, MovementKeyVelocities) {
     PlayerOnFloor scene({0, 5.5, 0});
     moveSpeed = 10.0f;

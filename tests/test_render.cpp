@@ -178,12 +178,49 @@ TEST(Render, EndPicturesHideEverythingElse) {
     const Frame won = level.render();
     EXPECT_LT(meanDifference(won, picture("Brelt/TEX/pics/win.jpg")), 0.004);
     gameOver = true;
-    const Frame lost = level.render();
-    EXPECT_LT(meanDifference(lost, picture("Brelt/TEX/pics/lose.jpg")), 0.004);
+    // The lose picture names what happened; each differs from the others.
+    const struct {
+        LossCause cause;
+        const char *picture, *other;
+    } losses[] = {{LossCause::Darkness, "Brelt/TEX/pics/lose.jpg", "Brelt/TEX/pics/lose-enemies.jpg"},
+                  {LossCause::Enemies, "Brelt/TEX/pics/lose-enemies.jpg", "Brelt/TEX/pics/lose-fall.jpg"},
+                  {LossCause::Fall, "Brelt/TEX/pics/lose-fall.jpg", "Brelt/TEX/pics/lose.jpg"}};
+    for (const auto& loss : losses) {
+        lossCause = loss.cause;
+        const Frame lost = level.render();
+        dump(lost, std::string("lost-") + std::to_string(int(loss.cause)));
+        EXPECT_LT(meanDifference(lost, picture(loss.picture)), 0.004) << loss.picture;
+        EXPECT_GT(meanDifference(lost, picture(loss.other)), 0.02) << loss.picture;
+    }
+    lossCause = LossCause::None;
     player->position.x = 243.0f; // exactly on the line is not won
     gameOver = false;
     showDebugInfo = sprinting = celShadingOn = false;
     EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
+}
+
+// Up against a wall, the wall ahead is lit where the player aims: the lamp (beside and below the
+// eye) turns to the surface under the aiming mark, so its spot is centred on the mark at arm's
+// length and a few steps away. Aimed along the view, at 1.1 its spot fell off the lower right
+// and the centre was black.
+TEST(Render, TheLampsSpotLiesAroundTheAimingMarkCloseUp) {
+    for (const float distance : {1.1f, 3.0f, 6.0f}) {
+        RenderLevel level(box({-12, 0, distance}, {12, 12, distance + 0.5f}, "near"), lowFinish);
+        const Frame frame = level.render();
+        dump(frame, "spot-" + std::to_string(int(distance * 10)));
+        // The aiming mark stands in the spot's core: about as bright as the brightest patch.
+        double brightest = 0.0;
+        for (int y = 40; y < 768 - 40; y += 32)
+            for (int x = 40; x < 1024 - 40; x += 32) brightest = std::max(brightest, brightness(frame, {x, y}, 20));
+        const double atMark = brightness(frame, {512, 384}, 20);
+        EXPECT_GT(atMark, 0.3) << distance;
+        EXPECT_GT(atMark, 0.8 * brightest) << distance;
+    }
+    // Far away the lamp shines along the view, as it always has.
+    const glm::vec3 eye(0, 5, 0), view(0, 0, 1), lamp(-0.8f, 4.5f, 0);
+    for (const float far : {-1.0f, flashlightAimFar, 40.0f})
+        EXPECT_EQ(flashlightDirection(eye, view, lamp, far), view) << far;
+    EXPECT_LT(glm::distance(flashlightDirection(eye, view, lamp, 2.0f), glm::normalize(glm::vec3(0, 5, 2) - lamp)), 1e-6f);
 }
 
 // A crate face at arm's length in the lamp's cone keeps its texture: not a white disc.

@@ -209,17 +209,21 @@ TEST(Contacts, TouchCostsHealthAtTheSamePaceAtAnyFrameRate) {
 
 TEST(Rules, LoseAndWinLines) {
     ShootingRange range({});
+    using C = LossCause;
     const struct {
         float y, darknessDistance;
         int health;
-        bool lost;
-    } cases[] = {{5, 40, 10, false},   {-20.0f, 40, 10, false}, {-20.01f, 40, 10, true}, {5, 12.0f, 10, false},
-                 {5, 11.99f, 10, true}, {5, 40, 1, false},       {5, 40, 0, true},        {5, 40, -3, true}};
+        LossCause cause;
+    } cases[] = {{5, 40, 10, C::None},        {-20.0f, 40, 10, C::None},   {-20.01f, 40, 10, C::Fall},
+                 {5, 12.0f, 10, C::None},     {5, 11.99f, 10, C::Darkness}, {5, 40, 1, C::None},
+                 {5, 40, 0, C::Enemies},      {5, 40, -3, C::Enemies},      {-30, 5, 0, C::Fall},
+                 {5, 5, 0, C::Darkness}};
     for (const auto& c : cases) {
         player->position = glm::vec3(10, c.y, 10);
         darkness->position = player->position + glm::vec3(0, 0, -c.darknessDistance);
         player->setHealth(c.health);
-        EXPECT_EQ(isGameLost(), c.lost) << c.y << " " << c.darknessDistance << " " << c.health;
+        EXPECT_EQ(lossCauseNow(), c.cause) << c.y << " " << c.darknessDistance << " " << c.health;
+        EXPECT_EQ(isGameLost(), c.cause != C::None) << c.y << " " << c.darknessDistance << " " << c.health;
     }
     player->position.x = 243.0f;
     EXPECT_FALSE(isLevelWon());
@@ -240,9 +244,12 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     showDebugInfo = false;
     EXPECT_FALSE(frameGate());
     EXPECT_TRUE(gameOver);
+    EXPECT_EQ(lossCause, LossCause::Enemies);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     player->setHealth(10);
+    darkness->position = player->position; // what ended the game stays what it was
     EXPECT_FALSE(frameGate()); // latched
+    EXPECT_EQ(lossCause, LossCause::Enemies);
     showDebugInfo = true;
     EXPECT_FALSE(frameGate()); // a loss from before stays in force
 }
@@ -266,6 +273,30 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     EXPECT_TRUE(frameGate());
     EXPECT_NE(darkness->position, darknessThen);
     EXPECT_FALSE(gameOver);
+}
+
+// The rules' clock stands until the first frame is drawn, then goes by each frame's time; a stall
+// of 3 s (a busy machine, a laptop waking) counts as a quarter of a second, so the darkness glides
+// 2 units instead of jumping 24.
+TEST(Rules, TheClockStartsAtTheFirstFrameAndALongFrameCountsAsAQuarterSecond) {
+    ShootingRange range({});
+    FrameClock clock;
+    const glm::vec3 start = darkness->position;
+    deltaTime = clock.advance(100.0); // the first frame, not yet on the screen
+    EXPECT_EQ(deltaTime, 0.0);
+    EXPECT_TRUE(frameGate());
+    EXPECT_EQ(darkness->position, start);
+    clock.start(103.0); // it took 3 s to draw
+    deltaTime = clock.advance(103.02);
+    EXPECT_NEAR(deltaTime, 0.02, 1e-9);
+    frameGate();
+    const glm::vec3 afterShortFrame = darkness->position;
+    EXPECT_NEAR(pointDistance(afterShortFrame, start), darknessMovingSpeed * 0.02, 1e-3);
+    deltaTime = clock.advance(106.02); // the process stood still for 3 s
+    EXPECT_DOUBLE_EQ(deltaTime, longestFrameSeconds);
+    frameGate();
+    EXPECT_NEAR(pointDistance(darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
+    EXPECT_EQ(clock.advance(105.0), 0.0); // a clock that went back counts nothing
 }
 
 TEST(Rules, FlashlightBesideAndBelowTheEye) {

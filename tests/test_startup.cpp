@@ -43,7 +43,8 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         EXPECT_FLOAT_EQ(specular[1], 0.1f);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture,
-                                 textures.winPicture, textures.losePicture})
+                                 textures.winPicture, textures.losePicture, textures.loseToEnemiesPicture,
+                                 textures.loseByFallPicture})
             EXPECT_TRUE(glIsTexture(t->id));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         program = graphics.celShader->program;

@@ -1,6 +1,6 @@
 # An enemy that reaches the player drains its health through the contact rule the game installs
 # at start: the bar's Health row falls below 10 while the game goes on, and with the darkness far
-# away the lose picture then comes from health running out.
+# away the lose picture that names the creatures then comes from health running out.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900 enemycount 1 enemypos 10 6 48
@@ -14,7 +14,7 @@ for try in $(seq 1 60); do
 done
 [ -n "$health" ] && [ "$health" -lt 10 ] \
     || fail "health did not fall while the enemy touched the player: $(cat "$WORK/bar-touch.txt")"
-wait_picture touched "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 \
+wait_picture touched "$SOURCE/Brelt/TEX/pics/lose-enemies.jpg" 60 \
     || fail "an enemy touching the player for a minute did not end the game (difference $PICTURE_DIFFERENCE)"
 quit_game
 echo "PASS (health $health while touched)"

@@ -1,6 +1,7 @@
 # On a 1920 x 1080 screen full screen takes the screen as it is and shows the 1024 x 768 frame
 # scaled to fit and centred between black bars, with the view level as on a 1024 x 768 screen;
-# --windowed opens a 1024 x 768 window there instead.
+# --windowed opens a 1024 x 768 window there instead, its view level too: mouse look counts only
+# the pointer's motion, not where it happened to stand on the larger screen.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 level_one_with_darkness_at -90.00
@@ -28,5 +29,10 @@ greater 0.06 "$difference" || fail "the scaled frame is not the start view (RMSE
 start_game --windowed
 wait_window 0.5
 [ "$(window_geometry)" = "1024x768" ] || fail "--windowed window is $(window_geometry), not 1024x768"
+place="$(xdotool getwindowgeometry "$(game_window)" | grep Position | awk '{print $2}' | tr ',' '+')"
+screenshot windowed
+convert "$WORK/windowed.png" -crop "1024x768+$place" +repage "$WORK/window.png"
 quit_game
-echo "PASS (scaled frame against the 1024 x 768 one: RMSE $difference)"
+windowed="$(compare -metric RMSE "$WORK/window.png" "$WORK/native.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+greater 0.06 "$windowed" || fail "the window on the larger screen does not start at the start view (RMSE $windowed)"
+echo "PASS (scaled frame against the 1024 x 768 one: RMSE $difference; window on 1920 x 1080: RMSE $windowed)"

@@ -176,7 +176,13 @@ bool generateTextures(const std::string& outDir) {
                          {1.0, 1.0, 0.85}, 61)) &&
            paint(tex + "pics/lose.jpg", 1024, 768, FIF_JPEG, jpeg,
                  picture("DEAD!", "LOST IN THE DARK", {0.02, 0.0, 0.02}, {0.45, 0.02, 0.05},
-                         {0.95, 0.9, 0.9}, 71));
+                         {0.95, 0.9, 0.9}, 71)) &&
+           paint(tex + "pics/lose-enemies.jpg", 1024, 768, FIF_JPEG, jpeg,
+                 picture("DEAD!", "THE CREATURES GOT YOU", {0.03, 0.01, 0.0}, {0.5, 0.15, 0.02},
+                         {0.95, 0.9, 0.85}, 72)) &&
+           paint(tex + "pics/lose-fall.jpg", 1024, 768, FIF_JPEG, jpeg,
+                 picture("DEAD!", "SWALLOWED BY THE PIT", {0.0, 0.01, 0.03}, {0.05, 0.15, 0.45},
+                         {0.9, 0.92, 0.95}, 73));
 }
 
 } // namespace gen
