@@ -157,7 +157,6 @@ private:
     void freeBody();
 };
 
-constexpr float enemyChaseRange = 25.0f;
 
 class Darkness : public SceneObject {
 public:

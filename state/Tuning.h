@@ -30,6 +30,8 @@ constexpr double longestFrameSeconds = 0.25;
 constexpr float walkSpeed = 10.0f;
 constexpr float sprintSpeed = 20.0f;
 constexpr float darknessMovingSpeed = 8.0f;
+// An enemy chases the player from this near.
+constexpr float enemyChaseRange = 25.0f;
 
 // The flashlight's place beside and below the eye. It aims at the surface under the aiming mark
 // when that is nearer than `flashlightAimNear`, along the view beyond `flashlightAimFar`.

@@ -61,8 +61,8 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     EXPECT_LT(std::fabs(player->position.x), 10.0f);
     EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
     const float behind = pointDistance(player->position, darkness->position);
-    EXPECT_GE(behind, 40.0f);
-    EXPECT_LE(behind, 50.0f);
+    EXPECT_GE(behind, 100.0f);
+    EXPECT_LE(behind, 150.0f);
     EXPECT_FALSE(wallMeshes.empty());
     EXPECT_FALSE(floorMeshes.empty());
     EXPECT_FALSE(crateMeshes.empty());
@@ -185,16 +185,18 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
 TEST(ContentGenerator, RefusesMapsThatBreakARule) {
     GameFolder folder;
     // A straight open run to the line (walking is never caught), with a wall across it or not,
-    // and with 8 or 5 enemies.
-    auto openMap = [](bool blocked, bool fewEnemies) {
+    // and with 8 or 5 enemies, or 14 crowding the start (shooting them all lets the darkness in).
+    auto openMap = [](bool blocked, bool fewEnemies, bool crowdedStart = false) {
         const std::string walls(36, '#');
         std::string text = walls + "\n";
         for (int row = 1; row < 10; ++row) {
             std::string line = "#" + std::string(30, '.') + "FFF##";
             if (row == 5) line[1] = 'P';
             if (row == 5) line[32] = 'X';
-            if (row == 2) line[8] = line[12] = line[16] = line[20] = line[24] = 'E';
-            if (row == 8 && !fewEnemies) line[8] = line[12] = line[16] = 'E';
+            if (row == 2 && !crowdedStart) line[8] = line[12] = line[16] = line[20] = line[24] = 'E';
+            if (row == 8 && !fewEnemies && !crowdedStart) line[8] = line[12] = line[16] = 'E';
+            if ((row == 4 || row == 6) && crowdedStart)
+                for (int col = 3; col <= 9; ++col) line[size_t(col)] = 'E';
             if (row == 9) line[10] = '~';
             if (blocked) line[15] = '#';
             text += line + "\n";
@@ -207,11 +209,13 @@ TEST(ContentGenerator, RefusesMapsThatBreakARule) {
         std::string text;
         const char* reason;
     } cases[] = {
-        {"walking wins", "darkness -40 48\n" + open, "walking all the way must be caught"},
-        {"no path", "darkness -40 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
-        {"enemy inside a wall", "darkness -40 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
-        {"darkness too far", "darkness -80 48\n" + open, "the darkness must start 40 to 50 units"},
-        {"too few enemies", "darkness -40 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
+        {"walking wins", "darkness -126 48\n" + open, "walking all the way must be caught"},
+        {"no path", "darkness -126 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
+        {"enemy inside a wall", "darkness -126 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
+        {"darkness too far", "darkness -200 48\n" + open, "the darkness must start 100 to 150 units"},
+        {"too few enemies", "darkness -126 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
+        {"enemies to shoot at the start", "darkness -100 48\n" + openMap(false, false, true),
+         "sprinting, turning at corners and shooting the enemies on the way must win"},
     };
     for (const auto& c : cases) {
         folder.write("map/level1.map", c.text);

@@ -141,14 +141,16 @@ const std::string lowFinish = box({-4, -3, -4}, {-3, -2, -3}, "finish"); // out 
 TEST(Render, FlashlightLightsItsConeAndTheCrateCastsAShadow) {
     RenderLevel level(pole, lowFinish);
     const Frame frame = level.render();
-    // The light sits 0.8 to the player's right (world -x), so the pole's shadow falls to world +x
-    // on the wall, at x 1.7 .. 4.7; the mirror point about the light is lit.
+    dump(frame, "cone");
+    // The light sits 0.8 to the player's right (world -x) and aims at the pole under the aiming
+    // mark, so the pole's shadow falls to world +x on the wall, at x 1.7 .. 4.7, with the cone's
+    // light on the wall beyond it.
     // One probe placed by hand, so that a camera that is consistently wrong shows too.
     const glm::ivec2 shadowPixel = handPixelOf({3.2f, 7, 15});
     EXPECT_LE(std::abs(shadowPixel.x - pixelOf({3.2f, 7, 15}).x), 1);
     EXPECT_LE(std::abs(shadowPixel.y - pixelOf({3.2f, 7, 15}).y), 1);
     const double shadow = brightness(frame, shadowPixel);
-    const double lit = brightness(frame, pixelOf({-4.8f, 7, 15}));
+    const double lit = brightness(frame, pixelOf({6.5f, 7, 15}));
     const double outside = brightness(frame, pixelOf({-10.5f, 7, 15}));
     EXPECT_GT(lit, 0.2);
     EXPECT_LT(shadow, 0.5 * lit);
@@ -397,7 +399,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
     // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
-    // everywhere (measured 0.016 against 0.010 for the true depths).
+    // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
     player->position.x += 0.4f;
     level.look(512.0 + 12.0);
     sprinting = false;
@@ -406,7 +408,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const Frame steppedBlurred = level.render();
     const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
     EXPECT_GT(stepSmear, 0.004);
-    EXPECT_LT(stepSmear, 0.013);
+    EXPECT_LT(stepSmear, 0.021);
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after
@@ -472,7 +474,7 @@ TEST(Render, WireFrameDrawsTheSceneAsLines) {
     wireFrameOn = true;
     const Frame lines = level.render();
     dump(lines, "wireframe");
-    const glm::ivec2 wall = handPixelOf({-4.8f, 7, 15});
+    const glm::ivec2 wall = handPixelOf({6.5f, 7, 15}); // lit beside the pole's shadow
     EXPECT_GT(brightness(filled, wall, 20), 0.2);
     EXPECT_LT(brightness(lines, wall, 20), 0.5 * brightness(filled, wall, 20));
     size_t lit = 0;

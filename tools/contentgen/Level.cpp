@@ -19,7 +19,9 @@ constexpr double jumpHeight = 15.0 * 15.0 / (2.0 * 29.4); // jump speed under th
 constexpr double winLine = brelt::winLineX;
 constexpr double eyeHeight = 5.0;
 constexpr double enemyRadius = 1.25;
-constexpr double darknessSpeed = 8.0;
+constexpr double darknessSpeed = brelt::darknessMovingSpeed;
+// Level 1 keeps this much room between a person sprinting it and the darkness.
+constexpr double sprintMargin = 20.0;
 
 struct Point {
     double x = 0, z = 0;
@@ -140,35 +142,70 @@ struct Pursuit {
     bool won = false;
     double nearest = 1e9;
     double seconds = 0;
+    double stopped = 0; // of which standing still: turning at corners, shooting enemies
 };
 
-// Player along the path at a constant speed; darkness straight at the player's position.
-Pursuit simulate(const std::vector<Point>& path, Point darkness, double speed) {
+// How a person plays the route: a stop at each corner to turn the view, and a stop to shoot each
+// enemy that comes within chasing range (one left alive would take the player's health).
+struct PlayerPace {
+    double speed = brelt::sprintSpeed;
+    double secondsPerRightAngle = 0.0; // turning at a corner, per quarter turn
+    double secondsPerEnemy = 0.0;      // aiming and shooting
+};
+constexpr double personTurnSeconds = 0.5;
+constexpr double personShotSeconds = 1.0;
+
+// Player along the path at the pace's speed, stopping as the pace says; darkness straight at the
+// player's position all the while.
+Pursuit simulate(const std::vector<Point>& path, const std::vector<Point>& enemies, Point darkness, PlayerPace pace) {
     Pursuit result;
     const double dt = 1.0 / 60.0;
     Point player = path[0];
     size_t next = 1;
+    std::vector<bool> met(enemies.size(), false);
+    double standing = 0; // seconds of the current stop still to go
     while (result.seconds < 600.0) {
         double distance = std::hypot(player.x - darkness.x, player.z - darkness.z);
         result.nearest = std::min(result.nearest, distance);
+        if (distance < brelt::darknessReach) return result; // caught
         if (player.x > winLine) {
             result.won = true;
             return result;
         }
-        double travel = speed * dt;
-        while (travel > 0 && next < path.size()) {
-            const double dx = path[next].x - player.x, dz = path[next].z - player.z;
-            const double leg = std::hypot(dx, dz);
-            if (leg <= travel) {
-                player = path[next++];
-                travel -= leg;
-            } else {
-                player.x += dx / leg * travel;
-                player.z += dz / leg * travel;
-                travel = 0;
+        for (size_t e = 0; e < enemies.size(); ++e)
+            if (!met[e] && std::hypot(enemies[e].x - player.x, enemies[e].z - player.z) < brelt::enemyChaseRange) {
+                met[e] = true;
+                standing += pace.secondsPerEnemy;
             }
+        if (standing > 0) {
+            standing -= dt;
+            result.stopped += dt;
+        } else {
+            double travel = pace.speed * dt;
+            while (travel > 0 && next < path.size()) {
+                const double dx = path[next].x - player.x, dz = path[next].z - player.z;
+                const double leg = std::hypot(dx, dz);
+                if (leg <= travel) {
+                    player = path[next++];
+                    travel -= leg;
+                    if (next < path.size() && next >= 2) {
+                        // The turn from the leg just walked to the next one, in quarter turns.
+                        const double inX = player.x - path[next - 2].x, inZ = player.z - path[next - 2].z;
+                        const double outX = path[next].x - player.x, outZ = path[next].z - player.z;
+                        const double turn = std::fabs(std::atan2(inX * outZ - inZ * outX, inX * outX + inZ * outZ));
+                        if (turn > 1e-3) {
+                            standing += pace.secondsPerRightAngle * turn / (M_PI / 2);
+                            travel = 0;
+                        }
+                    }
+                } else {
+                    player.x += dx / leg * travel;
+                    player.z += dz / leg * travel;
+                    travel = 0;
+                }
+            }
+            if (next >= path.size() && player.x <= winLine) return result; // path ends before the line
         }
-        if (next >= path.size() && player.x <= winLine) return result; // path ends before the line
         distance = std::hypot(player.x - darkness.x, player.z - darkness.z);
         if (distance > 0) {
             darkness.x += (player.x - darkness.x) / distance * darknessSpeed * dt;
@@ -258,8 +295,8 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
         map.darkness = {start.x - 40.0, start.z};
     }
     const double darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
-    if (levelOne && (darknessDistance < 40.0 || darknessDistance > 50.0))
-        return refuse("the darkness must start 40 to 50 units from the player (it is " +
+    if (levelOne && (darknessDistance < 100.0 || darknessDistance > 150.0))
+        return refuse("the darkness must start 100 to 150 units from the player (it is " +
                       fixed(darknessDistance, 1) + ")");
     if (darknessDistance <= 12.0)
         return refuse("the darkness must start more than 12 units from the player (it is " +
@@ -283,14 +320,17 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     for (size_t i = 1; i < path.size(); ++i)
         pathLength += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
 
-    const Pursuit sprint = simulate(path, map.darkness, 20.0);
-    const Pursuit walk = simulate(path, map.darkness, 10.0);
+    // Both play as a person does: they stop to turn at corners and to shoot the enemies in the way.
+    // The sprinter must win, the walker be caught.
+    const Pursuit sprint = simulate(path, enemies, map.darkness, {brelt::sprintSpeed, personTurnSeconds, personShotSeconds});
+    const Pursuit walk = simulate(path, enemies, map.darkness, {brelt::walkSpeed, personTurnSeconds, personShotSeconds});
     if (!levelOne) {
         if (!sprint.won)
-            return refuse("sprinting all the way the darkness catches the player (nearest " +
-                          fixed(sprint.nearest, 1) + "); start it further away");
-    } else if (!sprint.won || sprint.nearest < 20.0) {
-        return refuse("sprinting must win with the darkness never nearer than 20 (nearest " +
+            return refuse("sprinting, turning at corners and shooting the enemies on the way, the darkness catches "
+                          "the player (nearest " + fixed(sprint.nearest, 1) + "); start it further away");
+    } else if (!sprint.won || sprint.nearest < sprintMargin) {
+        return refuse("sprinting, turning at corners and shooting the enemies on the way must win with the "
+                      "darkness never nearer than " + fixed(sprintMargin, 0) + " (nearest " +
                       fixed(sprint.nearest, 1) + ")");
     } else if (walk.nearest >= 12.0) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
@@ -403,9 +443,9 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     if (verbose) {
         std::printf("level1: path %.1f units over %zu cells, straight distance %.1f\n", pathLength, cells.size(),
                     std::hypot(path.back().x - start.x, path.back().z - start.z));
-        std::printf("level1: darkness starts %.1f away; nearest approach sprinting %.1f (win after %.1f s), "
-                    "walking %.1f\n",
-                    darknessDistance, sprint.nearest, sprint.seconds, walk.nearest);
+        std::printf("level1: darkness starts %.1f away; nearest approach sprinting %.1f (win after %.1f s, "
+                    "%.1f s of them turning and shooting), walking %.1f\n",
+                    darknessDistance, sprint.nearest, sprint.seconds, sprint.stopped, walk.nearest);
         std::printf("level1: %zu enemies, %d crates; triangles walls %zu, floor %zu, crates %zu, finish %zu\n",
                     enemies.size(), crates, walls.triangleCount(), floor.triangleCount(), crateMesh.triangleCount(),
                     finishMesh.triangleCount());
