@@ -1,0 +1,91 @@
+# Plans a run through a level for tools/play-level.sh: the shortest way from the start to the win
+# line that passes no crate and no pit, as straight runs between corners, and before each run the
+# enemies that stand in its corridor, to be shot from its start.
+#   awk -f plan.awk MAP LEVEL_FILE
+# Prints one action a line:
+#   face H V     turn the view to the heading H (radians, 0 along +z, pi/2 along +x) and pitch V
+#   fire X Z N   shoot N times towards (X, Z), low enough to hit an enemy's body on the way
+#   run X Z B    sprint to (X, Z); B = 1: a wall lies just beyond, run on into it
+# The map's cells are 8 x 8: column c spans x 8c-8 .. 8c, row r spans z 8r+4 .. 8r+12.
+function cx(c) { return 8 * c - 4 }
+function cz(r) { return 8 * r + 8 }
+function cell(c, r) { return (r < 0 || r >= rows || c < 0 || c >= cols) ? "#" : substr(map[r], c + 1, 1) }
+function open(c, r, k) { k = cell(c, r); return k != "#" && k != "~" }
+# Where the way crosses a cell: its middle, or beside the crate that stands in it (the level
+# generator puts a crate against a wall of its cell if there is one, else in the middle).
+function through(c, r) {
+    tx = cx(c); tz = cz(r)
+    if (cell(c, r) != "C") return
+    if (cell(c, r - 1) == "#") tz += 1.5
+    else if (cell(c, r + 1) == "#") tz -= 1.5
+    else if (cell(c - 1, r) == "#") tx += 1.5
+    else if (cell(c + 1, r) == "#") tx -= 1.5
+    else if (cell(c, r - 1) != "#" && cell(c, r + 1) != "#" && (cell(c - 1, r) == "#" || cell(c + 1, r) == "#" || 1)) {
+        # A crate in the middle of an open cell: pass it on the side of the next cell's middle.
+        tx += 2.7 * sidex; tz += 2.7 * sidez
+    }
+}
+function heading(dx, dz) { return atan2(dx, dz) }
+FNR == 1 { file++ }
+file == 1 && /^[#.PCE~FX]+$/ { map[rows++] = $0; cols = length($0); next }
+file == 2 { level[nlevel++] = $1 }
+END {
+    # Enemies from the level file: "enemycount N enemypos x y z ...".
+    for (i = 0; i < nlevel; i++) if (level[i] == "enemycount") { ne = level[i + 1]; first = i + 3 }
+    for (e = 0; e < ne; e++) { ex[e] = level[first + 3 * e]; ez[e] = level[first + 3 * e + 2] }
+    for (r = 0; r < rows; r++) for (c = 0; c < cols; c++) if (cell(c, r) == "P") { sc = c; sr = r }
+    # Breadth-first search to the first cell whose centre lies beyond the win line.
+    head = 0; tail = 0; qc[tail] = sc; qr[tail++] = sr; seen[sc, sr] = 1; goal = ""
+    split("1 0 -1 0 0 1 0 -1", step, " ")
+    while (head < tail && goal == "") {
+        c = qc[head]; r = qr[head++]
+        if (cx(c) > 243) { goal = c SUBSEP r; break }
+        for (k = 1; k <= 8; k += 2) {
+            nc = c + step[k]; nr = r + step[k + 1]
+            if (!open(nc, nr) || ((nc, nr) in seen)) continue
+            seen[nc, nr] = 1; from[nc, nr] = c SUBSEP r
+            qc[tail] = nc; qr[tail++] = nr
+        }
+    }
+    if (goal == "") { print "no way to the win line" > "/dev/stderr"; exit 1 }
+    n = 0
+    for (at = goal; at != ""; at = (at in from) ? from[at] : "") { split(at, p, SUBSEP); pc[n] = p[1]; pr[n++] = p[2] }
+    # The points the way passes, from the start to the goal; then only those where it turns.
+    for (i = n - 1; i >= 0; i--) {
+        sidex = 0; sidez = 0
+        if (i > 0 && i < n - 1) {
+            # Across the way, towards where it goes on.
+            if (pc[i + 1] == pc[i - 1]) sidex = (pc[i] == pc[i + 1]) ? 1 : 0
+            else sidez = 1
+        }
+        through(pc[i], pr[i]); wx[n - 1 - i] = tx; wz[n - 1 - i] = tz
+    }
+    m = 0; kx[m] = wx[0]; kz[m++] = wz[0]
+    for (i = 1; i < n - 1; i++) {
+        ax = wx[i] - kx[m - 1]; az = wz[i] - kz[m - 1]; bx = wx[i + 1] - wx[i]; bz = wz[i + 1] - wz[i]
+        cross = ax * bz - az * bx; if (cross < 0) cross = -cross
+        if (cross > 1e-6) { kx[m] = wx[i]; kz[m] = wz[i]; kcell[m] = pc[n - 1 - i] SUBSEP pr[n - 1 - i]; kin[m] = (wx[i] == cx(pc[n-1-i]) && wz[i] == cz(pr[n-1-i])); m++ }
+    }
+    kx[m] = wx[n - 1]; kz[m++] = wz[n - 1]
+    shot[""] = 0
+    for (i = 1; i < m; i++) {
+        x0 = kx[i - 1]; z0 = kz[i - 1]; x1 = kx[i]; z1 = kz[i]
+        if (i == m - 1) x1 += 4 # well over the line
+        dx = x1 - x0; dz = z1 - z0; len = sqrt(dx * dx + dz * dz); ux = dx / len; uz = dz / len
+        # Enemies that this run brings within chasing range come at the player along the corridor
+        # ahead: as many shots straight down it, before running.
+        ns = 0
+        for (e = 0; e < ne; e++) {
+            if (e in shot) continue
+            along = (ex[e] - x0) * ux + (ez[e] - z0) * uz
+            if (along < 0) along = 0
+            if (along > len) along = len
+            px = x0 + along * ux - ex[e]; pz = z0 + along * uz - ez[e]
+            if (px * px + pz * pz < 25 * 25) { shot[e] = 1; ns++ }
+        }
+        if (ns > 0) print "fire", x1, z1, (ns > 2 ? 2 : ns)
+        beyond = 0
+        if (i < m - 1 && kin[i] && (ux == 0 || uz == 0)) { split(kcell[i], q, SUBSEP); beyond = cell(q[1] + ux, q[2] + uz) == "#" }
+        print "run", x1, z1, beyond ? 1 : 0
+    }
+}
