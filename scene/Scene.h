@@ -157,7 +157,6 @@ private:
     void freeBody();
 };
 
-
 class Darkness : public SceneObject {
 public:
     Darkness(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader, float x, float y,

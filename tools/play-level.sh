@@ -60,20 +60,20 @@ play_once() {
     done
     started=$(date +%s.%N)
     heading=1.5708; pitch=0; x=4; z=48; step=0
-    echo "$plan" | while read -r action ax az beyond; do
-        # beyond: for a run, whether a wall stands beyond its end; for a shot, how many
+    echo "$plan" | while read -r action ax az count; do
+        # count: for a shot, how many; for a run, 1 when a wall stands beyond its end
         case "$action" in
         fire)
             face "$(calc "atan2($ax - $x, $az - $z)")" -0.2
             n=0
-            while [ "$n" -lt "$beyond" ]; do xdotool click 1; sleep 0.55; n=$((n + 1)); done
+            while [ "$n" -lt "$count" ]; do xdotool click 1; sleep 0.55; n=$((n + 1)); done
             ;;
         run)
             face "$(calc "atan2($ax - $x, $az - $z)")" 0
             # Into the wall beyond a corner: it stops the player where the plan says.
-            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($beyond ? 0.2 : 0)")
+            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($count ? 0.2 : 0)")
             xdotool keydown shift w; sleep "$seconds"; xdotool keyup w shift
-            if [ "$beyond" = 1 ]; then
+            if [ "$count" = 1 ]; then
                 set -- $(awk "BEGIN { d = sqrt(($ax - $x)^2 + ($az - $z)^2); printf \"%f %f\", $ax + 3 * ($ax - $x) / d, $az + 3 * ($az - $z) / d }")
                 x=$1; z=$2
             else

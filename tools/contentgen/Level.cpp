@@ -148,9 +148,9 @@ struct Pursuit {
 // How a person plays the route: a stop at each corner to turn the view, and a stop to shoot each
 // enemy that comes within chasing range (one left alive would take the player's health).
 struct PlayerPace {
-    double speed = brelt::sprintSpeed;
-    double secondsPerRightAngle = 0.0; // turning at a corner, per quarter turn
-    double secondsPerEnemy = 0.0;      // aiming and shooting
+    double speed;
+    double secondsPerRightAngle; // turning at a corner, per quarter turn
+    double secondsPerEnemy;      // aiming and shooting
 };
 constexpr double personTurnSeconds = 0.5;
 constexpr double personShotSeconds = 1.0;
@@ -332,7 +332,7 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
         return refuse("sprinting, turning at corners and shooting the enemies on the way must win with the "
                       "darkness never nearer than " + fixed(sprintMargin, 0) + " (nearest " +
                       fixed(sprint.nearest, 1) + ")");
-    } else if (walk.nearest >= 12.0) {
+    } else if (walk.nearest >= brelt::darknessReach) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
     }
 

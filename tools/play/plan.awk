@@ -20,12 +20,8 @@ function through(c, r) {
     else if (cell(c, r + 1) == "#") tz -= 1.5
     else if (cell(c - 1, r) == "#") tx += 1.5
     else if (cell(c + 1, r) == "#") tx -= 1.5
-    else if (cell(c, r - 1) != "#" && cell(c, r + 1) != "#" && (cell(c - 1, r) == "#" || cell(c + 1, r) == "#" || 1)) {
-        # A crate in the middle of an open cell: pass it on the side of the next cell's middle.
-        tx += 2.7 * sidex; tz += 2.7 * sidez
-    }
+    else { tx += 2.7 * sidex; tz += 2.7 * sidez } # in the middle of an open cell: pass it to one side
 }
-function heading(dx, dz) { return atan2(dx, dz) }
 FNR == 1 { file++ }
 file == 1 && /^[#.PCE~FX]+$/ { map[rows++] = $0; cols = length($0); next }
 file == 2 { level[nlevel++] = $1 }
@@ -67,7 +63,6 @@ END {
         if (cross > 1e-6) { kx[m] = wx[i]; kz[m] = wz[i]; kcell[m] = pc[n - 1 - i] SUBSEP pr[n - 1 - i]; kin[m] = (wx[i] == cx(pc[n-1-i]) && wz[i] == cz(pr[n-1-i])); m++ }
     }
     kx[m] = wx[n - 1]; kz[m++] = wz[n - 1]
-    shot[""] = 0
     for (i = 1; i < m; i++) {
         x0 = kx[i - 1]; z0 = kz[i - 1]; x1 = kx[i]; z1 = kz[i]
         if (i == m - 1) x1 += 4 # well over the line
