@@ -1,11 +1,13 @@
 #!/bin/sh
 # Plays a level through the real game window with keys and mouse only, as a person would: it
-# sprints the shortest way round crates and pits, turns at each corner, and before each straight
-# run stops to shoot the enemies standing in it. Tries a number of times, each in a fresh game on
-# an X server of its own, and prints how each try ended. A tool for looking at a level's fairness,
-# not a test: real-time play is too slow and too bound to the machine's speed for the suite.
+# sprints the shortest way round crates and pits, turning at each corner without letting go of
+# the keys, and at a corner stops to shoot the enemies in sight down the corridors, aiming at the
+# enemy as it shows on the screen. Tries a number of times, each in a fresh game on an X server
+# of its own, and prints how each try ended. A tool for looking at a level's fairness, not a
+# test: real-time play is too slow and too bound to the machine's speed for the suite.
 #   sh tools/play-level.sh [TRIES] [MAP LEVEL_FILE]    (after a build; default: level 1, 5 tries)
-# BRELT_PLAY_SHOTS=FOLDER keeps a screenshot of each try's end there.
+# BRELT_PLAY_SHOTS=FOLDER keeps a screenshot of each try's end there; BRELT_PLAY_LOG=FILE logs
+# each move with the time it ended and what was seen before each shot.
 set -u
 cd "$(dirname "$0")/.."
 tries="${1:-5}"
@@ -25,6 +27,10 @@ export DISPLAY
 
 # The game's mouse look: radians per pixel of pointer motion.
 sensitivity=0.005
+# A turn sharper than this (radians) stops the sprint first.
+sharp_turn=0.8
+# An enemy's body's middle lies this far below the player's eye.
+body_below_eye=3
 calc() { awk "BEGIN { print ($*) }"; }
 shot() { import -window root "$work/$1.png"; }
 brightness() { convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
@@ -42,9 +48,15 @@ face() {
         sy=$(calc "($dy > 300) ? 300 : (($dy < -300) ? -300 : $dy)")
         xdotool mousemove_relative -- "$sx" "$sy"
         dx=$((dx - sx)); dy=$((dy - sy))
-        sleep 0.06
+        [ "$dx" != 0 ] || [ "$dy" != 0 ] && sleep 0.06
     done
-    sleep 0.08 # a frame reads the turn
+}
+
+# What the player sees round the aiming mark: "N X Y", the enemy skin pixels there and the
+# screen pixel to aim at. The screen shows 60 degrees up and down, 4:3 wide.
+look() {
+    import -window root -crop 384x288+320+240 png:- | convert png:- -sample 96x72 -depth 8 txt:- |
+        awk -v left=320 -v top=240 -v scale=4 -f tools/play/seek.awk
 }
 
 play_once() {
@@ -59,20 +71,49 @@ play_once() {
         [ "$i" -gt 240 ] && { echo "no picture"; kill -9 "$pid"; return; }
     done
     started=$(date +%s.%N)
-    heading=1.5708; pitch=0; x=4; z=48; step=0
+    heading=1.5708; pitch=0; x=4; z=48; step=0; running=0; against_wall=1
     echo "$plan" | while read -r action ax az count; do
         # count: for a shot, how many; for a run, 1 when a wall stands beyond its end
         case "$action" in
         fire)
-            face "$(calc "atan2($ax - $x, $az - $z)")" -0.2
+            [ "$running" = 1 ] && { xdotool keyup w shift; running=0; }
+            # At an enemy's body, its middle this far below the eye.
+            face "$(calc "atan2($ax - $x, $az - $z)")" "$(calc "atan2(-$body_below_eye, sqrt(($ax - $x)^2 + ($az - $z)^2))")"
+            sleep 0.05 # a frame reads the turn
+            # Onto the enemy as seen, if it shows in the middle of the screen; one hidden (by a
+            # crate, in the dark) gets a second look before the shot goes where the plan says.
+            set -- $(look)
+            [ "$1" -gt 0 ] || { sleep 0.2; set -- $(look); }
+            [ -n "${BRELT_PLAY_LOG:-}" ] && echo "$(date +%s.%N) seen $*" >> "$BRELT_PLAY_LOG"
+            if [ "$1" -gt 0 ]; then
+                face "$(calc "$heading - atan2(($2 - 512) / 512 * 0.7698, 1)")" "$(calc "$pitch + atan2((384 - $3) / 384 * 0.5774, 1)")"
+                sleep 0.05
+            fi
             n=0
-            while [ "$n" -lt "$count" ]; do xdotool click 1; sleep 0.55; n=$((n + 1)); done
+            # The gun fires every half second; the run goes on at once after the last shot.
+            while [ "$n" -lt "$count" ]; do
+                [ "$n" -gt 0 ] && sleep 0.55
+                xdotool click 1; n=$((n + 1))
+            done
             ;;
         run)
-            face "$(calc "atan2($ax - $x, $az - $z)")" 0
+            # Sprinting on round a corner, as a person does: the way covered while turning counts,
+            # unless the player stands against a wall.
+            turn_started=$(date +%s.%N)
+            way=$(calc "atan2($ax - $x, $az - $z)")
+            # A sharp turn in the open: stop first, or the turn's time is run the old way.
+            if [ "$running" = 1 ] && [ "$against_wall" = 0 ] &&
+               [ "$(calc "cos($way - $heading) < cos($sharp_turn)")" = 1 ]; then
+                xdotool keyup w shift; running=0
+            fi
+            face "$way" 0
+            was_running=$running
+            [ "$running" = 0 ] && { sleep 0.05; xdotool keydown shift w; running=1; }
+            turning=$(calc "($against_wall || !$was_running ? 0 : $(date +%s.%N) - $turn_started)")
             # Into the wall beyond a corner: it stops the player where the plan says.
-            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($count ? 0.2 : 0)")
-            xdotool keydown shift w; sleep "$seconds"; xdotool keyup w shift
+            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($count ? 0.2 : 0) - $turning")
+            [ "$(calc "$seconds > 0")" = 1 ] && sleep "$seconds"
+            against_wall=$count
             if [ "$count" = 1 ]; then
                 set -- $(awk "BEGIN { d = sqrt(($ax - $x)^2 + ($az - $z)^2); printf \"%f %f\", $ax + 3 * ($ax - $x) / d, $az + 3 * ($az - $z) / d }")
                 x=$1; z=$2
@@ -81,9 +122,9 @@ play_once() {
             fi
             ;;
         esac
-        step=$((step + 1))
-        [ -n "${BRELT_PLAY_SHOTS:-}" ] && import -window root "$BRELT_PLAY_SHOTS/try-$try-step-$step-$action-$ax-$az.png"
+        step=$((step + 1)); [ -n "${BRELT_PLAY_LOG:-}" ] && echo "$(date +%s.%N) $action $ax $az" >> "$BRELT_PLAY_LOG"
     done
+    xdotool keyup w shift
     sleep 1.5
     shot end
     seconds=$(calc "$(date +%s.%N) - $started")
