@@ -17,8 +17,9 @@ const char* glErrorMessage(GLenum code);
 // to their start values and start-up runs again (same level, same window, same debug drawer).
 void playAgain(GLDebugDrawer* debugDrawer);
 
-// The frame's game-state gate: advances the world unless the game is lost (latched) or won
-// (not latched), and deletes the bars in frames where it is over. True if the world advanced.
+// The frame's game-state gate: the rules decide the phase, the world advances only while
+// playing (the move may end the game in the same frame), and the bars go while it is over.
+// True if the world advanced.
 bool frameGate();
 
 // The rules' clock: it stands still until the first frame of a game is on the screen, then

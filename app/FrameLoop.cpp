@@ -150,23 +150,14 @@ bool frameGate() {
     // otherwise a player who walks back over the win line, or walks after losing, would keep a
     // stale position and the won state could never end.
     player->update(deltaTime);
-    bool ended = false;
-    if (!showDebugInfo) {
-        if (!gameOver) {
-            lossCause = lossCauseNow();
-            gameOver = lossCause != LossCause::None;
-        }
-        ended = gameOver;
-    } else if (gameOver) {
-        ended = true;
-    }
-    if (!ended && isLevelWon()) ended = true;
-    if (!ended) {
+    decidePhase();
+    const bool advances = game.phase == GamePhase::Playing;
+    if (advances) {
         updateScene();
-        if (gameOver || isLevelWon()) ended = true;
+        decidePhase(); // this frame's move may have crossed the line
     }
-    if (ended) deleteTuningBars();
-    return !ended;
+    if (game.phase != GamePhase::Playing) deleteTuningBars();
+    return advances;
 }
 
 void FrameClock::start(double now) {
@@ -231,7 +222,7 @@ int runGame(const LaunchOptions& options) {
         glClear(GL_DEPTH_BUFFER_BIT);
         deltaTime = clock.advance(glfwGetTime());
 
-        const bool playing = frameGate();
+        frameGate();
         renderFrame();
         ui::drawBars(); // over the frame
 
@@ -253,7 +244,7 @@ int runGame(const LaunchOptions& options) {
         if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
         if (!keepRunning) break;
         // Enter on the win or lose picture: the level afresh, as start-up made it.
-        if (presses.enter && !playing) {
+        if (presses.enter && game.over()) {
             playAgain(debugDrawer);
             clock = FrameClock{};
         }

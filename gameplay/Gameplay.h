@@ -68,5 +68,8 @@ void drainHealth(double frameTime);
 LossCause lossCauseNow();
 bool isGameLost();
 bool isLevelWon();
+// The one place that decides how the game stands (`game`): a loss (not in the debug view) is
+// latched with its cause; otherwise won while the player stands beyond the win line, else playing.
+void decidePhase();
 
 } // namespace brelt

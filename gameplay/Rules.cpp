@@ -116,4 +116,15 @@ bool isLevelWon() {
     return player->position.x > winLineX;
 }
 
+void decidePhase() {
+    if (game.phase == GamePhase::Lost) return;
+    const LossCause cause = showDebugInfo ? LossCause::None : lossCauseNow();
+    if (cause != LossCause::None) {
+        game.phase = GamePhase::Lost;
+        game.lossCause = cause;
+    } else if (game.phase != GamePhase::Paused) {
+        game.phase = isLevelWon() ? GamePhase::Won : GamePhase::Playing;
+    }
+}
+
 } // namespace brelt

@@ -360,15 +360,14 @@ void renderFrame() {
     if (showDebugInfo) physicsDebugView();
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
 
-    const bool won = player->position.x > winLineX;
-    if (gameOver) picturePass(losePictureFor(lossCause)->id, screenWidth, screenHeight);
-    else if (won) picturePass(textures.winPicture->id, screenWidth, screenHeight);
+    if (game.phase == GamePhase::Lost) picturePass(losePictureFor(game.lossCause)->id, screenWidth, screenHeight);
+    else if (game.phase == GamePhase::Won) picturePass(textures.winPicture->id, screenWidth, screenHeight);
     else if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
 
     if (sprinting) motionBlurPass();
     if (celShadingOn) celShadingPass();
     else plainCopyPass();
-    if (!gameOver && !won) drawAimMark();
+    if (!game.over()) drawAimMark();
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 

@@ -16,8 +16,8 @@ double cursorX, cursorY;
 float horizontalAngle, verticalAngle;
 float moveSpeed;
 
-LossCause lossCause;
-bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
+PhaseRecord game;
+bool showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
 bool darknessMoving;
 
 scene::Player* player = nullptr;
@@ -68,8 +68,8 @@ void resetGameState() {
     cursorX = cursorY = 0.0;
     horizontalAngle = verticalAngle = 0.0f;
     moveSpeed = walkSpeed;
-    lossCause = LossCause::None;
-    gameOver = showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
+    game = PhaseRecord{};
+    showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
     transparencyOn = darknessMoving = true;
     physics.touchingEnemy = false;
     physics.touchSeconds = 0.0;

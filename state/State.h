@@ -47,11 +47,22 @@ extern double cursorX, cursorY;
 extern float horizontalAngle, verticalAngle;
 extern float moveSpeed;
 
-// ---- Game flags ----
+// ---- Where the game stands ----
+// Only the rules change it (gameplay's decidePhase); the frame loop, the renderer's picture, the
+// bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the
+// player stands beyond the win line.
+enum class GamePhase { Playing, Paused, Won, Lost };
 // What ended a lost game; the lose picture names it.
 enum class LossCause { None, Fall, Darkness, Enemies };
-extern LossCause lossCause;
-extern bool gameOver, showDebugInfo, sprinting, celShadingOn, transparencyOn;
+struct PhaseRecord {
+    GamePhase phase = GamePhase::Playing;
+    LossCause lossCause = LossCause::None;
+    bool over() const { return phase == GamePhase::Won || phase == GamePhase::Lost; }
+};
+extern PhaseRecord game;
+
+// ---- Game flags ----
+extern bool showDebugInfo, sprinting, celShadingOn, transparencyOn;
 extern bool wireFrameOn, frustumCullingOn, showFps, darknessMoving;
 
 // ---- Scene objects (lists own their elements) ----

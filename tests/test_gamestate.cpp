@@ -23,14 +23,16 @@ TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
 // same values again after a game has changed them and resetGameState has run.
 TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
     const std::string expected =
-        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=000010001\ntouch=00\n"
+        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=0000010001\ntouch=00\n"
         "viewProjection=11\nbreathingVolume=0.5\nfootstepTimer=0.4\nfootstepInterval=0.4\nshotTimer=0.5\n"
         "barHeight=100\ntexts=||||0|0|0|Bilinear|Linear|off|On\n";
     const auto fresh = testing_support::run(std::string(BRELT_PROBE) + " start-values");
     EXPECT_EQ(fresh.exitCode, 0);
     EXPECT_EQ(fresh.output, expected);
 
-    gameOver = sprinting = showDebugInfo = true;
+    game.phase = GamePhase::Lost;
+    game.lossCause = LossCause::Fall;
+    sprinting = showDebugInfo = true;
     transparencyOn = darknessMoving = false;
     moveSpeed = sprintSpeed;
     shotTimer = footstepTimer = 0.0f;

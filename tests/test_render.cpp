@@ -177,9 +177,10 @@ TEST(Render, EndPicturesHideEverythingElse) {
     };
     sprinting = celShadingOn = showDebugInfo = true;
     player->position.x = 243.5f; // beyond the win line
+    game.phase = GamePhase::Won;
     const Frame won = level.render();
     EXPECT_LT(meanDifference(won, picture("Brelt/TEX/pics/win.jpg")), 0.004);
-    gameOver = true;
+    game.phase = GamePhase::Lost;
     // The lose picture names what happened; each differs from the others.
     const struct {
         LossCause cause;
@@ -188,15 +189,15 @@ TEST(Render, EndPicturesHideEverythingElse) {
                   {LossCause::Enemies, "Brelt/TEX/pics/lose-enemies.jpg", "Brelt/TEX/pics/lose-fall.jpg"},
                   {LossCause::Fall, "Brelt/TEX/pics/lose-fall.jpg", "Brelt/TEX/pics/lose.jpg"}};
     for (const auto& loss : losses) {
-        lossCause = loss.cause;
+        game.lossCause = loss.cause;
         const Frame lost = level.render();
         dump(lost, std::string("lost-") + std::to_string(int(loss.cause)));
         EXPECT_LT(meanDifference(lost, picture(loss.picture)), 0.004) << loss.picture;
         EXPECT_GT(meanDifference(lost, picture(loss.other)), 0.02) << loss.picture;
     }
-    lossCause = LossCause::None;
+    game = PhaseRecord{};
     player->position.x = 243.0f; // exactly on the line is not won
-    gameOver = false;
+    decidePhase();
     showDebugInfo = sprinting = celShadingOn = false;
     EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
@@ -272,10 +273,9 @@ TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
     EXPECT_FALSE(markAt(playing, 512 + 14, 384, true));
     EXPECT_LT(brightness(playing, {512, 300}, 20), 0.02); // the dark it stands on
 
-    gameOver = true;
+    game.phase = GamePhase::Lost;
     const Frame lost = level.render();
-    gameOver = false;
-    player->position.x = 243.5f;
+    game.phase = GamePhase::Won;
     const Frame won = level.render();
     for (const Frame* end : {&lost, &won})
         for (const int d : {4, 6, 9}) EXPECT_FALSE(markAt(*end, 512 + d, 384, true)) << d;

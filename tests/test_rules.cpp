@@ -240,16 +240,16 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     showDebugInfo = true;
     player->setHealth(-5);
     EXPECT_TRUE(frameGate());
-    EXPECT_FALSE(gameOver);
+    EXPECT_EQ(game.phase, GamePhase::Playing);
     showDebugInfo = false;
     EXPECT_FALSE(frameGate());
-    EXPECT_TRUE(gameOver);
-    EXPECT_EQ(lossCause, LossCause::Enemies);
+    EXPECT_EQ(game.phase, GamePhase::Lost);
+    EXPECT_EQ(game.lossCause, LossCause::Enemies);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     player->setHealth(10);
     darkness->position = player->position; // what ended the game stays what it was
     EXPECT_FALSE(frameGate()); // latched
-    EXPECT_EQ(lossCause, LossCause::Enemies);
+    EXPECT_EQ(game.lossCause, LossCause::Enemies);
     showDebugInfo = true;
     EXPECT_FALSE(frameGate()); // a loss from before stays in force
 }
@@ -262,7 +262,8 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     btTransform beyond = player->ghostObject->getWorldTransform();
     beyond.setOrigin(btVector3(250, 5, 10));
     player->ghostObject->setWorldTransform(beyond);
-    EXPECT_FALSE(frameGate()); // this frame's update moved the player over the line
+    EXPECT_FALSE(frameGate()); // the player follows its capsule over the line
+    EXPECT_EQ(game.phase, GamePhase::Won);
     const glm::vec3 darknessThen = darkness->position;
     EXPECT_FALSE(frameGate());
     EXPECT_EQ(darkness->position, darknessThen); // no update in won frames
@@ -272,7 +273,7 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     player->position.x = 240.0f;
     EXPECT_TRUE(frameGate());
     EXPECT_NE(darkness->position, darknessThen);
-    EXPECT_FALSE(gameOver);
+    EXPECT_EQ(game.phase, GamePhase::Playing);
 }
 
 // The rules' clock stands until the first frame is drawn, then goes by each frame's time; a stall

@@ -77,7 +77,8 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     enemies.pop_back();
     player->setHealth(0);
     darkness->position = playerStart;
-    gameOver = celShadingOn = showFps = true;
+    game.phase = GamePhase::Lost;
+    celShadingOn = showFps = true;
     horizontalAngle = 2.0f;
     tuningBar.healthText = "0";
     deleteTuningBars();

@@ -1,4 +1,5 @@
-# Walking over the win line shows the win picture; walking back resumes play.
+# Walking over the win line shows the win picture; walking back resumes play; Enter while playing
+# does nothing, and Enter on the win picture plays the level again from its start.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 write_level playerpos 236 5 48 hAngle 1.5708 vAngle 0 darknesspos 236 5 -900
@@ -16,5 +17,28 @@ screenshot back
 b="$(compare -metric RMSE "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater "$b" 0.1 || fail "still the win picture after walking back (difference $b)"
 greater "$(brightness back 200x200+412+284)" 0.01 || fail "no lit scene after walking back"
+# Enter while playing: the player stays about 8 units short of the line, so 0.9 s forward does not
+# cross it (from the level's start, 236, it would).
+press Return 0.1
+sleep 1
+xdotool keydown w; sleep 0.9; xdotool keyup w
+sleep 0.5
+screenshot after_enter
+e="$(compare -metric RMSE "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+greater "$e" 0.1 || fail "Enter while playing started the level again: the next steps crossed the line"
+# Over the line again, Enter on the win picture: the level as it starts.
+xdotool keydown w; sleep 1.5; xdotool keyup w
+wait_picture won_again "$SOURCE/Brelt/TEX/pics/win.jpg" 5 || fail "no win picture the second time ($PICTURE_DIFFERENCE)"
+press Return 0.1
+i=0
+while wait_picture again "$SOURCE/Brelt/TEX/pics/win.jpg" 0; do
+    i=$((i + 1))
+    [ "$i" -gt 40 ] && fail "Enter did not leave the win picture"
+    sleep 0.5
+done
+sleep 1
+screenshot again
+r="$(compare -metric RMSE "$WORK/again.png" "$WORK/before.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+greater 0.02 "$r" || fail "Enter on the win picture did not give the start view (difference $r)"
 quit_game
-echo "PASS (win picture difference $d, after walking back $b)"
+echo "PASS (win picture difference $d, after walking back $b, new game against the start $r)"

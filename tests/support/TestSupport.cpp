@@ -200,7 +200,7 @@ std::string describePlayValues() {
     using namespace brelt;
     std::ostringstream out;
     out << "deltaTime=" << deltaTime << "\ncursor=" << cursorX << "," << cursorY << "\nangles=" << horizontalAngle
-        << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << gameOver << showDebugInfo << sprinting
+        << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << int(game.phase) << int(game.lossCause) << showDebugInfo << sprinting
         << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
         << "\ntouch=" << physics.touchingEnemy << physics.touchSeconds << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
         << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << sounds.breathingVolume

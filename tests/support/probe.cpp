@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         testing_support::GameWorld world(true);
         const int times = std::atoi(argv[2]);
         for (int i = 0; i < times; ++i) {
-            gameOver = true;
+            game.phase = GamePhase::Lost;
             world.playAgain();
         }
         std::printf("played again %d times: player %d enemies %zu health %d\n", times, player != nullptr,
