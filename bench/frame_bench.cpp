@@ -107,7 +107,7 @@ void gameFrame(Figures& f, bool timed) {
     step(f, timed, "scene pass", [] { scenePass(); });
     step(f, timed, "copy pass", [] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        plainCopyPass();
+        plainCopyPass(graphics.sceneColorTexture);
     });
     step(f, timed, "bar", [] { ui::drawBars(); });
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;

@@ -65,9 +65,10 @@ glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 void renderFrame();
 void shadowPass();
 void scenePass();
-void motionBlurPass();
-void celShadingPass();
-void plainCopyPass();
+// The full-screen passes: each reads `source` and draws into the bound framebuffer.
+void motionBlurPass(GLuint source);
+void celShadingPass(GLuint source);
+void plainCopyPass(GLuint source);
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene
 // target, depth-tested against the scene. Returns the number of lines.
 size_t physicsDebugView();

@@ -164,17 +164,31 @@ void createShadowTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void createSceneTarget() {
-    glGenFramebuffers(1, &graphics.sceneFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
-
-    glGenTextures(1, &graphics.sceneColorTexture);
-    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+namespace {
+// A screen-sized colour image that a pass draws into and the next one reads, pixel for pixel.
+GLuint createScreenColorTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth, screenHeight, 0, GL_RGB, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+} // namespace
+
+void createSceneTarget() {
+    glGenFramebuffers(1, &graphics.postFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.postFramebuffer);
+    graphics.postColorTexture = createScreenColorTexture();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.postColorTexture, 0);
+    reportIncompleteFramebuffer();
+
+    glGenFramebuffers(1, &graphics.sceneFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
+    graphics.sceneColorTexture = createScreenColorTexture();
 
     glGenTextures(1, &graphics.sceneDepthTexture);
     glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
@@ -258,6 +272,8 @@ void releaseRenderTargets() {
     releaseTextureName(graphics.shadowDepthTexture);
     releaseFramebuffer(graphics.sceneFramebuffer);
     releaseTextureName(graphics.sceneColorTexture);
+    releaseFramebuffer(graphics.postFramebuffer);
+    releaseTextureName(graphics.postColorTexture);
     releaseTextureName(graphics.sceneDepthTexture);
     releaseSampler(graphics.depthReadSampler);
     releaseBuffer(graphics.quadBuffer);
@@ -293,7 +309,7 @@ void shadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void motionBlurPass() {
+void motionBlurPass(GLuint source) {
     const glm::mat4 view = cameraView();
     const glm::mat4 blurMVP = graphics.projectionMatrix * view * player->modelMatrix;
     graphics.viewProjectionMatrix = graphics.projectionMatrix * view;
@@ -314,7 +330,7 @@ void motionBlurPass() {
     glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
     glUniform1i(glGetUniformLocation(p, "uTexLinearDepth"), 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, source);
     glUniform1i(glGetUniformLocation(p, "blurTexture"), 1);
     // The depth is read once per pixel as a value, not searched for through comparisons.
     glBindSampler(0, graphics.depthReadSampler);
@@ -322,24 +338,24 @@ void motionBlurPass() {
     glBindSampler(0, 0);
 }
 
-void celShadingPass() {
+void celShadingPass(GLuint source) {
     const glm::mat4 normal = normalMatrixOf(player->modelMatrix);
     const GLuint p = graphics.celShader->program;
     glUseProgram(p);
     glViewport(0, 0, screenWidth, screenHeight);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, source);
     glUniform1i(glGetUniformLocation(p, "texture"), 0);
     glUniform3fv(glGetUniformLocation(p, "lightDir"), 1, graphics.flashlight->target);
     setMatrix(p, "normalMatrix", normal);
     drawFullScreenQuad(graphics.quadBuffer2);
 }
 
-void plainCopyPass() {
+void plainCopyPass(GLuint source) {
     glUseProgram(graphics.simpleShader->program);
     glViewport(0, 0, screenWidth, screenHeight);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
+    glBindTexture(GL_TEXTURE_2D, source);
     drawFullScreenQuad(graphics.quadBuffer2);
 }
 
@@ -358,16 +374,33 @@ void renderFrame() {
     scenePass();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (showDebugInfo) physicsDebugView();
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
 
-    if (game.phase == GamePhase::Lost) picturePass(losePictureFor(game.lossCause)->id, screenWidth, screenHeight);
-    else if (game.phase == GamePhase::Won) picturePass(textures.winPicture->id, screenWidth, screenHeight);
-    else if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
-
-    if (sprinting) motionBlurPass();
-    if (celShadingOn) celShadingPass();
-    else plainCopyPass();
-    if (!game.over()) drawAimMark();
+    // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
+    glDisable(GL_DEPTH_TEST);
+    if (game.over()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+        const Texture* picture =
+            game.phase == GamePhase::Lost ? losePictureFor(game.lossCause) : textures.winPicture;
+        picturePass(picture->id, screenWidth, screenHeight);
+    } else {
+        // The post-processing chain: each pass reads the image the one before it made, the last
+        // draws into the frame. Two passes at most, so one image between them is enough.
+        void (*passes[2])(GLuint source) = {};
+        int count = 0;
+        if (sprinting) passes[count++] = motionBlurPass;
+        if (celShadingOn) passes[count++] = celShadingPass;
+        if (count == 0) passes[count++] = plainCopyPass;
+        GLuint image = graphics.sceneColorTexture;
+        for (int i = 0; i < count; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, i == count - 1 ? graphics.frameFramebuffer : graphics.postFramebuffer);
+            passes[i](image);
+            image = graphics.postColorTexture;
+        }
+        // The debug view's inset: the scene as it was drawn, in the lower left corner.
+        if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
+        drawAimMark();
+    }
+    glEnable(GL_DEPTH_TEST);
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 

@@ -102,6 +102,8 @@ struct GraphicsRecord {
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
+    // Between two full-screen passes of a frame: the first writes here, the next reads it.
+    GLuint postFramebuffer = 0, postColorTexture = 0;
     // Reads the scene depth as plain values (the texture itself carries a comparison).
     GLuint depthReadSampler = 0;
     GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;

@@ -381,6 +381,14 @@ TEST(Render, CelShadingFlattensColours) {
     }
     EXPECT_GT(red, 20000u);
     EXPECT_LT(double(shifted), 0.02 * double(red)) << shifted << " of " << red;
+    // Sprinting, with the view turning: the blurred image goes through the cel shading too.
+    celShadingOn = sprinting = true;
+    level.render(); // the blur's first frame compares with the identity
+    level.look(512.0 + 12.0);
+    const Frame sprintingCel = level.render();
+    dump(sprintingCel, "cel-sprinting");
+    celShadingOn = sprinting = false;
+    EXPECT_LT(colours(sprintingCel) * 5, plain);
 }
 
 TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
