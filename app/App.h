@@ -13,9 +13,9 @@ void tearDown();
 // Text for one OpenGL error code, as the frame loop reports it.
 const char* glErrorMessage(GLenum code);
 
-// A new game in the same process: everything start-up made is released, the play values go back
-// to their start values and start-up runs again (same level, same window, same debug drawer).
-void playAgain(GLDebugDrawer* debugDrawer);
+// A new game in the same process: the level is unloaded and loaded afresh, the play values and the
+// bar go back to their start values; the world, programs, textures and sounds stay.
+void playAgain();
 
 // The frame's game-state gate: the rules decide the phase, the world advances only while
 // playing (the move may end the game in the same frame), and the bars go while it is over.

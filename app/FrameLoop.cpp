@@ -139,10 +139,13 @@ GLFWwindow* openWindow(bool windowed) {
 
 } // namespace
 
-void playAgain(GLDebugDrawer* debugDrawer) {
-    tearDown();
+void playAgain() {
+    unloadLevel();
+    deleteTuningBars();
     resetGameState();
-    startUp(debugDrawer);
+    applyBarModes();
+    setUpTuningBar();
+    loadLevel(currentLevel);
 }
 
 bool frameGate() {
@@ -245,7 +248,7 @@ int runGame(const LaunchOptions& options) {
         if (!keepRunning) break;
         // Enter on the win or lose picture: the level afresh, as start-up made it.
         if (presses.enter && game.over()) {
-            playAgain(debugDrawer);
+            playAgain();
             clock = FrameClock{};
         }
         presses.enter = false;

@@ -27,20 +27,6 @@ void sendFlashlight() {
     glUniform1f(glGetUniformLocation(p, "lightOuterAngle"), graphics.flashlight->outerAngle);
 }
 
-template <typename List>
-void deleteAll(List& list) {
-    for (auto* element : list) delete element;
-    list.clear();
-}
-
-// Every scene object that may own a body.
-std::vector<scene::SceneObject*> sceneObjects() {
-    std::vector<scene::SceneObject*> all;
-    for (const auto* list : {&wallMeshes, &floorMeshes, &crateMeshes}) all.insert(all.end(), list->begin(), list->end());
-    all.insert(all.end(), enemies.begin(), enemies.end());
-    if (player) all.push_back(player);
-    return all;
-}
 } // namespace
 
 void startUp(GLDebugDrawer* debugDrawer) {
@@ -109,19 +95,9 @@ void tearDown() {
     release(graphics.simpleShader);
     release(graphics.blurShader);
 
-    // Every body leaves the world, the world goes, then the objects that owned the bodies.
-    for (scene::SceneObject* object : sceneObjects()) object->detach(physics.dynamicsWorld);
+    // The level's objects take their bodies out of the world and go, then the world.
+    unloadLevel();
     releasePhysicsWorld();
-    deleteAll(wallMeshes);
-    deleteAll(floorMeshes);
-    deleteAll(crateMeshes);
-    deleteAll(enemies);
-    delete player;
-    player = nullptr;
-    delete darkness;
-    darkness = nullptr;
-    delete finishMesh;
-    finishMesh = nullptr;
     releaseSound();
 
     // What the fixed order leaves to the end of the process.

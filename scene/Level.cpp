@@ -19,6 +19,35 @@ std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* sha
     return list;
 }
 
+namespace {
+template <typename List>
+void deleteAll(List& list) {
+    for (auto* element : list) delete element;
+    list.clear();
+}
+} // namespace
+
+void unloadLevel() {
+    // Every body leaves the world before its owner goes.
+    std::vector<scene::SceneObject*> owners;
+    for (const auto* list : {&wallMeshes, &floorMeshes, &crateMeshes}) owners.insert(owners.end(), list->begin(), list->end());
+    owners.insert(owners.end(), enemies.begin(), enemies.end());
+    if (player) owners.push_back(player);
+    for (scene::SceneObject* owner : owners) owner->detach(physics.dynamicsWorld);
+    deleteAll(wallMeshes);
+    deleteAll(floorMeshes);
+    deleteAll(crateMeshes);
+    deleteAll(enemies);
+    delete player;
+    player = nullptr;
+    delete darkness;
+    darkness = nullptr;
+    delete finishMesh;
+    finishMesh = nullptr;
+    // The meshes copied what they needed from the imports into GL buffers and bodies.
+    releaseImporters();
+}
+
 void loadLevel(int levelNumber) {
     const std::string number = std::to_string(levelNumber);
     std::string path = "Brelt/level" + number + ".blt";

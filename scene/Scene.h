@@ -182,6 +182,10 @@ std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* sha
 // Builds level N from "Brelt/level" N ".blt" and its models into the game state; from `levelFile`
 // and the models beside it instead when the command line chose one.
 void loadLevel(int levelNumber);
+// Takes out of the world and frees everything a level brought (walls, floor, crates, finish,
+// enemies, the player, the darkness) and the imported models behind them; the world, the shader
+// programs, the textures and the sounds stay for the next level. Safe on a half-built level.
+void unloadLevel();
 
 // ---- The camera ----
 glm::mat4 cameraView();

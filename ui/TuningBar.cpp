@@ -120,6 +120,14 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 
 } // namespace
 
+void applyBarModes() {
+    forBarTextures([](Texture& texture) {
+        texture.setTextureSampling(tuningBar.textureSamplingText);
+        texture.setMipMapping(tuningBar.mipMappingText);
+    });
+    applyBlending();
+}
+
 void setUpTuningBar() {
     ui::startBars();
     ui::setBarScreenSize(screenWidth, screenHeight);

@@ -64,6 +64,9 @@ struct FunctionKeys {
 void noteKeyPress(int glfwKey);
 
 void setUpTuningBar();
+// Puts the bar's texture filters and blending, as its texts and flags say, onto the textures and
+// the GL state (a new game after a reset of the play values).
+void applyBarModes();
 void resizeBar();
 void updateTuningBar(GLFWwindow* window);
 // The same with given keys instead of the window's.

@@ -181,7 +181,7 @@ void GameWorld::loadLevel() {
 }
 
 void GameWorld::playAgain() {
-    brelt::playAgain(worldDrawer);
+    brelt::playAgain();
 }
 
 GameWorld::~GameWorld() {
