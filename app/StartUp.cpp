@@ -59,10 +59,10 @@ void startUp(GLDebugDrawer* debugDrawer) {
     graphics.flashlight = new SpotLight{{player->position.x, player->position.y, player->position.z},
                                {player->viewDirection.x, player->viewDirection.y, player->viewDirection.z},
                                {1.0f, 1.0f, 1.0f},
-                               100.0f,
-                               10.0f,
-                               0.96f,
-                               0.88f};
+                               flashlightPower,
+                               flashlightExponent,
+                               flashlightInnerCosine,
+                               flashlightOuterCosine};
     glUseProgram(graphics.meshShader->program);
     sendFlashlight();
 

@@ -41,14 +41,14 @@ void Enemy::draw() {
 
 void Enemy::setUp(glm::mat4) {
     // The figure's model comes shared from the level loader: no import of its own.
-    speed = 6.0f;
+    speed = enemySpeed;
 }
 
 void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world) {
     btTransform start;
     start.setIdentity();
     start.setOrigin(btVector3(x, y, z));
-    btCollisionShape* shape = new btCylinderShape(btVector3(1.25f, 2.0f, 1.25f));
+    btCollisionShape* shape = new btCylinderShape(btVector3(enemyHalfWidth, enemyHalfHeight, enemyHalfWidth));
     btVector3 inertia(0, 0, 0);
     shape->calculateLocalInertia(1.0f, inertia);
     btDefaultMotionState* motionState = new btDefaultMotionState(start);
@@ -88,7 +88,7 @@ void Enemy::move(double frameTime, glm::vec3 p) {
 }
 
 void keepEnemiesOutOfWalls() {
-    constexpr float coreRadius = 0.6f; // half the body's radius
+    constexpr float coreRadius = enemyHalfWidth / 2; // half the body's radius
     for (Enemy* enemy : enemies) {
         btRigidBody* body = enemy->body;
         const btVector3 to = body->getWorldTransform().getOrigin();

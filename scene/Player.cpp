@@ -9,16 +9,9 @@
 
 namespace brelt::scene {
 
-namespace {
-// The capsule: its radius and the height of its middle, 10 in all with the eye at its centre.
-constexpr float capsuleRadius = 1.0f, capsuleHeight = 8.0f;
-// How far the capsule may be pressed into a wall (a little less than the 0.1 a player would see).
-constexpr float deepestIntoWall = 0.08f;
-} // namespace
-
 Player::Player(float x, float y, float z)
     : SceneObject(glm::mat4(1.0f)), position(x, y, z), viewDirection(0.0f), upVector(0.0f, 1.0f, 0.0f),
-      health(10) {}
+      health(playerStartHealth) {}
 
 Player::~Player() {
     // The controller refers to the ghost object and the capsule: it goes first.
@@ -69,10 +62,10 @@ void setUpPlayerPhysics() {
     // The controller's up is a vector here (y); its constructor turns the ghost object from
     // its own default up, so the capsule is set upright again afterwards.
     player->controller =
-        new btKinematicCharacterController(player->ghostObject, player->shape, 1.0f, btVector3(0, 1, 0));
+        new btKinematicCharacterController(player->ghostObject, player->shape, playerStepHeight, btVector3(0, 1, 0));
     player->ghostObject->setWorldTransform(start);
-    player->controller->setMaxJumpHeight(10.0f);
-    player->controller->setJumpSpeed(15.0f);
+    player->controller->setMaxJumpHeight(jumpHeight);
+    player->controller->setJumpSpeed(jumpSpeed);
 
     player->attach(physics.dynamicsWorld);
     player->safePosition = player->position;

@@ -32,11 +32,27 @@ constexpr float sprintSpeed = 20.0f;
 constexpr float darknessMovingSpeed = 8.0f;
 // An enemy chases the player from this near.
 constexpr float enemyChaseRange = 25.0f;
+constexpr float enemySpeed = 6.0f;
+// The enemy's body: an upright cylinder this wide (half) and tall (half).
+constexpr float enemyHalfWidth = 1.25f, enemyHalfHeight = 2.0f;
+
+// The player: health at the start, the capsule (its radius and the height of its middle, 10 in
+// all with the eye at its centre), how far it may be pressed into a wall (a little less than the
+// 0.1 a player would see), the controller's step height and the jump.
+constexpr int playerStartHealth = 10;
+constexpr float capsuleRadius = 1.0f, capsuleHeight = 8.0f;
+constexpr float deepestIntoWall = 0.08f;
+constexpr float playerStepHeight = 1.0f;
+constexpr float jumpHeight = 10.0f, jumpSpeed = 15.0f;
 
 // The flashlight's place beside and below the eye. It aims at the surface under the aiming mark
 // when that is nearer than `flashlightAimNear`, along the view beyond `flashlightAimFar`.
 constexpr float flashlightRight = 0.8f, flashlightBelow = 0.5f;
 constexpr float flashlightAimNear = 8.0f, flashlightAimFar = 16.0f;
+// Its light: white, its power and falloff exponent, and the cosines of its cone's inner (full
+// light) and outer (no light) edges.
+constexpr float flashlightPower = 100.0f, flashlightExponent = 10.0f;
+constexpr float flashlightInnerCosine = 0.96f, flashlightOuterCosine = 0.88f;
 
 // The darkness loop's volume: full (0.9) within 13 units, silent from 50.
 constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0f;

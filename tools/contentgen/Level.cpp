@@ -15,10 +15,10 @@ namespace {
 
 constexpr double cellSize = 8.0;
 constexpr double wallHeight = 12.0;
-constexpr double jumpHeight = 15.0 * 15.0 / (2.0 * 29.4); // jump speed under the controller's gravity
+constexpr double jumpHeight = double(brelt::jumpSpeed) * brelt::jumpSpeed / (2.0 * 29.4); // under the controller's gravity
 constexpr double winLine = brelt::winLineX;
 constexpr double eyeHeight = 5.0;
-constexpr double enemyRadius = 1.25;
+constexpr double enemyRadius = brelt::enemyHalfWidth;
 constexpr double darknessSpeed = brelt::darknessMovingSpeed;
 // Level 1 keeps this much room between a person sprinting it and the darkness.
 constexpr double sprintMargin = 20.0;
