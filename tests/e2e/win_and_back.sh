@@ -11,17 +11,17 @@ sleep 0.5
 screenshot won
 d="$(compare -metric RMSE "$WORK/won.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater 0.03 "$d" || fail "no win picture after walking over the line (difference $d)"
-xdotool keydown s; sleep 2; xdotool keyup s
+xdotool keydown s; sleep 2.5; xdotool keyup s
 sleep 0.5
 screenshot back
 b="$(compare -metric RMSE "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater "$b" 0.1 || fail "still the win picture after walking back (difference $b)"
 greater "$(brightness back 200x200+412+284)" 0.01 || fail "no lit scene after walking back"
-# Enter while playing: the player stays about 8 units short of the line, so 0.9 s forward does not
-# cross it (from the level's start, 236, it would).
+# Enter while playing: the player stays about 17 units short of the line, so 1.2 s forward does
+# not cross it (from the level's start, 236, it would).
 press Return 0.1
 sleep 1
-xdotool keydown w; sleep 0.9; xdotool keyup w
+xdotool keydown w; sleep 1.2; xdotool keyup w
 sleep 0.5
 screenshot after_enter
 e="$(compare -metric RMSE "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
