@@ -41,6 +41,7 @@ private:
 // Says so on standard error when the bound framebuffer is incomplete; false then.
 bool reportIncompleteFramebuffer();
 void createShadowTarget();
+// The scene target (colour and depth) and the image that one full-screen pass leaves the next.
 void createSceneTarget();
 GLuint createQuadBuffer();
 // The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
@@ -49,7 +50,8 @@ constexpr float aimMarkColor = 0.85f;
 GLuint createAimMark();
 void drawAimMark();
 void drawFullScreenQuad(GLuint buffer);
-// Frees the two render targets and the quad buffers.
+// Frees the render targets (shadow, scene, and the image between two full-screen passes) and the
+// quad buffers.
 void releaseRenderTargets();
 
 // ---- The window ----
