@@ -140,19 +140,20 @@ GLFWwindow* openWindow(bool windowed) {
 } // namespace
 
 void playAgain() {
+    const std::string file = level.file;
     unloadLevel();
     deleteTuningBars();
     resetGameState();
     applyBarModes();
     setUpTuningBar();
-    loadLevel(currentLevel);
+    loadLevel(file);
 }
 
 bool frameGate() {
     // The player's position follows its capsule in every frame, also when the world stands still:
     // otherwise a player who walks back over the win line, or walks after losing, would keep a
     // stale position and the won state could never end.
-    player->update(deltaTime);
+    level.player->update(deltaTime);
     decidePhase();
     const bool advances = game.phase == GamePhase::Playing;
     if (advances) {
@@ -191,7 +192,7 @@ void movementAndFootsteps(const MovementKeys& keys) {
 void updateScene() {
     updateWorld();
     updateSoundVolumes();
-    darkness->move(deltaTime, player->position);
+    level.darkness->move(deltaTime, level.player->position);
 }
 
 void shooting(bool buttonDown) {

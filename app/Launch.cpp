@@ -27,8 +27,9 @@ const char usage[] =
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
     "  --level PATH   play the level file PATH instead of level 1; its models lie beside it,\n"
-    "                 in OBJ/Level1/ as level1_walls.obj, level1_floor.obj, level1_crates.obj and\n"
-    "                 level1_finish.obj (brelt-levelgen makes such a folder from a text map)\n"
+    "                 named after it: for NAME.blt in OBJ/NAME/ (first letter upper case) as\n"
+    "                 NAME_walls.obj, NAME_floor.obj, NAME_crates.obj and NAME_finish.obj\n"
+    "                 (brelt-levelgen makes such a folder from a text map)\n"
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n";
 

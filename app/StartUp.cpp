@@ -54,10 +54,10 @@ void startUp(GLDebugDrawer* debugDrawer) {
     for (const TextureFile& file : textureFiles) textures.*file.slot = new Texture(file.path);
 
     currentLevel = 1;
-    loadLevel(currentLevel);
+    loadLevel(levelFile.empty() ? levelPath(currentLevel) : levelFile);
 
-    graphics.flashlight = new SpotLight{{player->position.x, player->position.y, player->position.z},
-                               {player->viewDirection.x, player->viewDirection.y, player->viewDirection.z},
+    graphics.flashlight = new SpotLight{{level.player->position.x, level.player->position.y, level.player->position.z},
+                               {level.player->viewDirection.x, level.player->viewDirection.y, level.player->viewDirection.z},
                                {1.0f, 1.0f, 1.0f},
                                flashlightPower,
                                flashlightExponent,

@@ -49,7 +49,7 @@ float darknessVolumeFor(float distance) {
 
 void updateSoundVolumes() {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
-    sounds.darknessChannel->setVolume(darknessVolumeFor(pointDistance(darkness->position, player->position)));
+    sounds.darknessChannel->setVolume(darknessVolumeFor(pointDistance(level.darkness->position, level.player->position)));
     sounds.breathingChannel->setVolume(sounds.breathingVolume);
 }
 

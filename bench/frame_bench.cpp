@@ -33,7 +33,7 @@ void placeCamera(int frame, int frames) {
     const glm::vec3 points[] = {{4, 5, 48}, {44, 5, 48}, {44, 5, 16}, {84, 5, 16}, {84, 5, 80}};
     const float segment = t * 4.0f;
     const int i = std::min(3, int(segment));
-    player->position = glm::mix(points[i], points[i + 1], segment - float(i));
+    level.player->position = glm::mix(points[i], points[i + 1], segment - float(i));
     horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
     verticalAngle = 0.0f;
     mouseLookAt(512.0, 384.0);
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     GLDebugDrawer drawer;
     startUp(&drawer);
     std::printf("level 1: %zu wall, %zu floor, %zu crate meshes, %zu enemies; %d frames along the path per look\n",
-                wallMeshes.size(), floorMeshes.size(), crateMeshes.size(), enemies.size(), frames);
+                level.wallMeshes.size(), level.floorMeshes.size(), level.crateMeshes.size(), level.enemies.size(), frames);
     for (Look l : {Look::Plain, Look::Sprinting, Look::CelShaded}) run(l, 10, window, false); // shaders, caches
     FullScreenPass unitPass;
     // Interleaved rounds, so that every figure sees the same machine load.

@@ -66,15 +66,15 @@ std::string levelWithEnemies(int count) {
             if (line[col] == '.' && col > 3) cells.push_back({8.0f * float(col) - 4.0f, 8.0f * float(row) + 8.0f});
         ++row;
     }
-    std::ostringstream level;
-    level << "playerpos\n4\n5\n48\nhAngle\n1.5708\nvAngle\n0\ndarknesspos\n-40\n5\n48\nenemycount\n" << count
+    std::ostringstream text;
+    text << "playerpos\n4\n5\n48\nhAngle\n1.5708\nvAngle\n0\ndarknesspos\n-40\n5\n48\nenemycount\n" << count
           << "\nenemypos\n";
     for (int i = 0; i < count; ++i) {
         const auto& cell = cells[size_t(i * 7) % cells.size()];
         const float offset = float(i / int(cells.size())) * 3.0f; // a second round shares cells, apart
-        level << cell.first + offset << "\n6\n" << cell.second << "\n";
+        text << cell.first + offset << "\n6\n" << cell.second << "\n";
     }
-    return level.str();
+    return text.str();
 }
 
 // The process's resident memory in MB.
@@ -85,9 +85,9 @@ double residentMegabytes() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void measure(const char* name, const std::string* level) {
+void measure(const char* name, const std::string* levelText) {
     GameFolder folder;
-    if (level) folder.write("Brelt/level1.blt", *level);
+    if (levelText) folder.write("Brelt/level1.blt", *levelText);
     GameWorld world;
     const double memoryBefore = residentMegabytes();
     const auto loadStart = std::chrono::steady_clock::now();
@@ -95,7 +95,7 @@ void measure(const char* name, const std::string* level) {
     std::printf("%-26s loaded in %.0f ms, %.1f MB more resident memory\n", name,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count(),
                 residentMegabytes() - memoryBefore);
-    darkness->speed = 0.0f; // the run is not cut short by the darkness
+    level.darkness->speed = 0.0f; // the run is not cut short by the darkness
     mouseLookAt(512.0, 384.0);
     MovementKeys walk;
     walk.w = true;
@@ -106,18 +106,18 @@ void measure(const char* name, const std::string* level) {
     };
     for (int i = 0; i < 120; ++i) frame(); // settle the bodies
     const int frames = 600;
-    const glm::vec3 from = player->position;
+    const glm::vec3 from = level.player->position;
     const long before = allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long allocated = allocations.load() - before;
     int awake = 0;
-    for (scene::Enemy* e : enemies) awake += e->body->isActive();
+    for (scene::Enemy* e : level.enemies) awake += e->body->isActive();
     std::printf("%-26s %3zu enemies (%d awake): %.3f ms per frame, %.2f heap allocations per frame; "
                 "the player walked %.1f units\n",
-                name, enemies.size(), awake, ms / frames, double(allocated) / frames,
-                glm::length(player->position - from));
+                name, level.enemies.size(), awake, ms / frames, double(allocated) / frames,
+                glm::length(level.player->position - from));
 }
 
 } // namespace

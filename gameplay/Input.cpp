@@ -25,7 +25,7 @@ struct PointerPlace {
 PointerPlace pointer;
 
 void stepController(const btVector3& velocity, float dt) {
-    btKinematicCharacterController* c = player->controller;
+    btKinematicCharacterController* c = level.player->controller;
     c->setVelocityForTimeInterval(velocity, dt);
     c->preStep(physics.dynamicsWorld);
     c->playerStep(physics.dynamicsWorld, dt);
@@ -44,8 +44,8 @@ void mouseLookAt(double x, double y) {
     const glm::vec3 direction(float(std::cos(v) * std::sin(h)), float(std::sin(v)),
                               float(std::cos(v) * std::cos(h)));
     const glm::vec3 right(float(std::sin(h - quarterTurn)), 0.0f, float(std::cos(h - quarterTurn)));
-    player->viewDirection = direction;
-    player->upVector = glm::cross(right, direction);
+    level.player->viewDirection = direction;
+    level.player->upVector = glm::cross(right, direction);
 }
 
 void mouseLook(GLFWwindow* window) {
@@ -80,8 +80,8 @@ bool anyMovementKeyDown(GLFWwindow* window) {
 
 glm::vec3 keyVelocity(char key) {
     const float s = moveSpeed;
-    const glm::vec3 dir = player->viewDirection;
-    const glm::vec3 right = glm::cross(dir, player->upVector);
+    const glm::vec3 dir = level.player->viewDirection;
+    const glm::vec3 right = glm::cross(dir, level.player->upVector);
     switch (key) {
     case 'W': return glm::vec3(dir.x * s, 0.0f * s, dir.z * s);
     case 'S': return glm::vec3(-dir.x * s, dir.y * s, -dir.z * s);

@@ -40,7 +40,7 @@ float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
 }
 
 bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    return a->getCollisionObject() == player->ghostObject && isEnemyBody(b->getCollisionObject());
+    return a->getCollisionObject() == level.player->ghostObject && isEnemyBody(b->getCollisionObject());
 }
 } // namespace
 
@@ -57,7 +57,7 @@ void fireShot() {
     int number = -1;
     if (callback.hasHit() && isEnemyBody(callback.m_collisionObject))
         number = int(reinterpret_cast<std::intptr_t>(callback.m_collisionObject->getUserPointer()));
-    for (const scene::Enemy* enemy : enemies) {
+    for (const scene::Enemy* enemy : level.enemies) {
         const float entry = rayEntersSphere(ray, glm::vec3(enemy->sphereMesh->modelMatrix[3]), headRadius);
         if (entry >= 0.0f && entry < nearest) {
             nearest = entry;
@@ -69,11 +69,11 @@ void fireShot() {
         tuningBar.enemyText = "none selected";
     } else if (number >= 0) {
         tuningBar.enemyText = formatInt(number);
-        for (size_t i = 0; i < enemies.size(); ++i) {
-            if (enemies[i]->number != number) continue;
-            scene::Enemy* hit = enemies[i];
+        for (size_t i = 0; i < level.enemies.size(); ++i) {
+            if (level.enemies[i]->number != number) continue;
+            scene::Enemy* hit = level.enemies[i];
             hit->removeFromWorld(physics.dynamicsWorld);
-            enemies.erase(enemies.begin() + long(i));
+            level.enemies.erase(level.enemies.begin() + long(i));
             delete hit;
             --i; // the next enemy moved into slot i
         }
@@ -84,7 +84,7 @@ void fireShot() {
 // orders a pair by creation); enemies against walls, floor, each other or the free sphere do not.
 bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* first, int, int,
                           const btCollisionObjectWrapper* second, int, int) {
-    if (player && player->ghostObject &&
+    if (level.player && level.player->ghostObject &&
         (isPlayerAgainstEnemy(first, second) || isPlayerAgainstEnemy(second, first)))
         physics.touchingEnemy = true;
     return false;
@@ -94,7 +94,7 @@ void drainHealth(double frameTime) {
     if (physics.touchingEnemy && frameTime > 0.0) {
         physics.touchSeconds += std::min(frameTime, longestTouchPerFrame);
         while (physics.touchSeconds >= touchSecondsPerHealthPoint) {
-            player->setHealth(player->health - 1);
+            level.player->setHealth(level.player->health - 1);
             physics.touchSeconds -= touchSecondsPerHealthPoint;
         }
     }
@@ -102,9 +102,9 @@ void drainHealth(double frameTime) {
 }
 
 LossCause lossCauseNow() {
-    if (player->position.y < fallLimitY) return LossCause::Fall;
-    if (pointDistance(darkness->position, player->position) < darknessReach) return LossCause::Darkness;
-    if (player->health < 1) return LossCause::Enemies;
+    if (level.player->position.y < fallLimitY) return LossCause::Fall;
+    if (pointDistance(level.darkness->position, level.player->position) < darknessReach) return LossCause::Darkness;
+    if (level.player->health < 1) return LossCause::Enemies;
     return LossCause::None;
 }
 
@@ -113,7 +113,7 @@ bool isGameLost() {
 }
 
 bool isLevelWon() {
-    return player->position.x > winLineX;
+    return level.player->position.x > winLineX;
 }
 
 void decidePhase() {

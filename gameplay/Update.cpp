@@ -34,7 +34,7 @@ glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, flo
 }
 
 void placeFlashlight() {
-    const glm::vec3 p = player->position, d = player->viewDirection, u = player->upVector;
+    const glm::vec3 p = level.player->position, d = level.player->viewDirection, u = level.player->upVector;
     const glm::vec3 r(d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x);
     graphics.flashlight->position[0] = p.x + flashlightRight * r.x;
     graphics.flashlight->position[1] = float(double(p.y) - double(flashlightBelow));
@@ -52,21 +52,21 @@ void placeFlashlight() {
 
 void updateWorld() {
     glUseProgram(graphics.meshShader->program);
-    player->update(deltaTime);
+    level.player->update(deltaTime);
     placeFlashlight();
 
-    tuningBar.healthText = formatInt(player->health);
+    tuningBar.healthText = formatInt(level.player->health);
     if (deltaTime > 0.0) tuningBar.fpsText = formatReal(1.0 / deltaTime);
     tuningBar.frameTimeText = formatReal(deltaTime);
-    tuningBar.xText = formatReal(player->position.x);
-    tuningBar.yText = formatReal(player->position.y);
-    tuningBar.zText = formatReal(player->position.z);
+    tuningBar.xText = formatReal(level.player->position.x);
+    tuningBar.yText = formatReal(level.player->position.y);
+    tuningBar.zText = formatReal(level.player->position.z);
 
-    for (auto* mesh : wallMeshes) mesh->update(deltaTime);
-    for (auto* mesh : floorMeshes) mesh->update(deltaTime);
-    for (auto* mesh : crateMeshes) mesh->update(deltaTime);
-    for (auto* enemy : enemies) enemy->move(deltaTime, player->position);
-    finishMesh->update(deltaTime);
+    for (auto* mesh : level.wallMeshes) mesh->update(deltaTime);
+    for (auto* mesh : level.floorMeshes) mesh->update(deltaTime);
+    for (auto* mesh : level.crateMeshes) mesh->update(deltaTime);
+    for (auto* enemy : level.enemies) enemy->move(deltaTime, level.player->position);
+    level.finishMesh->update(deltaTime);
 
     stepPhysics(deltaTime);
     scene::keepPlayerOutOfWalls();

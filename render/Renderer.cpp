@@ -106,22 +106,22 @@ void scenePass() {
             drawLit(mesh->modelMatrix, viewProjection, lightVP, [mesh] { mesh->draw(); });
         }
     };
-    drawGroup(wallMeshes, textures.wallTexture);
-    drawGroup(floorMeshes, textures.floorTexture);
-    drawGroup(crateMeshes, textures.crateTexture);
-    if (darkness) {
+    drawGroup(level.wallMeshes, textures.wallTexture);
+    drawGroup(level.floorMeshes, textures.floorTexture);
+    drawGroup(level.crateMeshes, textures.crateTexture);
+    if (level.darkness) {
         bindColorTexture(textures.blackTexture);
-        drawLit(darkness->modelMatrix, viewProjection, lightVP, [] { darkness->draw(); });
+        drawLit(level.darkness->modelMatrix, viewProjection, lightVP, [] { level.darkness->draw(); });
     }
-    for (scene::Enemy* enemy : enemies) {
+    for (scene::Enemy* enemy : level.enemies) {
         bindColorTexture(textures.enemyTexture);
         drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
         drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
     }
-    if (finishMesh) {
+    if (level.finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);
         bindColorTexture(textures.finishTexture);
-        drawLit(finishMesh->modelMatrix, viewProjection, lightVP, [] { finishMesh->draw(); });
+        drawLit(level.finishMesh->modelMatrix, viewProjection, lightVP, [] { level.finishMesh->draw(); });
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
 }
@@ -297,21 +297,21 @@ void shadowPass() {
         setMatrix(depthMVP, lightVP * model);
         draw();
     };
-    for (auto* mesh : wallMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : floorMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : crateMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* enemy : enemies) {
+    for (auto* mesh : level.wallMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.floorMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.crateMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* enemy : level.enemies) {
         cast(enemy->bodyMesh->modelMatrix, [enemy] { enemy->drawBody(); });
         cast(enemy->sphereMesh->modelMatrix, [enemy] { enemy->drawSphere(); });
     }
-    if (darkness) cast(darkness->modelMatrix, [] { darkness->draw(); });
-    if (finishMesh) cast(finishMesh->modelMatrix, [] { finishMesh->draw(); });
+    if (level.darkness) cast(level.darkness->modelMatrix, [] { level.darkness->draw(); });
+    if (level.finishMesh) cast(level.finishMesh->modelMatrix, [] { level.finishMesh->draw(); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void motionBlurPass(GLuint source) {
     const glm::mat4 view = cameraView();
-    const glm::mat4 blurMVP = graphics.projectionMatrix * view * player->modelMatrix;
+    const glm::mat4 blurMVP = graphics.projectionMatrix * view * level.player->modelMatrix;
     graphics.viewProjectionMatrix = graphics.projectionMatrix * view;
     glViewport(0, 0, screenWidth, screenHeight);
     const GLuint p = graphics.blurShader->program;
@@ -339,7 +339,7 @@ void motionBlurPass(GLuint source) {
 }
 
 void celShadingPass(GLuint source) {
-    const glm::mat4 normal = normalMatrixOf(player->modelMatrix);
+    const glm::mat4 normal = normalMatrixOf(level.player->modelMatrix);
     const GLuint p = graphics.celShader->program;
     glUseProgram(p);
     glViewport(0, 0, screenWidth, screenHeight);

@@ -13,7 +13,7 @@ const glm::mat4 biasMatrix(0.5f, 0.0f, 0.0f, 0.0f, //
                            0.5f, 0.5f, 0.5f, 1.0f);
 
 glm::mat4 cameraView() {
-    return glm::lookAt(player->position, player->position + player->viewDirection, player->upVector);
+    return glm::lookAt(level.player->position, level.player->position + level.player->viewDirection, level.player->upVector);
 }
 
 glm::mat4 normalMatrixOf(const glm::mat4& model) {

@@ -89,7 +89,7 @@ void Enemy::move(double frameTime, glm::vec3 p) {
 
 void keepEnemiesOutOfWalls() {
     constexpr float coreRadius = enemyHalfWidth / 2; // half the body's radius
-    for (Enemy* enemy : enemies) {
+    for (Enemy* enemy : level.enemies) {
         btRigidBody* body = enemy->body;
         const btVector3 to = body->getWorldTransform().getOrigin();
         const btVector3 kept = clearOfWalls(enemy->safeOrigin, to, coreRadius);

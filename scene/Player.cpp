@@ -47,28 +47,28 @@ void Player::setHealth(int value) {
 void setUpPlayerPhysics() {
     btTransform start;
     start.setIdentity();
-    start.setOrigin(btVector3(player->position.x, player->position.y, player->position.z));
+    start.setOrigin(btVector3(level.player->position.x, level.player->position.y, level.player->position.z));
 
-    player->shape = new btCapsuleShape(capsuleRadius, capsuleHeight);
-    player->ghostObject = new btPairCachingGhostObject();
-    player->ghostObject->setWorldTransform(start);
-    player->ghostObject->setCollisionShape(player->shape);
+    level.player->shape = new btCapsuleShape(capsuleRadius, capsuleHeight);
+    level.player->ghostObject = new btPairCachingGhostObject();
+    level.player->ghostObject->setWorldTransform(start);
+    level.player->ghostObject->setCollisionShape(level.player->shape);
     // The debug view leaves out the player's own capsule: seen from the eye inside it, its
     // outline only crosses the screen.
-    player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT |
+    level.player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT |
                                            btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT);
-    player->ghostObject->setFriction(1.0f);
+    level.player->ghostObject->setFriction(1.0f);
 
     // The controller's up is a vector here (y); its constructor turns the ghost object from
     // its own default up, so the capsule is set upright again afterwards.
-    player->controller =
-        new btKinematicCharacterController(player->ghostObject, player->shape, playerStepHeight, btVector3(0, 1, 0));
-    player->ghostObject->setWorldTransform(start);
-    player->controller->setMaxJumpHeight(jumpHeight);
-    player->controller->setJumpSpeed(jumpSpeed);
+    level.player->controller =
+        new btKinematicCharacterController(level.player->ghostObject, level.player->shape, playerStepHeight, btVector3(0, 1, 0));
+    level.player->ghostObject->setWorldTransform(start);
+    level.player->controller->setMaxJumpHeight(jumpHeight);
+    level.player->controller->setJumpSpeed(jumpSpeed);
 
-    player->attach(physics.dynamicsWorld);
-    player->safePosition = player->position;
+    level.player->attach(physics.dynamicsWorld);
+    level.player->safePosition = level.player->position;
 }
 
 btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius) {
@@ -105,21 +105,21 @@ void keepPlayerOutOfWalls() {
     // The core is the capsule but for its outer tenth: pushed by enemies, no part of the capsule
     // goes further into a wall than that, while one that only leans on a wall stays clear of it.
     constexpr float coreRadius = capsuleRadius - deepestIntoWall;
-    const btVector3 from(player->safePosition.x, player->safePosition.y, player->safePosition.z);
-    const btVector3 to = player->ghostObject->getWorldTransform().getOrigin();
+    const btVector3 from(level.player->safePosition.x, level.player->safePosition.y, level.player->safePosition.z);
+    const btVector3 to = level.player->ghostObject->getWorldTransform().getOrigin();
     const btVector3 kept = clearOfWalls(from, to, coreRadius);
-    if (kept != to) player->controller->warp(kept);
-    player->update(0.0);
-    player->safePosition = player->position;
+    if (kept != to) level.player->controller->warp(kept);
+    level.player->update(0.0);
+    level.player->safePosition = level.player->position;
 }
 
 bool playerOnGround() {
-    return player && player->controller && player->controller->onGround();
+    return level.player && level.player->controller && level.player->controller->onGround();
 }
 
 void playerJump() {
     // The controller no longer checks the ground itself: a jump in the air is refused here.
-    if (playerOnGround()) player->controller->jump();
+    if (playerOnGround()) level.player->controller->jump();
 }
 
 } // namespace brelt::scene

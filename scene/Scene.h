@@ -179,9 +179,15 @@ public:
 std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
                                      btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list);
 
-// Builds level N from "Brelt/level" N ".blt" and its models into the game state; from `levelFile`
-// and the models beside it instead when the command line chose one.
-void loadLevel(int levelNumber);
+// The description file of level N of the game: "Brelt/level" N ".blt".
+std::string levelPath(int levelNumber);
+// Where a level file's models lie, named after the file: beside "dir/maze.blt" in
+// "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
+// The text before those names is returned.
+std::string levelModelPrefix(const std::string& levelFilePath);
+// Builds the level of that description file and its models into `level`. Loading another level
+// is the same call after unloadLevel.
+void loadLevel(const std::string& levelFilePath);
 // Takes out of the world and frees everything a level brought (walls, floor, crates, finish,
 // enemies, the player, the darkness) and the imported models behind them; the world, the shader
 // programs, the textures and the sounds stay for the next level. Safe on a half-built level.

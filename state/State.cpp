@@ -20,11 +20,7 @@ PhaseRecord game;
 bool showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
 bool darknessMoving;
 
-scene::Player* player = nullptr;
-scene::Darkness* darkness = nullptr;
-std::vector<scene::Enemy*> enemies;
-std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
-scene::Mesh* finishMesh = nullptr;
+LevelRecord level;
 Assimp::Importer* importer = nullptr;
 const aiScene* importedScene = nullptr;
 int currentLevel = 0;

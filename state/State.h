@@ -65,17 +65,23 @@ extern PhaseRecord game;
 extern bool showDebugInfo, sprinting, celShadingOn, transparencyOn;
 extern bool wireFrameOn, frustumCullingOn, showFps, darknessMoving;
 
-// ---- Scene objects (lists own their elements) ----
-extern scene::Player* player;
-extern scene::Darkness* darkness;
-extern std::vector<scene::Enemy*> enemies;
-extern std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
-extern scene::Mesh* finishMesh;
+// ---- The level being played ----
+// Everything a level brings, built by loadLevel from its file and released by unloadLevel; the
+// world, programs, textures and sounds stay across levels. Lists own their elements.
+struct LevelRecord {
+    std::string file; // its description file; the models lie beside it
+    glm::vec3 playerStart{0.0f};
+    scene::Player* player = nullptr;
+    scene::Darkness* darkness = nullptr;
+    std::vector<scene::Enemy*> enemies;
+    std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
+    scene::Mesh* finishMesh = nullptr;
+};
+extern LevelRecord level;
 extern Assimp::Importer* importer;
 extern const aiScene* importedScene;
 extern int currentLevel;
-// A level file chosen on the command line instead of level N under Brelt/ (empty: none); its
-// models lie beside it as level 1's do: OBJ/Level1/level1_walls.obj and so on.
+// A level file chosen on the command line instead of level N under Brelt/ (empty: none).
 extern std::string levelFile;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.

@@ -141,9 +141,9 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
     EXPECT_EQ(tuningBar.celShadingText, "0");
 
     act(Keys().with(&FunctionKeys::f11));
-    EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
+    EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
     act(Keys().with(&FunctionKeys::f11));
-    EXPECT_FLOAT_EQ(darkness->speed, 8.0f);
+    EXPECT_FLOAT_EQ(level.darkness->speed, 8.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -185,7 +185,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_TRUE(showFps);
     EXPECT_FALSE(transparencyOn);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FLOAT_EQ(darkness->speed, 0.0f);
+    EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
     EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
     ui::drawBars();

@@ -15,11 +15,11 @@ namespace {
 struct LoosePlayer {
     LoosePlayer() {
         horizontalAngle = verticalAngle = 0.0f;
-        player = new scene::Player(1, 2, 3);
+        level.player = new scene::Player(1, 2, 3);
     }
     ~LoosePlayer() {
-        delete player;
-        player = nullptr;
+        delete level.player;
+        level.player = nullptr;
         horizontalAngle = verticalAngle = 0.0f;
     }
 };
@@ -33,14 +33,14 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance) {
 TEST(Camera, MouseLookFromTheCentre) {
     LoosePlayer p;
     mouseLookAt(512.0, 384.0);
-    expectVec(player->viewDirection, {0, 0, 1}, 1e-6f);
-    expectVec(player->upVector, {0, 0.9999997f, 0}, 1e-5f);
+    expectVec(level.player->viewDirection, {0, 0, 1}, 1e-6f);
+    expectVec(level.player->upVector, {0, 0.9999997f, 0}, 1e-5f);
     // Mouse to the right turns right (yaw decreases); up raises the view.
     mouseLookAt(612.0, 334.0);
     EXPECT_NEAR(horizontalAngle, -0.5f, 1e-6);
     EXPECT_NEAR(verticalAngle, 0.25f, 1e-6);
-    EXPECT_NEAR(glm::length(player->viewDirection), 1.0f, 1e-5);
-    EXPECT_NEAR(glm::dot(player->viewDirection, player->upVector), 0.0f, 1e-3);
+    EXPECT_NEAR(glm::length(level.player->viewDirection), 1.0f, 1e-5);
+    EXPECT_NEAR(glm::dot(level.player->viewDirection, level.player->upVector), 0.0f, 1e-3);
 }
 
 TEST(Camera, PitchStaysWithinLimits) {
@@ -52,15 +52,15 @@ TEST(Camera, PitchStaysWithinLimits) {
     }
     mouseLookAt(512.0, -100000.0);
     EXPECT_FLOAT_EQ(verticalAngle, 1.4f);
-    EXPECT_NEAR(player->viewDirection.y, std::sin(1.4), 1e-6);
+    EXPECT_NEAR(level.player->viewDirection.y, std::sin(1.4), 1e-6);
 }
 
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
     mouseLookAt(612.0, 334.0);
     const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
-    expectVec(ray.direction, player->viewDirection, 1e-4f);
-    expectVec(ray.origin, player->position + 0.01f * player->viewDirection, 1e-3f);
+    expectVec(ray.direction, level.player->viewDirection, 1e-4f);
+    expectVec(ray.origin, level.player->position + 0.01f * level.player->viewDirection, 1e-3f);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);
 }
 
@@ -68,8 +68,8 @@ TEST(Camera, ViewPutsTheEyeAtTheOriginLookingDownMinusZ) {
     LoosePlayer p;
     mouseLookAt(512.0, 384.0);
     // The eye maps to the origin of view space, and the view direction to -z.
-    const glm::vec4 eye = cameraView() * glm::vec4(player->position, 1.0f);
+    const glm::vec4 eye = cameraView() * glm::vec4(level.player->position, 1.0f);
     expectVec(glm::vec3(eye), {0, 0, 0}, 1e-5f);
-    const glm::vec4 ahead = cameraView() * glm::vec4(player->position + player->viewDirection, 1.0f);
+    const glm::vec4 ahead = cameraView() * glm::vec4(level.player->position + level.player->viewDirection, 1.0f);
     expectVec(glm::vec3(ahead), {0, 0, -1}, 1e-5f);
 }

@@ -51,28 +51,28 @@ testing_support::ProcessResult generate(const std::string& map, const std::strin
 TEST(Content, LevelOneLoadsAsTheMapSays) {
     GameFolder folder;
     GameWorld world;
-    loadLevel(1);
-    ASSERT_NE(player, nullptr);
-    ASSERT_NE(darkness, nullptr);
-    EXPECT_EQ(int(enemies.size()), enemiesInMap());
-    EXPECT_GE(enemies.size(), 8u);
-    EXPECT_LE(enemies.size(), 15u);
-    EXPECT_NEAR(player->position.y, 5.0f, 0.01);
-    EXPECT_LT(std::fabs(player->position.x), 10.0f);
+    loadLevel(levelPath(1));
+    ASSERT_NE(level.player, nullptr);
+    ASSERT_NE(level.darkness, nullptr);
+    EXPECT_EQ(int(level.enemies.size()), enemiesInMap());
+    EXPECT_GE(level.enemies.size(), 8u);
+    EXPECT_LE(level.enemies.size(), 15u);
+    EXPECT_NEAR(level.player->position.y, 5.0f, 0.01);
+    EXPECT_LT(std::fabs(level.player->position.x), 10.0f);
     EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
-    const float behind = pointDistance(player->position, darkness->position);
+    const float behind = pointDistance(level.player->position, level.darkness->position);
     EXPECT_GE(behind, 100.0f);
     EXPECT_LE(behind, 150.0f);
-    EXPECT_FALSE(wallMeshes.empty());
-    EXPECT_FALSE(floorMeshes.empty());
-    EXPECT_FALSE(crateMeshes.empty());
-    ASSERT_NE(finishMesh, nullptr);
+    EXPECT_FALSE(level.wallMeshes.empty());
+    EXPECT_FALSE(level.floorMeshes.empty());
+    EXPECT_FALSE(level.crateMeshes.empty());
+    ASSERT_NE(level.finishMesh, nullptr);
     // The finish object stands beyond the win line.
     float minX = 1e9f;
-    for (int k = 0; k < finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, finishMesh->geometry->positions[3 * k]);
+    for (int k = 0; k < level.finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, level.finishMesh->geometry->positions[3 * k]);
     EXPECT_GT(minX, winLineX);
     // Enemy bodies stand on the floor, not in it.
-    for (scene::Enemy* e : enemies) EXPECT_NEAR(e->body->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
+    for (scene::Enemy* e : level.enemies) EXPECT_NEAR(e->body->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
 }
 
 TEST(Content, ModelsAreTriangleMeshesWithNormalsAndUvs) {
@@ -241,19 +241,19 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
 
     GameWorld world;
     world.loadLevel();
-    for (scene::Enemy* e : enemies) { // the run is about the level, not the fight
+    for (scene::Enemy* e : level.enemies) { // the run is about the level, not the fight
         e->removeFromWorld(physics.dynamicsWorld);
         delete e;
     }
-    enemies.clear();
+    level.enemies.clear();
     moveSpeed = sprintSpeed;
     size_t next = 1;
     double seconds = 0.0, lowest = 1e9, nearest = 1e9;
-    glm::vec3 last = player->position;
+    glm::vec3 last = level.player->position;
     int stuck = 0, episodes = 0;
-    while (seconds < 60.0 && player->position.x <= winLineX) {
+    while (seconds < 60.0 && level.player->position.x <= winLineX) {
         deltaTime = 1.0 / 60.0;
-        const glm::vec2 here(player->position.x, player->position.z);
+        const glm::vec2 here(level.player->position.x, level.player->position.z);
         while (next + 1 < waypoints.size() && glm::distance(here, waypoints[next]) < 3.0f) ++next;
         const glm::vec2 to = waypoints[next] - here;
         horizontalAngle = std::atan2(to.x, to.y);
@@ -265,17 +265,17 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
         keys.a = stuck > 0 && episodes % 2 == 0;
         updateScene();
         applyMovementKeys(keys);
-        if (glm::distance(player->position, last) < 0.05f && stuck == 0) {
+        if (glm::distance(level.player->position, last) < 0.05f && stuck == 0) {
             stuck = 20;
             ++episodes;
         }
         else if (stuck > 0) --stuck;
-        last = player->position;
-        lowest = std::min(lowest, double(player->position.y));
-        nearest = std::min(nearest, double(pointDistance(player->position, darkness->position)));
+        last = level.player->position;
+        lowest = std::min(lowest, double(level.player->position.y));
+        nearest = std::min(nearest, double(pointDistance(level.player->position, level.darkness->position)));
         seconds += deltaTime;
     }
-    EXPECT_GT(player->position.x, winLineX) << "stuck at " << player->position.x << ", " << player->position.z;
+    EXPECT_GT(level.player->position.x, winLineX) << "stuck at " << level.player->position.x << ", " << level.player->position.z;
     EXPECT_LT(seconds, 40.0);
     EXPECT_GT(lowest, 4.0); // never fell
     EXPECT_GE(nearest, darknessReach + 8.0); // the darkness, gliding all the while, never came near

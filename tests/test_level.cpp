@@ -23,10 +23,10 @@ const std::vector<std::string> example = {"playerpos", "0", "2", "0", "hAngle", 
 // What a loaded level amounts to, as text for easy comparison.
 std::string summary() {
     std::ostringstream out;
-    out << "player " << player->position.x << " " << player->position.y << " " << player->position.z;
+    out << "player " << level.player->position.x << " " << level.player->position.y << " " << level.player->position.z;
     out << " angles " << horizontalAngle << " " << verticalAngle;
-    out << " darkness " << darkness->position.x << " " << darkness->position.y << " " << darkness->position.z;
-    for (scene::Enemy* e : enemies) {
+    out << " darkness " << level.darkness->position.x << " " << level.darkness->position.y << " " << level.darkness->position.z;
+    for (scene::Enemy* e : level.enemies) {
         const btVector3 o = e->body->getWorldTransform().getOrigin();
         out << " enemy" << e->number << " " << o.x() << " " << o.y() << " " << o.z();
     }
@@ -37,7 +37,7 @@ std::string load(const std::string& text) {
     GameFolder folder;
     folder.write("Brelt/level1.blt", text);
     GameWorld world;
-    loadLevel(1);
+    loadLevel(levelPath(1));
     return summary();
 }
 
@@ -80,49 +80,90 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     folder.write("Brelt/level1.blt", "playerpos\n0\n2\n0\ndarknesspos\n-30\n2\n-30\nenemycount\n3\nenemypos\n"
                                      "10\n5\n4\n-8\n5\n12\n0\n5\n20\n");
     GameWorld world;
-    loadLevel(1);
-    ASSERT_EQ(enemies.size(), 3u);
-    const scene::MeshGeometry* figure = enemies[0]->bodyMesh->geometry.get();
-    const scene::MeshGeometry* sphere = enemies[0]->sphereMesh->geometry.get();
+    loadLevel(levelPath(1));
+    ASSERT_EQ(level.enemies.size(), 3u);
+    const scene::MeshGeometry* figure = level.enemies[0]->bodyMesh->geometry.get();
+    const scene::MeshGeometry* sphere = level.enemies[0]->sphereMesh->geometry.get();
     EXPECT_NE(figure, sphere);
-    for (scene::Enemy* e : enemies) {
+    for (scene::Enemy* e : level.enemies) {
         EXPECT_EQ(e->bodyMesh->geometry.get(), figure);
         EXPECT_EQ(e->sphereMesh->geometry.get(), sphere);
     }
     const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
     for (int shot = 0; shot < 2; ++shot) {
-        enemies[0]->removeFromWorld(physics.dynamicsWorld);
-        delete enemies[0];
-        enemies.erase(enemies.begin());
+        level.enemies[0]->removeFromWorld(physics.dynamicsWorld);
+        delete level.enemies[0];
+        level.enemies.erase(level.enemies.begin());
         for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
-        enemies[0]->draw();
+        level.enemies[0]->draw();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    enemies[0]->removeFromWorld(physics.dynamicsWorld);
-    delete enemies[0];
-    enemies.clear();
+    level.enemies[0]->removeFromWorld(physics.dynamicsWorld);
+    delete level.enemies[0];
+    level.enemies.clear();
     for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";
+}
+
+// A level's models are named after its file; another level file loads in place of the one before
+// by the same call, after an unload that leaves only the free sphere in the world.
+TEST(LevelLoader, AnotherLevelFileLoadsInPlaceOfTheOneBefore) {
+    const struct {
+        const char* file;
+        const char* prefix;
+    } names[] = {
+        {"Brelt/level1.blt", "Brelt/OBJ/Level1/level1_"},
+        {"/home/me/mazes/maze42.blt", "/home/me/mazes/OBJ/Maze42/maze42_"},
+        {"castle", "OBJ/Castle/castle_"},
+        {"dir.v2/tower", "dir.v2/OBJ/Tower/tower_"},
+    };
+    for (const auto& n : names) EXPECT_EQ(levelModelPrefix(n.file), n.prefix) << n.file;
+
+    GameFolder folder;
+    folder.write("Brelt/mazes/OBJ/Maze/maze_walls.obj", testing_support::boxObj(-20, 0, 40, 40, 12, 41, "wall"));
+    folder.write("Brelt/mazes/OBJ/Maze/maze_floor.obj", testing_support::boxObj(-20, -1, 3, 40, 0, 41, "floor"));
+    folder.write("Brelt/mazes/OBJ/Maze/maze_crates.obj", "# this maze has no crates at all, only walls and a floor\n");
+    folder.write("Brelt/mazes/OBJ/Maze/maze_finish.obj", testing_support::boxObj(30, 0, 35, 31, 1, 36, "finish"));
+    folder.write("Brelt/mazes/maze.blt", "playerpos\n3\n5\n7\ndarknesspos\n-50\n5\n7\nenemycount\n1\nenemypos\n9\n5\n20\n");
+    GameWorld world;
+    loadLevel(levelPath(1));
+    EXPECT_EQ(level.file, "Brelt/level1.blt");
+    EXPECT_GT(level.enemies.size(), 1u);
+    unloadLevel();
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), 1) << "only the free sphere stays";
+    EXPECT_EQ(level.player, nullptr);
+    EXPECT_TRUE(level.enemies.empty() && level.wallMeshes.empty() && level.crateMeshes.empty());
+
+    loadLevel("Brelt/mazes/maze.blt");
+    EXPECT_EQ(level.file, "Brelt/mazes/maze.blt");
+    EXPECT_EQ(level.playerStart, glm::vec3(3, 5, 7));
+    const std::string loaded = summary();
+    EXPECT_EQ(loaded.substr(0, loaded.find(" angles")), "player 3 5 7");
+    EXPECT_EQ(loaded.substr(loaded.find(" darkness")), " darkness -50 5 7 enemy0 9 1 20");
+    ASSERT_EQ(level.wallMeshes.size(), 1u);
+    EXPECT_TRUE(level.crateMeshes.empty());
+    // walls, floor, the enemy, the player and the free sphere
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), 5);
 }
 
 // Each object with a body owns it: detaching every object leaves only the free sphere in the world,
 // attaching them again gives the same world back (the floor under the player is solid again).
 TEST(LevelLoader, ObjectsAttachAndDetachTheirOwnBodies) {
     GameWorld world;
-    loadLevel(1);
-    std::vector<scene::SceneObject*> owners(enemies.begin(), enemies.end());
+    loadLevel(levelPath(1));
+    std::vector<scene::SceneObject*> owners(level.enemies.begin(), level.enemies.end());
     int levelBodies = 0;
-    for (const auto* list : {&wallMeshes, &floorMeshes, &crateMeshes})
+    for (const auto* list : {&level.wallMeshes, &level.floorMeshes, &level.crateMeshes})
         for (scene::Mesh* mesh : *list) {
             owners.push_back(mesh);
             levelBodies += mesh->staticBody != nullptr;
         }
-    owners.push_back(player);
+    owners.push_back(level.player);
     ASSERT_GT(levelBodies, 0);
     btDiscreteDynamicsWorld* dynamics = physics.dynamicsWorld;
     const int loaded = dynamics->getNumCollisionObjects();
-    EXPECT_EQ(loaded, levelBodies + int(enemies.size()) + 1 /* player */ + 1 /* free sphere */);
+    EXPECT_EQ(loaded, levelBodies + int(level.enemies.size()) + 1 /* player */ + 1 /* free sphere */);
     const auto floorBelowPlayer = [&] {
-        const btVector3 eye(player->position.x, player->position.y, player->position.z);
+        const btVector3 eye(level.player->position.x, level.player->position.y, level.player->position.z);
         btCollisionWorld::ClosestRayResultCallback ray(eye, eye - btVector3(0, 50, 0));
         dynamics->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
         return ray.hasHit();
@@ -171,7 +212,7 @@ TEST(LevelLoader, FormatCases) {
 }
 
 TEST(LevelLoader, BrokenFilesAreFatal) {
-    const std::string player = "playerpos\n0\n5\n0\n", dark = "darknesspos\n0\n5\n40\n";
+    const std::string playerLine = "playerpos\n0\n5\n0\n", dark = "darknesspos\n0\n5\n40\n";
     const struct {
         const char* name;
         std::string text;
@@ -180,16 +221,16 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
         {"no playerpos", dark, "Level file Brelt/level1.blt: no \"playerpos\""},
         {"PlayerPos is not a key", "PlayerPos\n0\n5\n0\n" + dark, "no \"playerpos\""},
         {"playerpos in two words", "player pos\n0\n5\n0\n" + dark, "no \"playerpos\""},
-        {"no darknesspos", player, "Level file Brelt/level1.blt: no \"darknesspos\""},
-        {"negative enemycount", player + dark + "enemycount\n-2\nenemypos\n",
+        {"no darknesspos", playerLine, "Level file Brelt/level1.blt: no \"darknesspos\""},
+        {"negative enemycount", playerLine + dark + "enemycount\n-2\nenemypos\n",
          "line 10: \"enemycount\" needs a whole number from 0 to 1000, found \"-2\""},
-        {"enemycount above the bound", player + dark + "enemycount\n1001\n", "from 0 to 1000, found \"1001\""},
-        {"enemycount in exponent form", player + dark + "enemycount\n1e6\n", "from 0 to 1000, found \"1e6\""},
-        {"enemycount of ten million digits", player + dark + "enemycount\n" + std::string(10000000, '9') + "\n",
+        {"enemycount above the bound", playerLine + dark + "enemycount\n1001\n", "from 0 to 1000, found \"1001\""},
+        {"enemycount in exponent form", playerLine + dark + "enemycount\n1e6\n", "from 0 to 1000, found \"1e6\""},
+        {"enemycount of ten million digits", playerLine + dark + "enemycount\n" + std::string(10000000, '9') + "\n",
          "from 0 to 1000, found \"9999999999999999999999999999999999999999...\""},
-        {"enemypos block past the end", player + dark + "enemycount\n2\nenemypos\n1\n5\n1\n2\n5\n",
+        {"enemypos block past the end", playerLine + dark + "enemycount\n2\nenemypos\n1\n5\n1\n2\n5\n",
          "line 11: \"enemypos\" block of 2 enemies runs past the end of the file"},
-        {"more enemycount than positions", player + dark + "enemycount\n100\nenemypos\n1\n2\n3\n",
+        {"more enemycount than positions", playerLine + dark + "enemycount\n100\nenemypos\n1\n2\n3\n",
          "\"enemypos\" block of 100 enemies runs past the end of the file"},
         {"player height nan", "playerpos\n0\nnan\n0\n" + dark,
          "line 3: \"playerpos\" needs a number from -100000 to 100000, found \"nan\""},
@@ -200,13 +241,13 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
         {"player x beyond the limit", "playerpos\n100000.5\n5\n0\n" + dark, "found \"100000.5\""},
         {"blank value", "playerpos\n\n5\n0\n" + dark, "line 2: \"playerpos\" needs a number from -100000 to 100000, found \"\""},
         {"text after a number", "playerpos\n1.5abc\n5\n0\n" + dark, "found \"1.5abc\""},
-        {"darkness z a word", player + "darknesspos\n0\n5\nfar\n", "line 8: \"darknesspos\" needs a number"},
-        {"hAngle nan", player + dark + "hAngle\nnan\n", "line 10: \"hAngle\" needs a number"},
-        {"enemy y inf", player + dark + "enemycount\n1\nenemypos\n1\ninf\n3\n", "line 13: \"enemypos\" needs a number"},
+        {"darkness z a word", playerLine + "darknesspos\n0\n5\nfar\n", "line 8: \"darknesspos\" needs a number"},
+        {"hAngle nan", playerLine + dark + "hAngle\nnan\n", "line 10: \"hAngle\" needs a number"},
+        {"enemy y inf", playerLine + dark + "enemycount\n1\nenemypos\n1\ninf\n3\n", "line 13: \"enemypos\" needs a number"},
         {"playerpos values past the end", "playerpos\n1\n", "\"playerpos\" block runs past the end of the file"},
-        {"second playerpos", player + dark + player, "line 9: second \"playerpos\""},
-        {"second darknesspos", player + dark + dark, "line 9: second \"darknesspos\""},
-        {"second enemypos", player + dark + "enemycount\n0\nenemypos\nenemypos\n", "line 12: second \"enemypos\""},
+        {"second playerpos", playerLine + dark + playerLine, "line 9: second \"playerpos\""},
+        {"second darknesspos", playerLine + dark + dark, "line 9: second \"darknesspos\""},
+        {"second enemypos", playerLine + dark + "enemycount\n0\nenemypos\nenemypos\n", "line 12: second \"enemypos\""},
     };
     for (const auto& c : cases) {
         GameFolder folder;
@@ -231,7 +272,7 @@ TEST(LevelLoader, BrokenFilesAreFatal) {
     {
         GameFolder folder;
         folder.write("Brelt/OBJ/Level1/level1_crates.obj", "# this level has no crates at all, only walls and a floor\n");
-        folder.write("Brelt/level1.blt", player + dark);
+        folder.write("Brelt/level1.blt", playerLine + dark);
         EXPECT_EQ(testing_support::probe(folder.path(), "level").exitCode, 0);
     }
     GameFolder folder;

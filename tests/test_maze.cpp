@@ -129,20 +129,20 @@ Figures pushAround(const MazeMap& map, double frameTime) {
     GameFolder folder;
     GameWorld world(true); // the whole start-up, level 1 included
     darknessMoving = false;
-    darkness->position = glm::vec3(-900, 5, 48);
+    level.darkness->position = glm::vec3(-900, 5, 48);
     Figures f;
-    float playerHeight = player->position.y;
-    std::vector<float> enemyHeights(enemies.size(), 0.0f);
+    float playerHeight = level.player->position.y;
+    std::vector<float> enemyHeights(level.enemies.size(), 0.0f);
     const double secondsPerPush = 2.0;
     const int framesPerPush = int(std::lround(secondsPerPush / frameTime));
     for (const Push& push : pushesOf(map)) {
         ++f.pushes;
 
-        player->controller->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
-        player->controller->reset(physics.dynamicsWorld);
-        player->update(0.0);
-        player->safePosition = player->position; // a deliberate jump, not a crossing
-        playerHeight = player->position.y;
+        level.player->controller->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
+        level.player->controller->reset(physics.dynamicsWorld);
+        level.player->update(0.0);
+        level.player->safePosition = level.player->position; // a deliberate jump, not a crossing
+        playerHeight = level.player->position.y;
         horizontalAngle = std::atan2(push.inward.x, push.inward.y);
         verticalAngle = 0.0f;
         mouseLookAt(512.0, 384.0);
@@ -150,15 +150,15 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         // The nearest enemy comes from behind; the others wait where they are.
         // The next enemy in turn comes from behind, unless another already stands there; the
         // others stay where the earlier pushes left them.
-        const size_t chaser = size_t(f.pushes) % enemies.size();
+        const size_t chaser = size_t(f.pushes) % level.enemies.size();
         const glm::vec2 behind = push.spot - 4.0f * push.inward;
         bool free = true;
-        for (scene::Enemy* e : enemies) {
+        for (scene::Enemy* e : level.enemies) {
             const btVector3 o = e->body->getWorldTransform().getOrigin();
             free = free && glm::length(glm::vec2(o.x(), o.z()) - behind) > 3.0f;
         }
         if (free) {
-            placeEnemy(enemies[chaser], behind);
+            placeEnemy(level.enemies[chaser], behind);
             enemyHeights[chaser] = 2.0f;
         }
         // The reset emptied the capsule's list of what it overlaps; the world finds it anew, as
@@ -172,14 +172,14 @@ Figures pushAround(const MazeMap& map, double frameTime) {
             if (i > framesPerPush / 2) (i / 10 % 2 ? keys.a : keys.d) = true;
             movementAndFootsteps(keys);
             updateScene();
-            player->health = 10; // nothing ends this run
+            level.player->health = 10; // nothing ends this run
             ++f.frames;
-            const glm::vec2 at(player->position.x, player->position.z);
-            if (player->position.y >= 0.0f) f.deepest = std::max(f.deepest, wallOverlap(map, at, 1.0f));
-            check(f, map, "player", player->position, playerHeight);
-            for (size_t e = 0; e < enemies.size(); ++e) {
-                const btVector3 o = enemies[e]->body->getWorldTransform().getOrigin();
-                check(f, map, "enemy " + std::to_string(enemies[e]->number), glm::vec3(o.x(), o.y(), o.z()),
+            const glm::vec2 at(level.player->position.x, level.player->position.z);
+            if (level.player->position.y >= 0.0f) f.deepest = std::max(f.deepest, wallOverlap(map, at, 1.0f));
+            check(f, map, "player", level.player->position, playerHeight);
+            for (size_t e = 0; e < level.enemies.size(); ++e) {
+                const btVector3 o = level.enemies[e]->body->getWorldTransform().getOrigin();
+                check(f, map, "enemy " + std::to_string(level.enemies[e]->number), glm::vec3(o.x(), o.y(), o.z()),
                       enemyHeights[e]);
             }
         }

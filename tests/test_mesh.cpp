@@ -70,7 +70,7 @@ TEST(Mesh, CollisionVariantAddsAStaticBody) {
     GameWorld world;
     folder.write("floor.obj", testing_support::boxObj(-10, -1, -10, 10, 0, 10));
     const int before = physics.dynamicsWorld->getNumCollisionObjects();
-    floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, floorMeshes);
+    level.floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, level.floorMeshes);
     ASSERT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), before + 1);
     const btCollisionObject* body = physics.dynamicsWorld->getCollisionObjectArray()[before];
     EXPECT_EQ(body->getCollisionShape()->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
@@ -109,7 +109,7 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     EXPECT_EQ(list.back()->geometry->vertexCount, 3);
     list = loadMeshes("empty.obj", graphics.meshShader, physics.dynamicsWorld, list);
     EXPECT_EQ(list.size(), before + 1);
-    wallMeshes = list; // released by tear-down
+    level.wallMeshes = list; // released by tear-down
 }
 
 TEST(ModelImport, BrokenModelsAreFatal) {

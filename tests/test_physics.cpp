@@ -25,12 +25,12 @@ struct PlayerOnFloor {
 
     explicit PlayerOnFloor(glm::vec3 start, const std::string& extraObj = "") {
         folder.write("floor.obj", testing_support::boxObj(-100, -1, -100, 100, 0, 100, "floor"));
-        floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, floorMeshes);
+        level.floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, level.floorMeshes);
         if (!extraObj.empty()) {
             folder.write("walls.obj", extraObj);
-            wallMeshes = loadMeshes("walls.obj", graphics.meshShader, physics.dynamicsWorld, wallMeshes);
+            level.wallMeshes = loadMeshes("walls.obj", graphics.meshShader, physics.dynamicsWorld, level.wallMeshes);
         }
-        player = new scene::Player(start.x, start.y, start.z);
+        level.player = new scene::Player(start.x, start.y, start.z);
         scene::setUpPlayerPhysics();
         mouseLookAt(512.0, 384.0); // view along +z
     }
@@ -42,7 +42,7 @@ struct PlayerOnFloor {
             if (keys.any()) applyMovementKeys(keys);
             else idleStep();
             stepPhysics(dt);
-            player->update(dt);
+            level.player->update(dt);
         }
     }
 };
@@ -67,16 +67,16 @@ TEST(Physics, LongFrameAdvancesAtMostTenSubSteps) {
 
 TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
     PlayerOnFloor scene({0, 7, 0});
-    EXPECT_EQ(player->position, glm::vec3(0, 7, 0));
-    EXPECT_EQ(player->health, 10);
-    EXPECT_EQ(player->ghostObject->getCollisionFlags(),
+    EXPECT_EQ(level.player->position, glm::vec3(0, 7, 0));
+    EXPECT_EQ(level.player->health, 10);
+    EXPECT_EQ(level.player->ghostObject->getCollisionFlags(),
               int(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT));
-    EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterGroup, 32);
-    EXPECT_EQ(player->ghostObject->getBroadphaseHandle()->m_collisionFilterMask, 3);
+    EXPECT_EQ(level.player->ghostObject->getBroadphaseHandle()->m_collisionFilterGroup, 32);
+    EXPECT_EQ(level.player->ghostObject->getBroadphaseHandle()->m_collisionFilterMask, 3);
     scene.frames(180);
-    EXPECT_NEAR(player->position.y, 5.0, 0.1);
+    EXPECT_NEAR(level.player->position.y, 5.0, 0.1);
     // The capsule stands upright.
-    const btVector3 up = player->ghostObject->getWorldTransform().getBasis().getColumn(1);
+    const btVector3 up = level.player->ghostObject->getWorldTransform().getBasis().getColumn(1);
     EXPECT_NEAR(up.y(), 1.0, 1e-4);
     EXPECT_TRUE(scene::playerOnGround());
 }
@@ -84,29 +84,29 @@ TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
 TEST(Player, JumpRisesByTheControllerHeightAndNotAgainInTheAir) {
     PlayerOnFloor scene({0, 5.5, 0});
     scene.frames(120);
-    const float ground = player->position.y;
+    const float ground = level.player->position.y;
     MovementKeys space;
     space.space = true;
     float top = ground;
     scene.frames(1, space);
     for (int i = 0; i < 90; ++i) {
         scene.frames(1, i == 10 ? space : MovementKeys{}); // a second jump while rising
-        top = std::max(top, player->position.y);
+        top = std::max(top, level.player->position.y);
     }
     const double expected = 15.0 * 15.0 / (2.0 * 29.4);
     EXPECT_NEAR(top - ground, expected, 0.35);
-    EXPECT_NEAR(player->position.y, ground, 0.1);
+    EXPECT_NEAR(level.player->position.y, ground, 0.1);
 }
 
 TEST(Player, WalksTenUnitsInOneSecondAndWallsStopIt) {
     PlayerOnFloor open({0, 5.5, 0});
     open.frames(60);
-    const glm::vec3 before = player->position;
+    const glm::vec3 before = level.player->position;
     MovementKeys w;
     w.w = true;
     open.frames(60, w);
-    EXPECT_NEAR(player->position.z - before.z, 10.0, 0.5);
-    EXPECT_NEAR(player->position.x - before.x, 0.0, 0.1);
+    EXPECT_NEAR(level.player->position.z - before.z, 10.0, 0.5);
+    EXPECT_NEAR(level.player->position.x - before.x, 0.0, 0.1);
 }
 
 TEST(Player, WallStopsWalking) {
@@ -115,8 +115,8 @@ TEST(Player, WallStopsWalking) {
     MovementKeys w;
     w.w = true;
     walled.frames(120, w);
-    EXPECT_LT(player->position.z, 8.0 - 0.9);
-    EXPECT_GT(player->position.z, 5.0);
+    EXPECT_LT(level.player->position.z, 8.0 - 0.9);
+    EXPECT_GT(level.player->position.z, 5.0);
 }
 
 // Two keys at once go no faster than one: a second of any combination of direction keys, in any
@@ -139,9 +139,9 @@ TEST(Player, NoDirectionOfMovementIsFasterThanStraightAhead) {
         keys.a = held.find('A') != std::string::npos;
         keys.s = held.find('S') != std::string::npos;
         keys.d = held.find('D') != std::string::npos;
-        const glm::vec3 before = player->position;
+        const glm::vec3 before = level.player->position;
         open.frames(60, keys);
-        const float travelled = glm::length(glm::vec2(player->position.x - before.x, player->position.z - before.z));
+        const float travelled = glm::length(glm::vec2(level.player->position.x - before.x, level.player->position.z - before.z));
         // A and D together cancel out; every other set goes the walking speed.
         const float expected = held == "AD" ? 0.0f : walkSpeed;
         EXPECT_NEAR(travelled, expected, 0.5) << c.keys << " turned " << c.turn;

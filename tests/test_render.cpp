@@ -139,8 +139,8 @@ const std::string lowFinish = box({-4, -3, -4}, {-3, -2, -3}, "finish"); // out 
 } // namespace
 
 TEST(Render, FlashlightLightsItsConeAndTheCrateCastsAShadow) {
-    RenderLevel level(pole, lowFinish);
-    const Frame frame = level.render();
+    RenderLevel scene(pole, lowFinish);
+    const Frame frame = scene.render();
     dump(frame, "cone");
     // The light sits 0.8 to the player's right (world -x) and aims at the pole under the aiming
     // mark, so the pole's shadow falls to world +x on the wall, at x 1.7 .. 4.7, with the cone's
@@ -159,7 +159,7 @@ TEST(Render, FlashlightLightsItsConeAndTheCrateCastsAShadow) {
 }
 
 TEST(Render, EndPicturesHideEverythingElse) {
-    RenderLevel level(pole, lowFinish);
+    RenderLevel scene(pole, lowFinish);
     const auto picture = [](const char* path) {
         FIBITMAP* bitmap = FreeImage_Load(FIF_JPEG, path, 0);
         Frame pixels(1024 * 768 * 3);
@@ -176,9 +176,9 @@ TEST(Render, EndPicturesHideEverythingElse) {
         return pixels;
     };
     sprinting = celShadingOn = showDebugInfo = true;
-    player->position.x = 243.5f; // beyond the win line
+    level.player->position.x = 243.5f; // beyond the win line
     game.phase = GamePhase::Won;
-    const Frame won = level.render();
+    const Frame won = scene.render();
     EXPECT_LT(meanDifference(won, picture("Brelt/TEX/pics/win.jpg")), 0.004);
     game.phase = GamePhase::Lost;
     // The lose picture names what happened; each differs from the others.
@@ -190,16 +190,16 @@ TEST(Render, EndPicturesHideEverythingElse) {
                   {LossCause::Fall, "Brelt/TEX/pics/lose-fall.jpg", "Brelt/TEX/pics/lose.jpg"}};
     for (const auto& loss : losses) {
         game.lossCause = loss.cause;
-        const Frame lost = level.render();
+        const Frame lost = scene.render();
         dump(lost, std::string("lost-") + std::to_string(int(loss.cause)));
         EXPECT_LT(meanDifference(lost, picture(loss.picture)), 0.004) << loss.picture;
         EXPECT_GT(meanDifference(lost, picture(loss.other)), 0.02) << loss.picture;
     }
     game = PhaseRecord{};
-    player->position.x = 243.0f; // exactly on the line is not won
+    level.player->position.x = 243.0f; // exactly on the line is not won
     decidePhase();
     showDebugInfo = sprinting = celShadingOn = false;
-    EXPECT_GT(meanDifference(level.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
+    EXPECT_GT(meanDifference(scene.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
 
 // Up against a wall, the wall ahead is lit where the player aims: the lamp (beside and below the
@@ -208,8 +208,8 @@ TEST(Render, EndPicturesHideEverythingElse) {
 // and the centre was black.
 TEST(Render, TheLampsSpotLiesAroundTheAimingMarkCloseUp) {
     for (const float distance : {1.1f, 3.0f, 6.0f}) {
-        RenderLevel level(box({-12, 0, distance}, {12, 12, distance + 0.5f}, "near"), lowFinish);
-        const Frame frame = level.render();
+        RenderLevel scene(box({-12, 0, distance}, {12, 12, distance + 0.5f}, "near"), lowFinish);
+        const Frame frame = scene.render();
         dump(frame, "spot-" + std::to_string(int(distance * 10)));
         // The aiming mark stands in the spot's core: about as bright as the brightest patch.
         double brightest = 0.0;
@@ -228,8 +228,8 @@ TEST(Render, TheLampsSpotLiesAroundTheAimingMarkCloseUp) {
 
 // A crate face at arm's length in the lamp's cone keeps its texture: not a white disc.
 TEST(Render, TheLampKeepsTheTextureOfAFaceAtArmsLength) {
-    RenderLevel level(box({-3, 0, 1.6f}, {3, 10, 2.2f}, "near"), lowFinish);
-    const Frame frame = level.render();
+    RenderLevel scene(box({-3, 0, 1.6f}, {3, 10, 2.2f}, "near"), lowFinish);
+    const Frame frame = scene.render();
     dump(frame, "arm");
     // Over the lit disc (the lamp sits beside and below the eye, so the disc is off the centre):
     // how many pixels are near white, and how much of the wood's colour is left (red over blue).
@@ -250,8 +250,8 @@ TEST(Render, TheLampKeepsTheTextureOfAFaceAtArmsLength) {
 // The aiming mark: a light cross around the screen centre, open in the middle, over the dark scene;
 // none on the end pictures.
 TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
-    RenderLevel level(pole, lowFinish);
-    level.look(512.0 - (M_PI / 2) / 0.005); // along +x, past the wall: nothing lit ahead
+    RenderLevel scene(pole, lowFinish);
+    scene.look(512.0 - (M_PI / 2) / 0.005); // along +x, past the wall: nothing lit ahead
     auto grey = [](const Frame& f, int x, int y) {
         const size_t i = size_t(3 * (y * 1024 + x));
         return std::max({f[i], f[i + 1], f[i + 2]}) - std::min({f[i], f[i + 1], f[i + 2]}) < 8 && f[i] > 190;
@@ -261,7 +261,7 @@ TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
     auto markAt = [&](const Frame& f, int x, int y, bool alongX) {
         return alongX ? grey(f, x, y) || grey(f, x, y - 1) : grey(f, x, y) || grey(f, x - 1, y);
     };
-    const Frame playing = level.render();
+    const Frame playing = scene.render();
     dump(playing, "aim");
     for (const int d : {4, 6, 9}) {
         EXPECT_TRUE(markAt(playing, 512 + d, 384, true)) << d;
@@ -274,9 +274,9 @@ TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
     EXPECT_LT(brightness(playing, {512, 300}, 20), 0.02); // the dark it stands on
 
     game.phase = GamePhase::Lost;
-    const Frame lost = level.render();
+    const Frame lost = scene.render();
     game.phase = GamePhase::Won;
-    const Frame won = level.render();
+    const Frame won = scene.render();
     for (const Frame* end : {&lost, &won})
         for (const int d : {4, 6, 9}) EXPECT_FALSE(markAt(*end, 512 + d, 384, true)) << d;
 }
@@ -291,14 +291,14 @@ struct CountingDrawer : GLDebugDrawer {
 };
 
 TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
-    RenderLevel level(pole, lowFinish);
+    RenderLevel scene(pole, lowFinish);
     CountingDrawer drawer;
     drawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
     physics.dynamicsWorld->setDebugDrawer(&drawer);
-    const Frame plain = level.render();
+    const Frame plain = scene.render();
     EXPECT_EQ(drawer.handed, 0u); // no physics lines without the debug display
     showDebugInfo = true;
-    const Frame debug = level.render();
+    const Frame debug = scene.render();
     physics.dynamicsWorld->setDebugDrawer(nullptr);
     dump(debug, "debug");
     EXPECT_GT(drawer.handed, 36u); // at least the pole's and the wall's triangle edges
@@ -337,16 +337,16 @@ TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
 }
 
 TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
-    RenderLevel level(lowFinish, box({-2, 3, 8}, {2, 7, 8.3f}, "finish"));
+    RenderLevel scene(lowFinish, box({-2, 3, 8}, {2, 7, 8.3f}, "finish"));
     const glm::ivec2 centre = pixelOf({0, 5, 8});
-    const glm::mat4 placed = finishMesh->modelMatrix;
-    finishMesh->modelMatrix = glm::translate(placed, glm::vec3(0, -500, 0));
-    const double wallOnly = brightness(level.render(), centre);
-    finishMesh->modelMatrix = placed;
-    const Frame blended = level.render();
+    const glm::mat4 placed = level.finishMesh->modelMatrix;
+    level.finishMesh->modelMatrix = glm::translate(placed, glm::vec3(0, -500, 0));
+    const double wallOnly = brightness(scene.render(), centre);
+    level.finishMesh->modelMatrix = placed;
+    const Frame blended = scene.render();
     transparencyOn = false;
     glDisable(GL_BLEND);
-    const Frame opaque = level.render();
+    const Frame opaque = scene.render();
     dump(blended, "blended");
     dump(opaque, "opaque");
     const double b = brightness(blended, centre), o = brightness(opaque, centre);
@@ -355,15 +355,15 @@ TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
 }
 
 TEST(Render, CelShadingFlattensColours) {
-    RenderLevel level(pole, lowFinish);
+    RenderLevel scene(pole, lowFinish);
     auto colours = [](const Frame& f) {
         std::set<unsigned> distinct;
         for (size_t i = 0; i < f.size(); i += 3) distinct.insert(unsigned(f[i]) << 16 | unsigned(f[i + 1]) << 8 | f[i + 2]);
         return distinct.size();
     };
-    const size_t plain = colours(level.render());
+    const size_t plain = colours(scene.render());
     celShadingOn = true;
-    const Frame celFrame = level.render();
+    const Frame celFrame = scene.render();
     dump(celFrame, "cel");
     const size_t cel = colours(celFrame);
     EXPECT_GT(plain, 2000u);
@@ -371,7 +371,7 @@ TEST(Render, CelShadingFlattensColours) {
     // The brick keeps its hue: of the pixels that are clearly red in the plain frame, hardly any
     // turn green or yellow (green at least red) in the cel frame; the outlines' black is no hue.
     celShadingOn = false;
-    const Frame plainFrame = level.render();
+    const Frame plainFrame = scene.render();
     size_t red = 0, shifted = 0;
     for (size_t i = 0; i < plainFrame.size(); i += 3) {
         if (!(plainFrame[i] > 24 && plainFrame[i] > 1.2 * plainFrame[i + 1])) continue;
@@ -383,37 +383,37 @@ TEST(Render, CelShadingFlattensColours) {
     EXPECT_LT(double(shifted), 0.02 * double(red)) << shifted << " of " << red;
     // Sprinting, with the view turning: the blurred image goes through the cel shading too.
     celShadingOn = sprinting = true;
-    level.render(); // the blur's first frame compares with the identity
-    level.look(512.0 + 12.0);
-    const Frame sprintingCel = level.render();
+    scene.render(); // the blur's first frame compares with the identity
+    scene.look(512.0 + 12.0);
+    const Frame sprintingCel = scene.render();
     dump(sprintingCel, "cel-sprinting");
     celShadingOn = sprinting = false;
     EXPECT_LT(colours(sprintingCel) * 5, plain);
 }
 
 TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
-    RenderLevel level(pole, lowFinish);
-    const Frame plain = level.render();
+    RenderLevel scene(pole, lowFinish);
+    const Frame plain = scene.render();
     sprinting = true;
-    level.render(); // the first blurred frame compares with the identity
-    const Frame still = level.render();
+    scene.render(); // the first blurred frame compares with the identity
+    const Frame still = scene.render();
     EXPECT_LT(meanDifference(plain, still), 0.002);
-    level.look(512.0 + 12.0); // a turn of 0.06 rad
+    scene.look(512.0 + 12.0); // a turn of 0.06 rad
     sprinting = false;
-    const Frame turnedPlain = level.render();
+    const Frame turnedPlain = scene.render();
     sprinting = true;
-    const Frame blurred = level.render();
+    const Frame blurred = scene.render();
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
     EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
     // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
-    player->position.x += 0.4f;
-    level.look(512.0 + 12.0);
+    level.player->position.x += 0.4f;
+    scene.look(512.0 + 12.0);
     sprinting = false;
-    const Frame steppedPlain = level.render();
+    const Frame steppedPlain = scene.render();
     sprinting = true;
-    const Frame steppedBlurred = level.render();
+    const Frame steppedBlurred = scene.render();
     const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
     EXPECT_GT(stepSmear, 0.004);
     EXPECT_LT(stepSmear, 0.021);
@@ -428,9 +428,9 @@ struct SentNormal {
     GLint location = -1;
     float matrix[16] = {};
 };
-SentNormal renderAndReadNormalMatrix(RenderLevel& level) {
-    finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
-    level.render();
+SentNormal renderAndReadNormalMatrix(RenderLevel& scene) {
+    level.finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
+    scene.render();
     SentNormal sent;
     sent.program = graphics.meshShader->program;
     sent.location = glGetUniformLocation(sent.program, "normalMatrix");
@@ -443,8 +443,8 @@ SentNormal renderAndReadNormalMatrix(RenderLevel& level) {
 const float expectedNormal[16] = {0.5f, 0, 0, 0, 0, 1, 0, 50, 0, 0, 0.25f, 0, 0, 0, 0, 1};
 
 TEST(Render, SendsEachObjectsNormalMatrix) {
-    RenderLevel level(pole, lowFinish);
-    const SentNormal sent = renderAndReadNormalMatrix(level);
+    RenderLevel scene(pole, lowFinish);
+    const SentNormal sent = renderAndReadNormalMatrix(scene);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(sent.matrix[i], expectedNormal[i], 1e-5) << i;
 }
 
@@ -455,8 +455,8 @@ TEST(Render, ANewMeshProgramUnderAReleasedProgramsNameGetsItsOwnUniforms) {
     SentNormal first;
     {
         testing_support::FreshContext context;
-        RenderLevel level(pole, lowFinish);
-        first = renderAndReadNormalMatrix(level);
+        RenderLevel scene(pole, lowFinish);
+        first = renderAndReadNormalMatrix(scene);
     }
     std::ifstream file(std::string(BRELT_SOURCE_DIR) + "/Brelt/Shader/meshShader.vert");
     std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -467,8 +467,8 @@ TEST(Render, ANewMeshProgramUnderAReleasedProgramsNameGetsItsOwnUniforms) {
                    "uniform mat4 depthBiasMVP;\nuniform mat4 normalMatrix;\nuniform mat4 modelMatrix;\n"
                    "uniform mat4 MVP;\n");
     testing_support::FreshContext context;
-    RenderLevel level(pole, lowFinish, source);
-    const SentNormal second = renderAndReadNormalMatrix(level);
+    RenderLevel scene(pole, lowFinish, source);
+    const SentNormal second = renderAndReadNormalMatrix(scene);
     ASSERT_EQ(second.program, first.program) << "the name was not handed out again; the case is not shown";
     ASSERT_NE(second.location, first.location);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(second.matrix[i], expectedNormal[i], 1e-5) << i;
@@ -477,10 +477,10 @@ TEST(Render, ANewMeshProgramUnderAReleasedProgramsNameGetsItsOwnUniforms) {
 // The wire frame shows the scene as lines: the picture is neither black nor the filled one, most
 // of the lit wall is now dark between the lines, and what is drawn after the scene stays filled.
 TEST(Render, WireFrameDrawsTheSceneAsLines) {
-    RenderLevel level(pole, lowFinish);
-    const Frame filled = level.render();
+    RenderLevel scene(pole, lowFinish);
+    const Frame filled = scene.render();
     wireFrameOn = true;
-    const Frame lines = level.render();
+    const Frame lines = scene.render();
     dump(lines, "wireframe");
     const glm::ivec2 wall = handPixelOf({6.5f, 7, 15}); // lit beside the pole's shadow
     EXPECT_GT(brightness(filled, wall, 20), 0.2);

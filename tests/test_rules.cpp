@@ -47,7 +47,7 @@ struct ShootingRange {
 
 std::vector<int> numbers() {
     std::vector<int> result;
-    for (scene::Enemy* e : enemies) result.push_back(e->number);
+    for (scene::Enemy* e : level.enemies) result.push_back(e->number);
     return result;
 }
 
@@ -85,7 +85,7 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
                  {"beside the head", 1.5f, 0, false, false}, {"head behind a crate", 0, 0, true, false}};
     for (const auto& c : cases) {
         ShootingRange range({{10, 30}}, c.shielded ? boxObj(8, 3, 20, 12, 7, 21, "crate") : "");
-        scene::Enemy* e = enemies[0];
+        scene::Enemy* e = level.enemies[0];
         btTransform standing;
         standing.setIdentity();
         standing.setOrigin(btVector3(10, 2, 30)); // on the floor: body 0..4, head about 5
@@ -97,7 +97,7 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
         verticalAngle = -std::atan2(c.down, 20.0f);
         mouseLookAt(512.0, 384.0);
         fireShot();
-        EXPECT_EQ(enemies.empty(), c.hits) << c.aim;
+        EXPECT_EQ(level.enemies.empty(), c.hits) << c.aim;
         EXPECT_EQ(tuningBar.enemyText, c.hits ? "0" : "none selected") << c.aim;
     }
 }
@@ -107,8 +107,8 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
 TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     ShootingRange range({{4, 20}, {10, 20}, {16, 20}});
     ASSERT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
-    const btCollisionObject* hitBody = enemies[1]->body;
-    const btCollisionObject* lastBody = enemies[2]->body;
+    const btCollisionObject* hitBody = level.enemies[1]->body;
+    const btCollisionObject* lastBody = level.enemies[2]->body;
     const int objects = physics.dynamicsWorld->getNumCollisionObjects();
     fireShot();
     EXPECT_EQ(tuningBar.enemyText, "1");
@@ -117,8 +117,8 @@ TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     const auto& inWorld = physics.dynamicsWorld->getCollisionObjectArray();
     EXPECT_EQ(inWorld.findLinearSearch(const_cast<btCollisionObject*>(hitBody)), inWorld.size());
     EXPECT_LT(inWorld.findLinearSearch(const_cast<btCollisionObject*>(lastBody)), inWorld.size());
-    EXPECT_EQ(enemies[1]->body, lastBody);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(enemies[1]->body->getUserPointer()), 2);
+    EXPECT_EQ(level.enemies[1]->body, lastBody);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(level.enemies[1]->body->getUserPointer()), 2);
 }
 
 TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
@@ -151,19 +151,19 @@ int healthLostByTouch(double fps, double seconds, bool enemiesFirst = false) {
         idleStep();
     }
     gContactAddedCallback = nullptr;
-    return 10 - player->health;
+    return 10 - level.player->health;
 }
 } // namespace
 
 // Only the player's capsule against an enemy's body counts, in either order.
 TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
     ShootingRange range({{10, 30}, {13, 30}});
-    btCollisionObject* enemyA = enemies[0]->body;
-    btCollisionObject* enemyB = enemies[1]->body;
+    btCollisionObject* enemyA = level.enemies[0]->body;
+    btCollisionObject* enemyB = level.enemies[1]->body;
     auto wrap = [](btCollisionObject* object) {
         return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
     };
-    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(player->ghostObject),
+    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(level.player->ghostObject),
                                    sphere = wrap(physics.sphereBody), floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
     btManifoldPoint point;
     const struct {
@@ -181,10 +181,10 @@ TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
         physics.touchingEnemy = true;
         drainHealth(1.0 / 60.0);
     }
-    EXPECT_EQ(player->health, 7);
+    EXPECT_EQ(level.player->health, 7);
     EXPECT_FALSE(physics.touchingEnemy);
     drainHealth(1.0 / 60.0); // no touch since: nothing
-    EXPECT_EQ(player->health, 7);
+    EXPECT_EQ(level.player->health, 7);
 }
 
 // In the world: the same touch costs the same health at 30 and at 240 frames per second, also
@@ -204,7 +204,7 @@ TEST(Contacts, TouchCostsHealthAtTheSamePaceAtAnyFrameRate) {
         idleStep();
     }
     gContactAddedCallback = nullptr;
-    EXPECT_EQ(player->health, 10);
+    EXPECT_EQ(level.player->health, 10);
 }
 
 TEST(Rules, LoseAndWinLines) {
@@ -219,15 +219,15 @@ TEST(Rules, LoseAndWinLines) {
                  {5, 40, 0, C::Enemies},      {5, 40, -3, C::Enemies},      {-30, 5, 0, C::Fall},
                  {5, 5, 0, C::Darkness}};
     for (const auto& c : cases) {
-        player->position = glm::vec3(10, c.y, 10);
-        darkness->position = player->position + glm::vec3(0, 0, -c.darknessDistance);
-        player->setHealth(c.health);
+        level.player->position = glm::vec3(10, c.y, 10);
+        level.darkness->position = level.player->position + glm::vec3(0, 0, -c.darknessDistance);
+        level.player->setHealth(c.health);
         EXPECT_EQ(lossCauseNow(), c.cause) << c.y << " " << c.darknessDistance << " " << c.health;
         EXPECT_EQ(isGameLost(), c.cause != C::None) << c.y << " " << c.darknessDistance << " " << c.health;
     }
-    player->position.x = 243.0f;
+    level.player->position.x = 243.0f;
     EXPECT_FALSE(isLevelWon());
-    player->position.x = 243.01f;
+    level.player->position.x = 243.01f;
     EXPECT_TRUE(isLevelWon());
 }
 
@@ -238,7 +238,7 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     EXPECT_NE(ui::findBar("Player"), nullptr);
     // With the debug rows on nothing ends the game, not even no health at all.
     showDebugInfo = true;
-    player->setHealth(-5);
+    level.player->setHealth(-5);
     EXPECT_TRUE(frameGate());
     EXPECT_EQ(game.phase, GamePhase::Playing);
     showDebugInfo = false;
@@ -246,8 +246,8 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     EXPECT_EQ(game.phase, GamePhase::Lost);
     EXPECT_EQ(game.lossCause, LossCause::Enemies);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
-    player->setHealth(10);
-    darkness->position = player->position; // what ended the game stays what it was
+    level.player->setHealth(10);
+    level.darkness->position = level.player->position; // what ended the game stays what it was
     EXPECT_FALSE(frameGate()); // latched
     EXPECT_EQ(game.lossCause, LossCause::Enemies);
     showDebugInfo = true;
@@ -259,20 +259,20 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     deltaTime = 1.0 / 60.0;
     frameGate();
     // Teleport the capsule beyond the line; the player follows it at the next update.
-    btTransform beyond = player->ghostObject->getWorldTransform();
+    btTransform beyond = level.player->ghostObject->getWorldTransform();
     beyond.setOrigin(btVector3(250, 5, 10));
-    player->ghostObject->setWorldTransform(beyond);
+    level.player->ghostObject->setWorldTransform(beyond);
     EXPECT_FALSE(frameGate()); // the player follows its capsule over the line
     EXPECT_EQ(game.phase, GamePhase::Won);
-    const glm::vec3 darknessThen = darkness->position;
+    const glm::vec3 darknessThen = level.darkness->position;
     EXPECT_FALSE(frameGate());
-    EXPECT_EQ(darkness->position, darknessThen); // no update in won frames
+    EXPECT_EQ(level.darkness->position, darknessThen); // no update in won frames
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
-    player->ghostObject->setWorldTransform(beyond);
-    player->position.x = 240.0f;
+    level.player->ghostObject->setWorldTransform(beyond);
+    level.player->position.x = 240.0f;
     EXPECT_TRUE(frameGate());
-    EXPECT_NE(darkness->position, darknessThen);
+    EXPECT_NE(level.darkness->position, darknessThen);
     EXPECT_EQ(game.phase, GamePhase::Playing);
 }
 
@@ -282,34 +282,34 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
 TEST(Rules, TheClockStartsAtTheFirstFrameAndALongFrameCountsAsAQuarterSecond) {
     ShootingRange range({});
     FrameClock clock;
-    const glm::vec3 start = darkness->position;
+    const glm::vec3 start = level.darkness->position;
     deltaTime = clock.advance(100.0); // the first frame, not yet on the screen
     EXPECT_EQ(deltaTime, 0.0);
     EXPECT_TRUE(frameGate());
-    EXPECT_EQ(darkness->position, start);
+    EXPECT_EQ(level.darkness->position, start);
     clock.start(103.0); // it took 3 s to draw
     deltaTime = clock.advance(103.02);
     EXPECT_NEAR(deltaTime, 0.02, 1e-9);
     frameGate();
-    const glm::vec3 afterShortFrame = darkness->position;
+    const glm::vec3 afterShortFrame = level.darkness->position;
     EXPECT_NEAR(pointDistance(afterShortFrame, start), darknessMovingSpeed * 0.02, 1e-3);
     deltaTime = clock.advance(106.02); // the process stood still for 3 s
     EXPECT_DOUBLE_EQ(deltaTime, longestFrameSeconds);
     frameGate();
-    EXPECT_NEAR(pointDistance(darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
+    EXPECT_NEAR(pointDistance(level.darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
     EXPECT_EQ(clock.advance(105.0), 0.0); // a clock that went back counts nothing
 }
 
 TEST(Rules, FlashlightBesideAndBelowTheEye) {
     ShootingRange range({});
-    player->viewDirection = glm::vec3(0.0f);
-    player->upVector = glm::vec3(0, 1, 0);
+    level.player->viewDirection = glm::vec3(0.0f);
+    level.player->upVector = glm::vec3(0, 1, 0);
     placeFlashlight();
     EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
-              player->position - glm::vec3(0, 0.5f, 0));
+              level.player->position - glm::vec3(0, 0.5f, 0));
     mouseLookAt(512.0, 384.0);
     placeFlashlight();
-    const glm::vec3 p = player->position;
+    const glm::vec3 p = level.player->position;
     EXPECT_NEAR(graphics.flashlight->position[0], p.x - 0.8f, 1e-5);
     EXPECT_NEAR(graphics.flashlight->position[1], p.y - 0.5f, 1e-6);
     EXPECT_NEAR(graphics.flashlight->position[2], p.z, 1e-3);
@@ -359,8 +359,8 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     float volume = sounds.footstepChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
-    player->update(0.0);
-    EXPECT_GT(player->position.z, 10.0f); // the steps moved the player along the view
+    level.player->update(0.0);
+    EXPECT_GT(level.player->position.z, 10.0f); // the steps moved the player along the view
     for (int i = 0; i < 20; ++i) movementAndFootsteps(MovementKeys{});
     EXPECT_GT(footstepTimer, 0.4f);
     EXPECT_LE(footstepTimer, 0.45f + 1e-6f);
@@ -371,7 +371,7 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
 TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ShootingRange range({});
     ASSERT_NE(sounds.darknessChannel, nullptr);
-    darkness->position = player->position - glm::vec3(0, 0, 20);
+    level.darkness->position = level.player->position - glm::vec3(0, 0, 20);
     deltaTime = 0.01;
     updateScene();
     float volume = sounds.darknessChannel->volume();
@@ -385,7 +385,7 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     updateScene();
     volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);
-    darkness->position = player->position - glm::vec3(0, 0, 60);
+    level.darkness->position = level.player->position - glm::vec3(0, 0, 60);
     updateScene();
     volume = sounds.darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);

@@ -25,10 +25,10 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
 scene::Enemy* makeEnemy(int number, float x, float y, float z) {
     const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
     const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
-    enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, graphics.meshShader, number));
-    enemies.back()->setUp(graphics.projectionMatrix);
-    enemies.back()->createBody(x, y, z, physics.dynamicsWorld);
-    return enemies.back();
+    level.enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, graphics.meshShader, number));
+    level.enemies.back()->setUp(graphics.projectionMatrix);
+    level.enemies.back()->createBody(x, y, z, physics.dynamicsWorld);
+    return level.enemies.back();
 }
 
 glm::vec3 origin(const btRigidBody* body) {

@@ -31,7 +31,7 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         EXPECT_EQ(graphics.previousViewProjectionMatrix, glm::mat4(1.0f));
         // The flashlight starts at the player, and the mesh shader has its fixed uniforms.
         EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
-                  player->position);
+                  level.player->position);
         EXPECT_FLOAT_EQ(graphics.flashlight->power, 100.0f);
         EXPECT_FLOAT_EQ(graphics.flashlight->outerAngle, 0.88f);
         float shininess = 0, power = 0, specular[3] = {0, 0, 0};
@@ -54,10 +54,10 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
     glFinish();
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsTexture(scene));
-    EXPECT_EQ(player, nullptr);
+    EXPECT_EQ(level.player, nullptr);
     EXPECT_EQ(physics.dynamicsWorld, nullptr);
-    EXPECT_TRUE(enemies.empty());
-    EXPECT_TRUE(wallMeshes.empty());
+    EXPECT_TRUE(level.enemies.empty());
+    EXPECT_TRUE(level.wallMeshes.empty());
     EXPECT_EQ(graphics.sceneFramebuffer, 0u);
 }
 
@@ -67,16 +67,16 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     GameFolder folder;
     GameWorld world(true);
     const std::string startValues = testing_support::describePlayValues();
-    const size_t enemyCount = enemies.size();
+    const size_t enemyCount = level.enemies.size();
     const int bodies = physics.dynamicsWorld->getNumCollisionObjects();
-    const glm::vec3 playerStart = player->position, darknessStart = darkness->position;
+    const glm::vec3 playerStart = level.player->position, darknessStart = level.darkness->position;
     // A game played and lost: an enemy shot, health gone, the darkness at the player, options
     // switched, the bar gone.
-    enemies.back()->removeFromWorld(physics.dynamicsWorld);
-    delete enemies.back();
-    enemies.pop_back();
-    player->setHealth(0);
-    darkness->position = playerStart;
+    level.enemies.back()->removeFromWorld(physics.dynamicsWorld);
+    delete level.enemies.back();
+    level.enemies.pop_back();
+    level.player->setHealth(0);
+    level.darkness->position = playerStart;
     game.phase = GamePhase::Lost;
     celShadingOn = showFps = true;
     horizontalAngle = 2.0f;
@@ -85,11 +85,11 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
 
     world.playAgain();
     EXPECT_EQ(testing_support::describePlayValues(), startValues);
-    EXPECT_EQ(enemies.size(), enemyCount);
+    EXPECT_EQ(level.enemies.size(), enemyCount);
     EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), bodies);
-    EXPECT_EQ(player->health, 10);
-    EXPECT_EQ(player->position, playerStart);
-    EXPECT_EQ(darkness->position, darknessStart);
+    EXPECT_EQ(level.player->health, 10);
+    EXPECT_EQ(level.player->position, playerStart);
+    EXPECT_EQ(level.darkness->position, darknessStart);
     ASSERT_NE(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::findBar("Player")->rows.size(), 5u);
     ASSERT_NE(sounds.darknessChannel, nullptr);

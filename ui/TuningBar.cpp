@@ -77,7 +77,7 @@ void toggleCelShading() {
 
 void toggleDarknessMoving() {
     darknessMoving = !darknessMoving;
-    if (darkness) darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
+    if (level.darkness) level.darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
 }
 
 void applyBlending() {

@@ -173,10 +173,10 @@ GameWorld::GameWorld(bool withRenderer) {
 }
 
 void GameWorld::loadLevel() {
-    brelt::loadLevel(1);
-    if (!brelt::graphics.flashlight && brelt::player)
-        brelt::graphics.flashlight = new brelt::SpotLight{{brelt::player->position.x, brelt::player->position.y,
-                                                  brelt::player->position.z},
+    brelt::loadLevel(brelt::levelPath(1));
+    if (!brelt::graphics.flashlight && brelt::level.player)
+        brelt::graphics.flashlight = new brelt::SpotLight{{brelt::level.player->position.x, brelt::level.player->position.y,
+                                                  brelt::level.player->position.z},
                                                  {0, 0, 1}, {1, 1, 1}, 100.0f, 10.0f, 0.96f, 0.88f};
 }
 

@@ -47,21 +47,21 @@ int main(int argc, char** argv) {
             game.phase = GamePhase::Lost;
             world.playAgain();
         }
-        std::printf("played again %d times: player %d enemies %zu health %d\n", times, player != nullptr,
-                    enemies.size(), player ? player->health : -1);
+        std::printf("played again %d times: player %d enemies %zu health %d\n", times, level.player != nullptr,
+                    level.enemies.size(), level.player ? level.player->health : -1);
         return 0;
     }
     if (scenario == "level") {
         testing_support::GameWorld world;
         world.loadLevel();
-        std::printf("player %d darkness %d enemies %zu walls %zu floors %zu crates %zu\n", player != nullptr,
-                    darkness != nullptr, enemies.size(), wallMeshes.size(), floorMeshes.size(), crateMeshes.size());
+        std::printf("player %d darkness %d enemies %zu walls %zu floors %zu crates %zu\n", level.player != nullptr,
+                    level.darkness != nullptr, level.enemies.size(), level.wallMeshes.size(), level.floorMeshes.size(), level.crateMeshes.size());
         return 0;
     }
     if ((scenario == "first-mesh" || scenario == "meshes") && argc == 3) {
         testing_support::GameWorld world;
         if (scenario == "first-mesh") loadFirstMesh(argv[2]);
-        else wallMeshes = loadMeshes(argv[2], graphics.meshShader, physics.dynamicsWorld, wallMeshes);
+        else level.wallMeshes = loadMeshes(argv[2], graphics.meshShader, physics.dynamicsWorld, level.wallMeshes);
         std::printf("imported\n");
         return 0;
     }
