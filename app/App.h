@@ -4,6 +4,8 @@
 
 #include "state/State.h"
 
+struct GLFWwindow;
+
 namespace brelt {
 
 class GLDebugDrawer;
@@ -37,9 +39,20 @@ struct FrameClock {
 // then the mixer.
 void updateScene();
 
-// The frame's movement and footsteps for the keys held: a footstep once the interval has passed.
-struct MovementKeys;
-void movementAndFootsteps(const MovementKeys& keys);
+// ---- The player's devices ----
+// Listens to the window's key and button events.
+void startControls(GLFWwindow* window);
+// The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
+// window's centre), the events since then (polled here) and the keys and button held now.
+FrameActions readControls(GLFWwindow* window);
+// A key event as the window reports it (GLFW key and action): presses of Escape, Enter and F2 to
+// F11 count for the next frame.
+void noteKeyEvent(int glfwKey, int action);
+// The view's turn for a pointer motion of (dx, dy) pixels: to the right turns right, up looks up.
+glm::vec2 mouseTurn(double dx, double dy);
+
+// The frame's movement and footsteps: a footstep once the interval has passed.
+void movementAndFootsteps(const FrameActions& actions);
 // The frame's shot: fires (with its sound) while the button is down once the cooldown has passed.
 void shooting(bool buttonDown);
 

@@ -75,27 +75,6 @@ void rememberGlfwError(int, const char* description) {
     fatalError(glfwReason.empty() ? std::string(message) : std::string(message) + ": " + glfwReason);
 }
 
-// Presses seen as events since the last frame, so that a press shorter than a frame is not lost:
-// at a few frames per second (or while the first frames compile their shaders) press and release
-// may both fall between two frames. Key repeats are not presses.
-struct FramePresses {
-    bool escape = false;
-    bool leftButton = false;
-    bool enter = false;
-};
-FramePresses presses;
-
-void onKey(GLFWwindow*, int key, int, int action, int) {
-    if (action != GLFW_PRESS) return;
-    if (key == GLFW_KEY_ESCAPE) presses.escape = true;
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) presses.enter = true;
-    noteKeyPress(key);
-}
-
-void onMouseButton(GLFWwindow*, int button, int action, int) {
-    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) presses.leftButton = true;
-}
-
 // GLEW's start-up may leave errors from probing; they are not the game's. A context that keeps
 // reporting (a lost one reports forever) must not hang start-up, so the drain is bounded.
 constexpr int maxStartUpGlErrors = 64;
@@ -129,8 +108,7 @@ GLFWwindow* openWindow(bool windowed) {
     glfwSwapInterval(1); // a fast GPU waits for the display instead of drawing thousands of frames
     // With no window manager nobody gives the window focus, and cursor moves and key reads need it.
     glfwFocusWindow(window);
-    glfwSetKeyCallback(window, onKey);
-    glfwSetMouseButtonCallback(window, onMouseButton);
+    startControls(window);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) fatalError("Failed to initialize glew");
     for (int i = 0; i < maxStartUpGlErrors && glGetError() != GL_NO_ERROR; ++i) {}
@@ -176,9 +154,9 @@ double FrameClock::advance(double now) {
     return std::clamp(seconds, 0.0, longestFrameSeconds);
 }
 
-void movementAndFootsteps(const MovementKeys& keys) {
-    if (keys.any()) {
-        applyMovementKeys(keys);
+void movementAndFootsteps(const FrameActions& actions) {
+    if (actions.moves()) {
+        applyMovement(actions);
         if (footstepTimer > footstepInterval) {
             playFootstep();
             footstepTimer = 0.0f;
@@ -230,15 +208,13 @@ int runGame(const LaunchOptions& options) {
         renderFrame();
         ui::drawBars(); // over the frame
 
-        mouseLook(window);
-        glfwPollEvents();
-        movementAndFootsteps(readMovementKeys(window));
-        shooting(presses.leftButton || glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
-        presses.leftButton = false;
-        updateTuningBar(window);
-        const bool keepRunning =
-            !presses.escape && glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_RELEASE && !quitRequested;
-        presses.escape = false;
+        const FrameActions actions = readControls(window);
+        turnView(actions.turn);
+        movementAndFootsteps(actions);
+        shooting(actions.fire);
+        applySprint(actions.sprint);
+        updateTuningBar(actions);
+        const bool keepRunning = !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
         // Nothing moves while the first frames are being made (their shaders compile for seconds
@@ -248,11 +224,10 @@ int runGame(const LaunchOptions& options) {
         if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
         if (!keepRunning) break;
         // Enter on the win or lose picture: the level afresh, as start-up made it.
-        if (presses.enter && game.over()) {
+        if (actions.playAgain && game.over()) {
             playAgain();
             clock = FrameClock{};
         }
-        presses.enter = false;
     }
 
     tearDown();

@@ -36,7 +36,7 @@ void placeCamera(int frame, int frames) {
     level.player->position = glm::mix(points[i], points[i + 1], segment - float(i));
     horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
     verticalAngle = 0.0f;
-    mouseLookAt(512.0, 384.0);
+    turnView({0.0f, 0.0f});
     glUseProgram(graphics.meshShader->program);
     placeFlashlight();
 }
@@ -146,7 +146,7 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
     sprinting = celShadingOn = false;
     horizontalAngle = 1.5708f;
     verticalAngle = 0.0f;
-    mouseLookAt(512.0, 384.0);
+    turnView({0.0f, 0.0f});
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();

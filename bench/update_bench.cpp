@@ -96,13 +96,13 @@ void measure(const char* name, const std::string* levelText) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count(),
                 residentMegabytes() - memoryBefore);
     level.darkness->speed = 0.0f; // the run is not cut short by the darkness
-    mouseLookAt(512.0, 384.0);
-    MovementKeys walk;
-    walk.w = true;
+    turnView({0.0f, 0.0f});
+    FrameActions walk;
+    walk.moveForward = 1.0f;
     auto frame = [&] {
         deltaTime = 1.0 / 60.0;
         updateScene();
-        applyMovementKeys(walk);
+        applyMovement(walk);
     };
     for (int i = 0; i < 120; ++i) frame(); // settle the bodies
     const int frames = 600;

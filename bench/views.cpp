@@ -42,7 +42,7 @@ void look(const glm::vec3& eye, float horizontal, float vertical) {
     level.player->position = eye;
     horizontalAngle = horizontal;
     verticalAngle = vertical;
-    mouseLookAt(screenWidth / 2.0, screenHeight / 2.0);
+    turnView({0.0f, 0.0f});
     glUseProgram(graphics.meshShader->program);
     placeFlashlight();
 }

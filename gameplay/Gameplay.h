@@ -9,7 +9,6 @@
 class btIDebugDraw;
 class btManifoldPoint;
 struct btCollisionObjectWrapper;
-struct GLFWwindow;
 
 namespace brelt {
 
@@ -34,28 +33,20 @@ void placeFlashlight();
 // (-1: none).
 glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, float surfaceDistance);
 
-// ---- Input and camera ----
-struct MovementKeys {
-    bool w = false, a = false, s = false, d = false, space = false;
-    bool any() const { return w || a || s || d || space; }
-};
-MovementKeys readMovementKeys(GLFWwindow* window);
-// Turns the view by the cursor's offset from the screen centre (512, 384).
-void mouseLookAt(double x, double y);
-// Turns the view by the pointer's motion since the last frame, then puts it back at the window's
-// centre.
-void mouseLook(GLFWwindow* window);
-bool anyMovementKeyDown(GLFWwindow* window);
+// ---- The frame's actions on the player ----
+// Turns the view by `turn` (radians: x to the left, y up), the pitch held within 1.4 of level.
+void turnView(glm::vec2 turn);
 // The controller velocity of one movement key ('W', 'A', 'S' or 'D') for the current view.
 glm::vec3 keyVelocity(char key);
-// The frame's controller velocity for the keys held: their velocities summed, no faster than
-// `moveSpeed`.
-glm::vec3 movementVelocity(const MovementKeys& keys);
-// One controller step at that velocity (none without a direction key), and the jump.
-void applyMovementKeys(const MovementKeys& keys);
-void applyMovementKeys(GLFWwindow* window);
-// The controller step of a frame without movement keys.
+// The frame's controller velocity for the movement axes: the keys' velocities weighted by the
+// axes and summed, no faster than `moveSpeed` times the axes' length (at most 1).
+glm::vec3 movementVelocity(const FrameActions& actions);
+// One controller step at that velocity (none without movement), and the jump.
+void applyMovement(const FrameActions& actions);
+// The controller step of a frame without movement.
 void idleStep();
+// Left Shift held (or its like): sprint speed, quicker footsteps, louder breathing, the blur.
+void applySprint(bool held);
 
 // ---- Rules ----
 void fireShot();

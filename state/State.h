@@ -47,6 +47,27 @@ extern double cursorX, cursorY;
 extern float horizontalAngle, verticalAngle;
 extern float moveSpeed;
 
+// ---- One frame's actions ----
+// The function keys pressed since the last frame: each press acts once, however short, and a key
+// held down does not repeat.
+struct FunctionKeys {
+    bool f2 = false, f3 = false, f4 = false, f5 = false;
+    bool f7 = false, f8 = false, f9 = false, f10 = false, f11 = false;
+};
+// What the player asks of one frame, whatever device gave it: the frame loop makes it from the
+// window's keys, mouse and buttons; gameplay and the bar read it, never the window.
+struct FrameActions {
+    // Forward and to the right, each -1 to 1: a key gives a whole step, a part moves that much
+    // slower.
+    float moveForward = 0.0f, moveRight = 0.0f;
+    // How far the view turns in this frame, in radians: x to the left, y up.
+    glm::vec2 turn{0.0f};
+    bool jump = false, fire = false, sprint = false;
+    FunctionKeys toggles;
+    bool quit = false, playAgain = false;
+    bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
+};
+
 // ---- Where the game stands ----
 // Only the rules change it (gameplay's decidePhase); the frame loop, the renderer's picture, the
 // bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the

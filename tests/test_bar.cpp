@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 
@@ -27,7 +28,9 @@ struct Keys : FunctionKeys {
 // One frame with these presses.
 void act(const FunctionKeys& keys) {
     deltaTime = 0.2;
-    updateTuningBarWith(keys);
+    FrameActions actions;
+    actions.toggles = keys;
+    updateTuningBar(actions);
 }
 
 const ui::Bar& playerBar() {
@@ -148,29 +151,44 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
 }
 
 // Presses come from the window's key events: each acts once in the next frame, however short it
-// was, and a key held down (the window reports repeats, not presses) acts once.
+// was, and a key held down (the window reports repeats, not presses) acts once. Left Shift sprints
+// in every frame it is held.
 TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     GLFWwindow* window = testing_support::glContext();
+    const auto frame = [&] {
+        const FrameActions actions = readControls(window);
+        updateTuningBar(actions);
+        return actions;
+    };
     const bool before = celShadingOn;
-    noteKeyPress(GLFW_KEY_F7); // pressed and released between two frames
-    updateTuningBar(window);
+    noteKeyEvent(GLFW_KEY_F7, GLFW_PRESS); // pressed and released between two frames
+    noteKeyEvent(GLFW_KEY_F7, GLFW_RELEASE);
+    frame();
     EXPECT_NE(celShadingOn, before);
-    for (int frame = 0; frame < 50; ++frame) updateTuningBar(window); // no further presses
+    for (int i = 0; i < 50; ++i) { // held: the window reports repeats only
+        noteKeyEvent(GLFW_KEY_F7, GLFW_REPEAT);
+        frame();
+    }
     EXPECT_NE(celShadingOn, before);
-    noteKeyPress(GLFW_KEY_F7);
-    noteKeyPress(GLFW_KEY_F2);
-    noteKeyPress(GLFW_KEY_A); // not a function key
-    updateTuningBar(window);
+    noteKeyEvent(GLFW_KEY_F7, GLFW_PRESS);
+    noteKeyEvent(GLFW_KEY_F2, GLFW_PRESS);
+    noteKeyEvent(GLFW_KEY_A, GLFW_PRESS); // not a function key
+    EXPECT_FALSE(frame().playAgain);
     EXPECT_EQ(celShadingOn, before);
     EXPECT_TRUE(showFps);
+    noteKeyEvent(GLFW_KEY_ENTER, GLFW_PRESS);
+    noteKeyEvent(GLFW_KEY_ESCAPE, GLFW_PRESS);
+    const FrameActions enter = frame();
+    EXPECT_TRUE(enter.playAgain && enter.quit);
+    const FrameActions next = frame();
+    EXPECT_FALSE(next.playAgain || next.quit) << "a press counts in one frame";
 
-    // Left Shift acts in every frame it is held.
-    updateTuningBarWith(Keys().with(&FunctionKeys::leftShift));
+    applySprint(true);
     EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.2f);
     EXPECT_FLOAT_EQ(sounds.breathingVolume, 1.0f);
     EXPECT_TRUE(sprinting);
-    updateTuningBarWith(FunctionKeys{});
+    applySprint(false);
     EXPECT_FLOAT_EQ(moveSpeed, 10.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.4f);
     EXPECT_FLOAT_EQ(sounds.breathingVolume, 0.5f);

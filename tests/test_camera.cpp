@@ -32,11 +32,11 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance) {
 
 TEST(Camera, MouseLookFromTheCentre) {
     LoosePlayer p;
-    mouseLookAt(512.0, 384.0);
+    turnView({0.0f, 0.0f});
     expectVec(level.player->viewDirection, {0, 0, 1}, 1e-6f);
     expectVec(level.player->upVector, {0, 0.9999997f, 0}, 1e-5f);
     // Mouse to the right turns right (yaw decreases); up raises the view.
-    mouseLookAt(612.0, 334.0);
+    turnView(mouseTurn(100.0, -50.0));
     EXPECT_NEAR(horizontalAngle, -0.5f, 1e-6);
     EXPECT_NEAR(verticalAngle, 0.25f, 1e-6);
     EXPECT_NEAR(glm::length(level.player->viewDirection), 1.0f, 1e-5);
@@ -45,19 +45,19 @@ TEST(Camera, MouseLookFromTheCentre) {
 
 TEST(Camera, PitchStaysWithinLimits) {
     LoosePlayer p;
-    for (double y : {-100000.0, 384.0 - 100.0, 100000.0, 384.0 + 3000.0, -50.0}) {
-        mouseLookAt(512.0, y);
+    for (double dy : {-100000.0, -100.0, 100000.0, 3000.0, -434.0}) {
+        turnView(mouseTurn(0.0, dy));
         EXPECT_LE(verticalAngle, 1.4f);
         EXPECT_GE(verticalAngle, -1.4f);
     }
-    mouseLookAt(512.0, -100000.0);
+    turnView(mouseTurn(0.0, -100000.0));
     EXPECT_FLOAT_EQ(verticalAngle, 1.4f);
     EXPECT_NEAR(level.player->viewDirection.y, std::sin(1.4), 1e-6);
 }
 
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
-    mouseLookAt(612.0, 334.0);
+    turnView(mouseTurn(100.0, -50.0));
     const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
     expectVec(ray.direction, level.player->viewDirection, 1e-4f);
     expectVec(ray.origin, level.player->position + 0.01f * level.player->viewDirection, 1e-3f);
@@ -66,7 +66,7 @@ TEST(Camera, PickRayRunsAlongTheView) {
 
 TEST(Camera, ViewPutsTheEyeAtTheOriginLookingDownMinusZ) {
     LoosePlayer p;
-    mouseLookAt(512.0, 384.0);
+    turnView({0.0f, 0.0f});
     // The eye maps to the origin of view space, and the view direction to -z.
     const glm::vec4 eye = cameraView() * glm::vec4(level.player->position, 1.0f);
     expectVec(glm::vec3(eye), {0, 0, 0}, 1e-5f);

@@ -257,14 +257,13 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
         while (next + 1 < waypoints.size() && glm::distance(here, waypoints[next]) < 3.0f) ++next;
         const glm::vec2 to = waypoints[next] - here;
         horizontalAngle = std::atan2(to.x, to.y);
-        mouseLookAt(512.0, 384.0);
-        MovementKeys keys;
-        keys.w = true;
+        turnView({0.0f, 0.0f});
+        FrameActions keys;
+        keys.moveForward = 1.0f;
         // Side-step round a crate in the way, to one side and then the other.
-        keys.d = stuck > 0 && episodes % 2 == 1;
-        keys.a = stuck > 0 && episodes % 2 == 0;
+        if (stuck > 0) keys.moveRight = episodes % 2 == 1 ? 1.0f : -1.0f;
         updateScene();
-        applyMovementKeys(keys);
+        applyMovement(keys);
         if (glm::distance(level.player->position, last) < 0.05f && stuck == 0) {
             stuck = 20;
             ++episodes;

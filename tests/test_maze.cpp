@@ -145,7 +145,7 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         playerHeight = level.player->position.y;
         horizontalAngle = std::atan2(push.inward.x, push.inward.y);
         verticalAngle = 0.0f;
-        mouseLookAt(512.0, 384.0);
+        turnView({0.0f, 0.0f});
         moveSpeed = 20.0f; // sprinting
         // The nearest enemy comes from behind; the others wait where they are.
         // The next enemy in turn comes from behind, unless another already stands there; the
@@ -166,10 +166,10 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         physics.dynamicsWorld->performDiscreteCollisionDetection();
         for (int i = 0; i < framesPerPush; ++i) {
             deltaTime = frameTime;
-            MovementKeys keys;
-            keys.w = true;
+            FrameActions keys;
+            keys.moveForward = 1.0f;
             // The second half slides along the wall: forward and sideways.
-            if (i > framesPerPush / 2) (i / 10 % 2 ? keys.a : keys.d) = true;
+            if (i > framesPerPush / 2) keys.moveRight = i / 10 % 2 ? -1.0f : 1.0f;
             movementAndFootsteps(keys);
             updateScene();
             level.player->health = 10; // nothing ends this run

@@ -32,14 +32,14 @@ struct PlayerOnFloor {
         }
         level.player = new scene::Player(start.x, start.y, start.z);
         scene::setUpPlayerPhysics();
-        mouseLookAt(512.0, 384.0); // view along +z
+        turnView({0.0f, 0.0f}); // view along +z
     }
 
     // Frames as the game runs them: movement or idle step, then the world step, then the sync.
-    void frames(int count, MovementKeys keys = {}, double dt = 1.0 / 60.0) {
+    void frames(int count, FrameActions actions = {}, double dt = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) {
             deltaTime = dt;
-            if (keys.any()) applyMovementKeys(keys);
+            if (actions.moves()) applyMovement(actions);
             else idleStep();
             stepPhysics(dt);
             level.player->update(dt);
@@ -85,12 +85,12 @@ TEST(Player, JumpRisesByTheControllerHeightAndNotAgainInTheAir) {
     PlayerOnFloor scene({0, 5.5, 0});
     scene.frames(120);
     const float ground = level.player->position.y;
-    MovementKeys space;
-    space.space = true;
+    FrameActions space;
+    space.jump = true;
     float top = ground;
     scene.frames(1, space);
     for (int i = 0; i < 90; ++i) {
-        scene.frames(1, i == 10 ? space : MovementKeys{}); // a second jump while rising
+        scene.frames(1, i == 10 ? space : FrameActions{}); // a second jump while rising
         top = std::max(top, level.player->position.y);
     }
     const double expected = 15.0 * 15.0 / (2.0 * 29.4);
@@ -102,8 +102,8 @@ TEST(Player, WalksTenUnitsInOneSecondAndWallsStopIt) {
     PlayerOnFloor open({0, 5.5, 0});
     open.frames(60);
     const glm::vec3 before = level.player->position;
-    MovementKeys w;
-    w.w = true;
+    FrameActions w;
+    w.moveForward = 1.0f;
     open.frames(60, w);
     EXPECT_NEAR(level.player->position.z - before.z, 10.0, 0.5);
     EXPECT_NEAR(level.player->position.x - before.x, 0.0, 0.1);
@@ -112,40 +112,42 @@ TEST(Player, WalksTenUnitsInOneSecondAndWallsStopIt) {
 TEST(Player, WallStopsWalking) {
     PlayerOnFloor walled({0, 5.5, 0}, testing_support::boxObj(-20, 0, 8, 20, 12, 9, "wall"));
     walled.frames(60);
-    MovementKeys w;
-    w.w = true;
+    FrameActions w;
+    w.moveForward = 1.0f;
     walled.frames(120, w);
     EXPECT_LT(level.player->position.z, 8.0 - 0.9);
     EXPECT_GT(level.player->position.z, 5.0);
 }
 
-// Two keys at once go no faster than one: a second of any combination of direction keys, in any
-// direction of view, covers the walking distance (W and D at 45 degrees used to cover 14).
+// Forward and sideways at once go no faster than forward alone: a second of any pair of movement
+// axes, in any direction of view, covers the walking distance times the axes' length, at most 1
+// (W and D at 45 degrees used to cover 14). The keyboard's whole steps keep today's speeds; a part
+// of an axis (a stick half pushed) moves that much slower.
 TEST(Player, NoDirectionOfMovementIsFasterThanStraightAhead) {
     const struct {
-        const char* keys;
+        const char* name;
+        float forward, right;
         float turn; // radians from +z
-    } cases[] = {{"W", 0.0f}, {"WD", 0.0f}, {"WD", 0.785f}, {"WA", -0.785f}, {"SD", 2.0f}, {"AD", 1.0f},
-                 {"SA", 0.3f}, {"WSD", 0.0f}};
+        float expected; // units covered in the second
+    } cases[] = {{"W", 1, 0, 0.0f, 10}, {"W+D", 1, 1, 0.0f, 10}, {"W+D turned", 1, 1, 0.785f, 10},
+                 {"W+A", 1, -1, -0.785f, 10}, {"S+D", -1, 1, 2.0f, 10}, {"A+D", 0, 0, 1.0f, 0},
+                 {"S+A", -1, -1, 0.3f, 10}, {"W+S+D", 0, 1, 0.0f, 10}, {"half forward", 0.5f, 0, 0.0f, 5},
+                 {"a stick at 0.3, 0.4", 0.3f, 0.4f, 1.0f, 5}, {"a stick at -0.6, 0.8", -0.6f, 0.8f, 0.0f, 10},
+                 {"beyond the stick's range", 3, 0, 0.0f, 10}};
     for (const auto& c : cases) {
         PlayerOnFloor open({0, 5.5, 0});
         open.frames(60);
         horizontalAngle = c.turn;
-        mouseLookAt(512.0, 384.0);
+        turnView({0.0f, 0.0f});
         moveSpeed = walkSpeed;
-        const std::string held = c.keys;
-        MovementKeys keys;
-        keys.w = held.find('W') != std::string::npos;
-        keys.a = held.find('A') != std::string::npos;
-        keys.s = held.find('S') != std::string::npos;
-        keys.d = held.find('D') != std::string::npos;
+        FrameActions actions;
+        actions.moveForward = c.forward;
+        actions.moveRight = c.right;
         const glm::vec3 before = level.player->position;
-        open.frames(60, keys);
+        open.frames(60, actions);
         const float travelled = glm::length(glm::vec2(level.player->position.x - before.x, level.player->position.z - before.z));
-        // A and D together cancel out; every other set goes the walking speed.
-        const float expected = held == "AD" ? 0.0f : walkSpeed;
-        EXPECT_NEAR(travelled, expected, 0.5) << c.keys << " turned " << c.turn;
-        EXPECT_LE(glm::length(movementVelocity(keys)), walkSpeed + 1e-4f) << c.keys;
+        EXPECT_NEAR(travelled, c.expected, 0.5) << c.name << " turned " << c.turn;
+        EXPECT_LE(glm::length(movementVelocity(actions)), walkSpeed + 1e-4f) << c.name;
     }
 }
 
@@ -155,12 +157,12 @@ TEST(Player, MovementKeyVelocities) {
     EXPECT_NEAR(keyVelocity('W').z, 10.0, 1e-4);
     EXPECT_NEAR(keyVelocity('D').x, -10.0, 1e-2); // looking along +z, right is -x
     EXPECT_NEAR(keyVelocity('A').x, 10.0, 1e-2);
-    mouseLookAt(512.0, 384.0 - 0.5 / 0.005); // look up by 0.5 rad
+    turnView({0.0f, 0.5f}); // look up by 0.5 rad
     EXPECT_NEAR(keyVelocity('S').y, 10.0 * std::sin(0.5), 1e-3); // S while looking up rises
     EXPECT_NEAR(keyVelocity('W').y, 0.0, 1e-6);
     EXPECT_NEAR(keyVelocity('W').z, 10.0 * std::cos(0.5), 1e-3);
-    MovementKeys none;
-    EXPECT_FALSE(none.any());
-    none.space = true;
-    EXPECT_TRUE(none.any()); // Space counts as a movement key
+    FrameActions none;
+    EXPECT_FALSE(none.moves());
+    none.jump = true;
+    EXPECT_TRUE(none.moves()); // a jump counts as movement
 }

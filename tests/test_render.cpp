@@ -50,11 +50,12 @@ struct RenderLevel {
         folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n");
         world = std::make_unique<GameWorld>(true);
         deleteTuningBars(); // the bar is not part of these pictures
-        look(512.0);
+        look(0.0f);
     }
 
-    void look(double cursorXPosition) {
-        mouseLookAt(cursorXPosition, 384.0);
+    // Turns the view to the left by that many radians.
+    void look(float left) {
+        turnView({left, 0.0f});
         glUseProgram(graphics.meshShader->program);
         placeFlashlight();
         glUseProgram(graphics.simpleShader->program); // as the previous frame's last pass leaves it
@@ -251,7 +252,7 @@ TEST(Render, TheLampKeepsTheTextureOfAFaceAtArmsLength) {
 // none on the end pictures.
 TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
     RenderLevel scene(pole, lowFinish);
-    scene.look(512.0 - (M_PI / 2) / 0.005); // along +x, past the wall: nothing lit ahead
+    scene.look(float(M_PI / 2)); // along +x, past the wall: nothing lit ahead
     auto grey = [](const Frame& f, int x, int y) {
         const size_t i = size_t(3 * (y * 1024 + x));
         return std::max({f[i], f[i + 1], f[i + 2]}) - std::min({f[i], f[i + 1], f[i + 2]}) < 8 && f[i] > 190;
@@ -384,7 +385,7 @@ TEST(Render, CelShadingFlattensColours) {
     // Sprinting, with the view turning: the blurred image goes through the cel shading too.
     celShadingOn = sprinting = true;
     scene.render(); // the blur's first frame compares with the identity
-    scene.look(512.0 + 12.0);
+    scene.look(mouseTurn(12.0, 0.0).x);
     const Frame sprintingCel = scene.render();
     dump(sprintingCel, "cel-sprinting");
     celShadingOn = sprinting = false;
@@ -398,7 +399,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     scene.render(); // the first blurred frame compares with the identity
     const Frame still = scene.render();
     EXPECT_LT(meanDifference(plain, still), 0.002);
-    scene.look(512.0 + 12.0); // a turn of 0.06 rad
+    scene.look(mouseTurn(12.0, 0.0).x); // a turn of 0.06 rad
     sprinting = false;
     const Frame turnedPlain = scene.render();
     sprinting = true;
@@ -409,7 +410,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
     level.player->position.x += 0.4f;
-    scene.look(512.0 + 12.0);
+    scene.look(mouseTurn(12.0, 0.0).x);
     sprinting = false;
     const Frame steppedPlain = scene.render();
     sprinting = true;

@@ -41,7 +41,7 @@ struct ShootingRange {
         for (const auto& [x, z] : enemyPlaces) enemyLines += std::to_string(x) + "\n9\n" + std::to_string(z) + "\n";
         folder.write("Brelt/level1.blt", enemiesFirst ? enemyLines + playerAndDarkness : playerAndDarkness + enemyLines);
         world = std::make_unique<GameWorld>(true);
-        mouseLookAt(512.0, 384.0);
+        turnView({0.0f, 0.0f});
     }
 };
 
@@ -67,7 +67,7 @@ TEST(Shooting, HitsTheNearestEnemyThenTheOneBehindIt) {
     fireShot(); // now the wall: the text stays
     EXPECT_EQ(tuningBar.enemyText, "1");
     EXPECT_EQ(numbers(), (std::vector<int>{2}));
-    mouseLookAt(512.0, -100000.0); // straight up into open space
+    turnView({0.0f, 10.0f}); // straight up into open space
     fireShot();
     EXPECT_EQ(tuningBar.enemyText, "none selected");
 }
@@ -95,7 +95,7 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
         e->syncMeshes(e->body, 0.0);
         horizontalAngle = std::atan2(c.across, 20.0f);
         verticalAngle = -std::atan2(c.down, 20.0f);
-        mouseLookAt(512.0, 384.0);
+        turnView({0.0f, 0.0f});
         fireShot();
         EXPECT_EQ(level.enemies.empty(), c.hits) << c.aim;
         EXPECT_EQ(tuningBar.enemyText, c.hits ? "0" : "none selected") << c.aim;
@@ -129,7 +129,7 @@ TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
     // The free sphere in front of enemy 1 stops the shot too.
     physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(13, 5, 15)));
     physics.dynamicsWorld->updateAabbs();
-    mouseLookAt(512.0 - std::atan2(6.0, 10.0) / 0.005, 384.0); // turn left towards (16, 5, 20)
+    turnView({float(std::atan2(6.0, 10.0)), 0.0f}); // turn left towards (16, 5, 20)
     fireShot();
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
     physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 50, 0)));
@@ -307,7 +307,7 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     placeFlashlight();
     EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
               level.player->position - glm::vec3(0, 0.5f, 0));
-    mouseLookAt(512.0, 384.0);
+    turnView({0.0f, 0.0f});
     placeFlashlight();
     const glm::vec3 p = level.player->position;
     EXPECT_NEAR(graphics.flashlight->position[0], p.x - 0.8f, 1e-5);
@@ -315,7 +315,7 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     EXPECT_NEAR(graphics.flashlight->position[2], p.z, 1e-3);
     EXPECT_NEAR(graphics.flashlight->target[2], 1.0f, 1e-6);
     // Looking up, the flashlight stays beside the eye, 0.8 to the right.
-    mouseLookAt(512.0, 384.0 - 200.0);
+    turnView({0.0f, 1.0f});
     placeFlashlight();
     EXPECT_NEAR(std::hypot(graphics.flashlight->position[0] - p.x, graphics.flashlight->position[2] - p.z), 0.8, 1e-3);
 }
@@ -347,8 +347,8 @@ TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
 // movement, at volume 0.5; standing still lets the timer run up to the interval and no further.
 TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     ShootingRange range({});
-    MovementKeys walk;
-    walk.w = true;
+    FrameActions walk;
+    walk.moveForward = 1.0f;
     deltaTime = 0.05;
     movementAndFootsteps(walk);
     EXPECT_EQ(sounds.footstepChannel, nullptr);
@@ -361,7 +361,7 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
     level.player->update(0.0);
     EXPECT_GT(level.player->position.z, 10.0f); // the steps moved the player along the view
-    for (int i = 0; i < 20; ++i) movementAndFootsteps(MovementKeys{});
+    for (int i = 0; i < 20; ++i) movementAndFootsteps(FrameActions{});
     EXPECT_GT(footstepTimer, 0.4f);
     EXPECT_LE(footstepTimer, 0.45f + 1e-6f);
 }
@@ -379,9 +379,7 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     EXPECT_GT(volume, 0.5f);
     volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
-    FunctionKeys sprint;
-    sprint.leftShift = true;
-    updateTuningBarWith(sprint);
+    applySprint(true);
     updateScene();
     volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);

@@ -1,10 +1,8 @@
-// The "Player" bar: its rows, the sprint key and the function keys that switch options.
+// The "Player" bar: its rows and the function keys that switch options.
 #include "ui/Ui.h"
 #include "state/State.h"
 #include "content/Content.h"
 #include "scene/Scene.h"
-
-#include <GLFW/glfw3.h>
 
 namespace brelt {
 
@@ -48,16 +46,6 @@ template <typename Apply> void forBarTextures(Apply apply) {
     for (const TextureFile& file : textureFiles)
         if (file.followsBar && textures.*file.slot) apply(*(textures.*file.slot));
 }
-
-void applySprint(bool held) {
-    moveSpeed = held ? sprintSpeed : walkSpeed;
-    footstepInterval = held ? sprintFootstepInterval : walkFootstepInterval;
-    sounds.breathingVolume = held ? sprintBreathingVolume : walkBreathingVolume;
-    sprinting = held;
-}
-
-// Function-key presses reported by the window since the last frame; each acts once.
-FunctionKeys pendingPresses;
 
 void cycleTextureSampling() {
     tuningBar.textureSamplingText = tuningBar.textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
@@ -157,25 +145,8 @@ void resizeBar() {
     tuningBar.tweakBar->setSize(barWidth, tuningBar.barHeight);
 }
 
-void noteKeyPress(int glfwKey) {
-    static const std::pair<int, bool FunctionKeys::*> keys[] = {
-        {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
-        {GLFW_KEY_F5, &FunctionKeys::f5}, {GLFW_KEY_F7, &FunctionKeys::f7},   {GLFW_KEY_F8, &FunctionKeys::f8},
-        {GLFW_KEY_F9, &FunctionKeys::f9}, {GLFW_KEY_F10, &FunctionKeys::f10}, {GLFW_KEY_F11, &FunctionKeys::f11}};
-    for (const auto& [key, member] : keys)
-        if (key == glfwKey) pendingPresses.*member = true;
-}
-
-void updateTuningBar(GLFWwindow* window) {
-    FunctionKeys keys = pendingPresses;
-    pendingPresses = FunctionKeys{};
-    keys.leftShift = glfwGetKey(window, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS;
-    updateTuningBarWith(keys);
-}
-
-void updateTuningBarWith(const FunctionKeys& keys) {
-    applySprint(keys.leftShift);
-    applyFunctionKeys(keys);
+void updateTuningBar(const FrameActions& actions) {
+    applyFunctionKeys(actions.toggles);
 }
 
 void deleteTuningBars() {

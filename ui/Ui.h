@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-struct GLFWwindow;
 
 namespace brelt::ui {
 
@@ -54,23 +53,15 @@ int barCount();
 
 namespace brelt {
 
-// Left Shift as held now; the function keys as pressed since the last frame (each press acts once,
-// however short, and a key held down does not repeat).
-struct FunctionKeys {
-    bool leftShift = false, f2 = false, f3 = false, f4 = false, f5 = false;
-    bool f7 = false, f8 = false, f9 = false, f10 = false, f11 = false;
-};
-// A key press as the window reports it (GLFW key code); other keys than F2..F11 are ignored.
-void noteKeyPress(int glfwKey);
+struct FrameActions;
 
 void setUpTuningBar();
 // Puts the bar's texture filters and blending, as its texts and flags say, onto the textures and
 // the GL state (a new game after a reset of the play values).
 void applyBarModes();
 void resizeBar();
-void updateTuningBar(GLFWwindow* window);
-// The same with given keys instead of the window's.
-void updateTuningBarWith(const FunctionKeys& keys);
+// The frame's function-key presses: each switches its option once.
+void updateTuningBar(const FrameActions& actions);
 // Deletes every bar; key presses keep working on flags, texts and GL state afterwards.
 void deleteTuningBars();
 void releaseTuningBarLibrary();

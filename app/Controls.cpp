@@ -1,0 +1,106 @@
+// The window's keys, mouse and buttons turned into one frame's actions (FrameActions): the only
+// place that reads the player's devices.
+#include "app/App.h"
+
+#include <GLFW/glfw3.h>
+#include <utility>
+
+namespace brelt {
+
+namespace {
+
+constexpr double centreX = screenWidth / 2.0, centreY = screenHeight / 2.0;
+// Radians the view turns per pixel of pointer motion.
+constexpr float mouseSensitivity = 0.005f;
+
+// Presses seen as events since the last frame, so that a press shorter than a frame is not lost:
+// at a few frames per second (or while the first frames compile their shaders) press and release
+// may both fall between two frames. Key repeats are not presses.
+struct Presses {
+    bool escape = false, leftButton = false, enter = false;
+    FunctionKeys functionKeys;
+};
+
+// What the window reported since the last frame, and where mouse look last put the pointer.
+struct ControlsRecord {
+    Presses presses;
+    // Where the pointer was put back (window coordinates); none before the first frame.
+    bool pointerPlaced = false;
+    double pointerX = 0.0, pointerY = 0.0;
+};
+ControlsRecord controls;
+
+void onKey(GLFWwindow*, int key, int, int action, int) {
+    noteKeyEvent(key, action);
+}
+
+void onMouseButton(GLFWwindow*, int button, int action, int) {
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) controls.presses.leftButton = true;
+}
+
+bool held(GLFWwindow* window, int key) {
+    return glfwGetKey(window, key) == GLFW_PRESS;
+}
+
+// -1, 0 or 1 for a pair of opposite keys.
+float axis(GLFWwindow* window, int negative, int positive) {
+    return float(held(window, positive)) - float(held(window, negative));
+}
+
+} // namespace
+
+glm::vec2 mouseTurn(double dx, double dy) {
+    return {mouseSensitivity * float(-dx), mouseSensitivity * float(-dy)};
+}
+
+void noteKeyEvent(int glfwKey, int action) {
+    if (action != GLFW_PRESS) return;
+    static const std::pair<int, bool FunctionKeys::*> functionKeys[] = {
+        {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
+        {GLFW_KEY_F5, &FunctionKeys::f5}, {GLFW_KEY_F7, &FunctionKeys::f7},   {GLFW_KEY_F8, &FunctionKeys::f8},
+        {GLFW_KEY_F9, &FunctionKeys::f9}, {GLFW_KEY_F10, &FunctionKeys::f10}, {GLFW_KEY_F11, &FunctionKeys::f11}};
+    for (const auto& [key, member] : functionKeys)
+        if (key == glfwKey) controls.presses.functionKeys.*member = true;
+    if (glfwKey == GLFW_KEY_ESCAPE) controls.presses.escape = true;
+    if (glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER) controls.presses.enter = true;
+}
+
+void startControls(GLFWwindow* window) {
+    controls = ControlsRecord{};
+    glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+}
+
+FrameActions readControls(GLFWwindow* window) {
+    FrameActions actions;
+    // Only the pointer's motion since the game last put it turns the view. Where it happens to be
+    // before that (anywhere on a screen larger than the window) means nothing, and a move the
+    // window system refused (a window without focus) is measured from where the pointer stayed.
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    const double dx = controls.pointerPlaced ? x - controls.pointerX : 0.0;
+    const double dy = controls.pointerPlaced ? y - controls.pointerY : 0.0;
+    cursorX = centreX + dx;
+    cursorY = centreY + dy;
+    actions.turn = mouseTurn(dx, dy);
+    // Back to the window's centre, so that the pointer never reaches an edge.
+    int width = screenWidth, height = screenHeight;
+    glfwGetWindowSize(window, &width, &height);
+    glfwSetCursorPos(window, width / 2.0, height / 2.0);
+    glfwGetCursorPos(window, &controls.pointerX, &controls.pointerY);
+    controls.pointerPlaced = true;
+
+    glfwPollEvents();
+    actions.moveForward = axis(window, GLFW_KEY_S, GLFW_KEY_W);
+    actions.moveRight = axis(window, GLFW_KEY_A, GLFW_KEY_D);
+    actions.jump = held(window, GLFW_KEY_SPACE);
+    const Presses presses = std::exchange(controls.presses, Presses{});
+    actions.fire = presses.leftButton || glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    actions.sprint = held(window, GLFW_KEY_LEFT_SHIFT);
+    actions.toggles = presses.functionKeys;
+    actions.quit = presses.escape || held(window, GLFW_KEY_ESCAPE);
+    actions.playAgain = presses.enter;
+    return actions;
+}
+
+} // namespace brelt
