@@ -113,7 +113,7 @@ void measure(const char* name, const std::string* levelText) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long allocated = allocations.load() - before;
     int awake = 0;
-    for (scene::Enemy* e : level.enemies) awake += e->body->isActive();
+    for (scene::Enemy* e : level.enemies) awake += e->body()->isActive();
     std::printf("%-26s %3zu enemies (%d awake): %.3f ms per frame, %.2f heap allocations per frame; "
                 "the player walked %.1f units\n",
                 name, level.enemies.size(), awake, ms / frames, double(allocated) / frames,

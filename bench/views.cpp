@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     GLDebugDrawer drawer;
     startUp(&drawer);
     deleteTuningBars(); // the bar is not part of the look compared here
-    for (scene::Enemy* enemy : level.enemies) enemy->syncMeshes(enemy->body, 0.0);
+    for (scene::Enemy* enemy : level.enemies) enemy->syncMeshes(enemy->body(), 0.0);
     int failed = 0;
     for (const View& view : views) {
         drawView(view);

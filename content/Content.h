@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include <GL/glew.h>
@@ -42,6 +44,31 @@ struct Texture {
     void setTextureSampling(const std::string& mode);
     void setMipMapping(const std::string& mode);
 };
+
+// Per-corner geometry of one imported triangle mesh in GL buffers with a vertex array, fed to the
+// mesh shaders' inputs at their fixed places: position 0, normal 1, uv 2.
+struct MeshGeometry {
+    float* positions = nullptr;
+    float* normals = nullptr;
+    float* uvs = nullptr;
+    std::uint32_t* indices = nullptr;
+    int vertexCount = 0;
+    int indexCount = 0;
+    GLuint positionBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint normalBuffer = 0;
+    GLuint uvBuffer = 0;
+    GLuint vertexArray = 0;
+
+    void build(const aiMesh* source);
+    void draw() const;
+    void release();
+};
+
+// Geometry drawn by several objects: every enemy is the same figure and sphere, so one import and
+// one set of GL buffers serve them all. Released with the last holder.
+using SharedGeometry = std::shared_ptr<MeshGeometry>;
+SharedGeometry shareGeometry(const aiMesh* source);
 
 // Releases a shader program or texture record held by a pointer and nulls it.
 void release(ShaderProgram*& program);

@@ -17,7 +17,7 @@ constexpr float pitchLimit = 1.4f;
 const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
 
 void stepController(const btVector3& velocity, float dt) {
-    btKinematicCharacterController* c = level.player->controller;
+    btKinematicCharacterController* c = level.player->controller();
     c->setVelocityForTimeInterval(velocity, dt);
     c->preStep(physics.dynamicsWorld);
     c->playerStep(physics.dynamicsWorld, dt);

@@ -40,7 +40,7 @@ float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
 }
 
 bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    return a->getCollisionObject() == level.player->ghostObject && isEnemyBody(b->getCollisionObject());
+    return a->getCollisionObject() == level.player->ghostObject() && isEnemyBody(b->getCollisionObject());
 }
 } // namespace
 
@@ -72,7 +72,7 @@ void fireShot() {
         for (size_t i = 0; i < level.enemies.size(); ++i) {
             if (level.enemies[i]->number != number) continue;
             scene::Enemy* hit = level.enemies[i];
-            hit->removeFromWorld(physics.dynamicsWorld);
+            hit->detach(physics.dynamicsWorld);
             level.enemies.erase(level.enemies.begin() + long(i));
             delete hit;
             --i; // the next enemy moved into slot i
@@ -84,7 +84,7 @@ void fireShot() {
 // orders a pair by creation); enemies against walls, floor, each other or the free sphere do not.
 bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* first, int, int,
                           const btCollisionObjectWrapper* second, int, int) {
-    if (level.player && level.player->ghostObject &&
+    if (level.player && level.player->ghostObject() &&
         (isPlayerAgainstEnemy(first, second) || isPlayerAgainstEnemy(second, first)))
         physics.touchingEnemy = true;
     return false;

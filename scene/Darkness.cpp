@@ -6,11 +6,10 @@
 
 namespace brelt::scene {
 
-Darkness::Darkness(const aiMesh* source, const glm::mat4& model, ShaderProgram* shaderProgram, float x,
-                   float y, float z, float darknessSpeed)
-    : SceneObject(model), position(x, y, z), target(0.0f), speed(darknessSpeed), shader(shaderProgram) {
+Darkness::Darkness(const aiMesh* source, const glm::mat4& model, float x, float y, float z, float darknessSpeed)
+    : SceneObject(model), position(x, y, z), target(0.0f), speed(darknessSpeed) {
     modelMatrix = glm::translate(modelMatrix, position);
-    geometry.build(source, shader);
+    geometry.build(source);
 }
 
 Darkness::~Darkness() {

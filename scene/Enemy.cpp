@@ -8,25 +8,41 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace brelt::scene {
 
-Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
-             const aiMesh* sphereSource, ShaderProgram* shaderProgram, int enemyNumber)
-    : Enemy(bodyModel, sphereModel, shareGeometry(bodySource, shaderProgram),
-            shareGeometry(sphereSource, shaderProgram), shaderProgram, enemyNumber) {}
+Enemy::Enemy(SharedGeometry figure, SharedGeometry sphere, int enemyNumber, glm::vec3 at,
+             btDiscreteDynamicsWorld* world)
+    : SceneObject(glm::mat4(1.0f)), speed(enemySpeed), number(enemyNumber) {
+    bodyMesh = new Mesh(std::move(figure), modelMatrix);
+    sphereMesh = new Mesh(std::move(sphere), modelMatrix);
 
-Enemy::Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, SharedGeometry bodyGeometry,
-             SharedGeometry sphereGeometry, ShaderProgram* shaderProgram, int enemyNumber)
-    : SceneObject(bodyModel), number(enemyNumber), shader(shaderProgram) {
-    bodyMesh = new Mesh(std::move(bodyGeometry), bodyModel, shader);
-    sphereMesh = new Mesh(std::move(sphereGeometry), sphereModel, shader);
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(btVector3(at.x, at.y, at.z));
+    parts.shape = std::make_unique<btCylinderShape>(btVector3(enemyHalfWidth, enemyHalfHeight, enemyHalfWidth));
+    btVector3 inertia(0, 0, 0);
+    parts.shape->calculateLocalInertia(1.0f, inertia);
+    parts.motionState = std::make_unique<btDefaultMotionState>(start);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, parts.motionState.get(), parts.shape.get(), inertia);
+    parts.body = std::make_unique<btRigidBody>(info);
+    btRigidBody* b = parts.body.get();
+    safeOrigin = start.getOrigin();
+    // Upright always: the chase turns nothing, and a push cannot tip the figure over.
+    b->setAngularFactor(btVector3(0, 0, 0));
+    // A body thrown fast (two enemies pressed into each other part at speed) is swept from step
+    // to step, so it cannot pass through a wall in one step.
+    b->setCcdMotionThreshold(0.5f);
+    b->setCcdSweptSphereRadius(1.0f);
+    attach(world);
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    b->setUserPointer(reinterpret_cast<void*>(std::intptr_t(number)));
 }
 
 Enemy::~Enemy() {
-    // The body has left its world already (detach or removeFromWorld).
-    freeBody();
+    // The body has left its world already (detach); the parts free it.
     delete bodyMesh;
     delete sphereMesh;
     bodyMesh = sphereMesh = nullptr;
@@ -39,34 +55,8 @@ void Enemy::draw() {
     sphereMesh->draw();
 }
 
-void Enemy::setUp(glm::mat4) {
-    // The figure's model comes shared from the level loader: no import of its own.
-    speed = enemySpeed;
-}
-
-void Enemy::createBody(float x, float y, float z, btDiscreteDynamicsWorld* world) {
-    btTransform start;
-    start.setIdentity();
-    start.setOrigin(btVector3(x, y, z));
-    btCollisionShape* shape = new btCylinderShape(btVector3(enemyHalfWidth, enemyHalfHeight, enemyHalfWidth));
-    btVector3 inertia(0, 0, 0);
-    shape->calculateLocalInertia(1.0f, inertia);
-    btDefaultMotionState* motionState = new btDefaultMotionState(start);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, shape, inertia);
-    body = new btRigidBody(info);
-    safeOrigin = start.getOrigin();
-    // Upright always: the chase turns nothing, and a push cannot tip the figure over.
-    body->setAngularFactor(btVector3(0, 0, 0));
-    // A body thrown fast (two enemies pressed into each other part at speed) is swept from step
-    // to step, so it cannot pass through a wall in one step.
-    body->setCcdMotionThreshold(0.5f);
-    body->setCcdSweptSphereRadius(1.0f);
-    attach(world);
-    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    body->setUserPointer(reinterpret_cast<void*>(std::intptr_t(number)));
-}
-
 void Enemy::move(double frameTime, glm::vec3 p) {
+    btRigidBody* body = parts.body.get();
     const btVector3 o = body->getWorldTransform().getOrigin();
     const float distance = pointDistance(p, glm::vec3(o.x(), o.y(), o.z()));
     if (distance < enemyChaseRange) {
@@ -90,7 +80,7 @@ void Enemy::move(double frameTime, glm::vec3 p) {
 void keepEnemiesOutOfWalls() {
     constexpr float coreRadius = enemyHalfWidth / 2; // half the body's radius
     for (Enemy* enemy : level.enemies) {
-        btRigidBody* body = enemy->body;
+        btRigidBody* body = enemy->body();
         const btVector3 to = body->getWorldTransform().getOrigin();
         const btVector3 kept = clearOfWalls(enemy->safeOrigin, to, coreRadius);
         if (kept != to) {
@@ -113,24 +103,11 @@ void Enemy::drawSphere() {
 }
 
 void Enemy::attach(btDiscreteDynamicsWorld* world) {
-    if (body && world) world->addRigidBody(body);
+    parts.attach(world);
 }
 
 void Enemy::detach(btDiscreteDynamicsWorld* world) {
-    if (body && world) world->removeRigidBody(body);
-}
-
-void Enemy::removeFromWorld(btDiscreteDynamicsWorld* world) {
-    detach(world);
-    freeBody();
-}
-
-void Enemy::freeBody() {
-    if (!body) return;
-    delete body->getMotionState();
-    delete body->getCollisionShape();
-    delete body;
-    body = nullptr;
+    parts.detach(world);
 }
 
 void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {

@@ -12,10 +12,10 @@
 
 namespace brelt {
 
-std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader, btDiscreteDynamicsWorld* world,
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamicsWorld* world,
                                      std::vector<scene::Mesh*> list) {
     const glm::mat4 identity(1.0f);
-    for (const aiMesh* mesh : loadTriangleMeshes(path)) list.push_back(new scene::Mesh(mesh, identity, shader, world));
+    for (const aiMesh* mesh : loadTriangleMeshes(path)) list.push_back(new scene::Mesh(mesh, identity, world));
     return list;
 }
 
@@ -72,12 +72,12 @@ void loadLevel(const std::string& path) {
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
     for (const auto& [name, meshes] : {std::pair{"walls.obj", &level.wallMeshes}, std::pair{"floor.obj", &level.floorMeshes}}) {
-        *meshes = loadMeshes(prefix + name, graphics.meshShader, physics.dynamicsWorld, *meshes);
+        *meshes = loadMeshes(prefix + name, physics.dynamicsWorld, *meshes);
         if (meshes->empty()) fatalError("Model " + prefix + name + " has no triangle mesh");
     }
-    level.crateMeshes = loadMeshes(prefix + "crates.obj", graphics.meshShader, physics.dynamicsWorld, level.crateMeshes);
+    level.crateMeshes = loadMeshes(prefix + "crates.obj", physics.dynamicsWorld, level.crateMeshes);
     const glm::mat4 identity(1.0f);
-    level.finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity, graphics.meshShader);
+    level.finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity);
 
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     file.close();
@@ -88,21 +88,19 @@ void loadLevel(const std::string& path) {
     // In the file's order: the physics world pairs bodies by the order they were made.
     auto buildPlayer = [&] {
         level.playerStart = description.player;
-        level.player = new scene::Player(description.player.x, description.player.y, description.player.z);
-        scene::setUpPlayerPhysics();
+        level.player = new scene::Player(description.player.x, description.player.y, description.player.z,
+                                         physics.dynamicsWorld);
     };
     auto buildEnemies = [&] {
         if (description.enemies.empty()) return;
         // Every enemy is the same figure with the same sphere: one import of each model and one
         // set of GL buffers serve them all.
-        const scene::SharedGeometry sphere = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"), graphics.meshShader);
-        const scene::SharedGeometry figure = scene::shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"), graphics.meshShader);
+        const SharedGeometry sphere = shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"));
+        const SharedGeometry figure = shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"));
         for (size_t i = 0; i < description.enemies.size(); ++i) {
-            const glm::vec3 at = description.enemies[i];
-            level.enemies.push_back(new scene::Enemy(identity, identity, figure, sphere, graphics.meshShader, int(i)));
-            scene::Enemy* enemy = level.enemies.back();
-            enemy->setUp(graphics.projectionMatrix);
-            enemy->createBody(at.x, float(double(at.y) - double(enemyBodyBelowMark)), at.z, physics.dynamicsWorld);
+            const glm::vec3 mark = description.enemies[i];
+            const glm::vec3 at(mark.x, float(double(mark.y) - double(enemyBodyBelowMark)), mark.z);
+            level.enemies.push_back(new scene::Enemy(figure, sphere, int(i), at, physics.dynamicsWorld));
         }
     };
     if (description.enemiesFirst) buildEnemies();
@@ -110,8 +108,8 @@ void loadLevel(const std::string& path) {
     if (!description.enemiesFirst) buildEnemies();
     if (!std::isnan(description.horizontalAngle)) horizontalAngle = description.horizontalAngle;
     if (!std::isnan(description.verticalAngle)) verticalAngle = description.verticalAngle;
-    level.darkness = new scene::Darkness(loadFirstMesh("Brelt/OBJ/Darkness.obj"), identity, graphics.meshShader, description.darkness.x,
-                                   description.darkness.y, description.darkness.z, darknessMovingSpeed);
+    level.darkness = new scene::Darkness(loadFirstMesh("Brelt/OBJ/Darkness.obj"), identity, description.darkness.x,
+                                         description.darkness.y, description.darkness.z, darknessMovingSpeed);
 }
 
 } // namespace brelt

@@ -6,69 +6,62 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <memory>
 
 namespace brelt::scene {
 
-Player::Player(float x, float y, float z)
-    : SceneObject(glm::mat4(1.0f)), position(x, y, z), viewDirection(0.0f), upVector(0.0f, 1.0f, 0.0f),
-      health(playerStartHealth) {}
+CharacterParts::CharacterParts() = default;
+CharacterParts::~CharacterParts() = default;
 
-Player::~Player() {
-    // The controller refers to the ghost object and the capsule: it goes first.
-    delete controller;
-    delete ghostObject;
-    delete shape;
+Player::Player(float x, float y, float z, btDiscreteDynamicsWorld* world)
+    : SceneObject(glm::mat4(1.0f)), position(x, y, z), viewDirection(0.0f), upVector(0.0f, 1.0f, 0.0f),
+      health(playerStartHealth), safePosition(position) {
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(btVector3(x, y, z));
+    parts.shape = std::make_unique<btCapsuleShape>(capsuleRadius, capsuleHeight);
+    parts.ghostObject = std::make_unique<btPairCachingGhostObject>();
+    btPairCachingGhostObject* ghost = parts.ghostObject.get();
+    ghost->setWorldTransform(start);
+    ghost->setCollisionShape(parts.shape.get());
+    // The debug view leaves out the player's own capsule: seen from the eye inside it, its
+    // outline only crosses the screen.
+    ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT);
+    ghost->setFriction(1.0f);
+    // The controller's up is a vector here (y); its constructor turns the ghost object from
+    // its own default up, so the capsule is set upright again afterwards.
+    parts.controller = std::make_unique<btKinematicCharacterController>(ghost, parts.shape.get(), playerStepHeight,
+                                                                        btVector3(0, 1, 0));
+    ghost->setWorldTransform(start);
+    parts.controller->setMaxJumpHeight(jumpHeight);
+    parts.controller->setJumpSpeed(jumpSpeed);
+    attach(world);
 }
 
+Player::~Player() = default;
+
 void Player::update(double) {
-    const btVector3& origin = ghostObject->getWorldTransform().getOrigin();
+    const btVector3& origin = parts.ghostObject->getWorldTransform().getOrigin();
     position = glm::vec3(origin.x(), origin.y(), origin.z());
 }
 
 void Player::draw() {}
 
 void Player::attach(btDiscreteDynamicsWorld* world) {
-    if (!world || !ghostObject) return;
-    world->addCollisionObject(ghostObject, btBroadphaseProxy::CharacterFilter,
+    if (!world) return;
+    world->addCollisionObject(parts.ghostObject.get(), btBroadphaseProxy::CharacterFilter,
                               btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
-    world->addCharacter(controller);
+    world->addCharacter(parts.controller.get());
 }
 
 void Player::detach(btDiscreteDynamicsWorld* world) {
-    if (!world || !ghostObject) return;
-    world->removeCharacter(controller);
-    world->removeCollisionObject(ghostObject);
+    if (!world) return;
+    world->removeCharacter(parts.controller.get());
+    world->removeCollisionObject(parts.ghostObject.get());
 }
 
 void Player::setHealth(int value) {
     health = value;
-}
-
-void setUpPlayerPhysics() {
-    btTransform start;
-    start.setIdentity();
-    start.setOrigin(btVector3(level.player->position.x, level.player->position.y, level.player->position.z));
-
-    level.player->shape = new btCapsuleShape(capsuleRadius, capsuleHeight);
-    level.player->ghostObject = new btPairCachingGhostObject();
-    level.player->ghostObject->setWorldTransform(start);
-    level.player->ghostObject->setCollisionShape(level.player->shape);
-    // The debug view leaves out the player's own capsule: seen from the eye inside it, its
-    // outline only crosses the screen.
-    level.player->ghostObject->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT |
-                                           btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT);
-    level.player->ghostObject->setFriction(1.0f);
-
-    // The controller's up is a vector here (y); its constructor turns the ghost object from
-    // its own default up, so the capsule is set upright again afterwards.
-    level.player->controller =
-        new btKinematicCharacterController(level.player->ghostObject, level.player->shape, playerStepHeight, btVector3(0, 1, 0));
-    level.player->ghostObject->setWorldTransform(start);
-    level.player->controller->setMaxJumpHeight(jumpHeight);
-    level.player->controller->setJumpSpeed(jumpSpeed);
-
-    level.player->attach(physics.dynamicsWorld);
-    level.player->safePosition = level.player->position;
 }
 
 btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius) {
@@ -106,20 +99,20 @@ void keepPlayerOutOfWalls() {
     // goes further into a wall than that, while one that only leans on a wall stays clear of it.
     constexpr float coreRadius = capsuleRadius - deepestIntoWall;
     const btVector3 from(level.player->safePosition.x, level.player->safePosition.y, level.player->safePosition.z);
-    const btVector3 to = level.player->ghostObject->getWorldTransform().getOrigin();
+    const btVector3 to = level.player->ghostObject()->getWorldTransform().getOrigin();
     const btVector3 kept = clearOfWalls(from, to, coreRadius);
-    if (kept != to) level.player->controller->warp(kept);
+    if (kept != to) level.player->controller()->warp(kept);
     level.player->update(0.0);
     level.player->safePosition = level.player->position;
 }
 
 bool playerOnGround() {
-    return level.player && level.player->controller && level.player->controller->onGround();
+    return level.player && level.player->controller() && level.player->controller()->onGround();
 }
 
 void playerJump() {
     // The controller no longer checks the ground itself: a jump in the air is refused here.
-    if (playerOnGround()) level.player->controller->jump();
+    if (playerOnGround()) level.player->controller()->jump();
 }
 
 } // namespace brelt::scene

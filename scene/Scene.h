@@ -2,23 +2,26 @@
 // darkness, the level they are built from and the camera that looks at them.
 #pragma once
 
+#include "content/Content.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-#include <GL/glew.h>
 #include <LinearMath/btVector3.h>
 #include <glm/glm.hpp>
 
 struct aiMesh;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btCollisionShape;
+class btMotionState;
+class btStridingMeshInterface;
 class btKinematicCharacterController;
 class btPairCachingGhostObject;
 class btCapsuleShape;
 
 namespace brelt {
-struct ShaderProgram;
 
 namespace scene {
 
@@ -37,42 +40,28 @@ public:
     glm::mat4 modelMatrix;
 };
 
-// Per-corner geometry of one imported triangle mesh in GL buffers with a vertex array.
-// Shared by Mesh and Darkness, which draw identically.
-struct MeshGeometry {
-    float* positions = nullptr;
-    float* normals = nullptr;
-    float* uvs = nullptr;
-    std::uint32_t* indices = nullptr;
-    int vertexCount = 0;
-    int indexCount = 0;
-    GLuint positionBuffer = 0;
-    GLuint indexBuffer = 0;
-    GLuint normalBuffer = 0;
-    GLuint uvBuffer = 0;
-    GLuint vertexArray = 0;
-
-    void build(const aiMesh* source, const ShaderProgram* shader);
-    void draw() const;
-    void release();
+// A rigid body with everything it is made of, owned by its scene object (a level mesh, an enemy);
+// the world only references the body. Freed in reverse: the body before its motion state and
+// shape, the shape before its triangles.
+struct BodyParts {
+    std::unique_ptr<btStridingMeshInterface> triangles; // a triangle-mesh shape's triangles, or none
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btMotionState> motionState;
+    std::unique_ptr<btRigidBody> body;
+    BodyParts();
+    ~BodyParts();
+    void attach(btDiscreteDynamicsWorld* world);
+    void detach(btDiscreteDynamicsWorld* world);
 };
-
-// Geometry drawn by several Meshes: every enemy is the same figure and sphere, so one import and
-// one set of GL buffers serve them all. Released with the last Mesh that holds it.
-using SharedGeometry = std::shared_ptr<MeshGeometry>;
-SharedGeometry shareGeometry(const aiMesh* source, const ShaderProgram* shader);
-
-struct StaticBody;
 
 class Mesh : public SceneObject {
 public:
     // Drawing only.
-    Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader);
+    Mesh(const aiMesh* source, const glm::mat4& model);
     // Drawing only, with geometry shared with other Meshes.
-    Mesh(SharedGeometry shared, const glm::mat4& model, ShaderProgram* shader);
+    Mesh(SharedGeometry shared, const glm::mat4& model);
     // Drawing plus a static triangle-mesh body in the world (identity placement only).
-    Mesh(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader,
-         btDiscreteDynamicsWorld* world);
+    Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world);
     ~Mesh() override;
     void update(double frameTime) override;
     void draw() override;
@@ -80,35 +69,45 @@ public:
     void detach(btDiscreteDynamicsWorld* world) override;
 
     SharedGeometry geometry;
-    ShaderProgram* shader;
     // The collision variant's body with its shape and triangles; null for drawing only.
-    std::unique_ptr<StaticBody> staticBody;
+    std::unique_ptr<BodyParts> staticBody;
+};
+
+// The player's capsule as a ghost object moved by a kinematic character controller; freed in
+// reverse: the controller refers to the other two.
+struct CharacterParts {
+    std::unique_ptr<btCapsuleShape> shape;
+    std::unique_ptr<btPairCachingGhostObject> ghostObject;
+    std::unique_ptr<btKinematicCharacterController> controller;
+    CharacterParts();
+    ~CharacterParts();
 };
 
 class Player : public SceneObject {
 public:
-    Player(float x, float y, float z);
+    // The player with its eye at (x, y, z) and its capsule there, put into the world if one is
+    // given.
+    Player(float x, float y, float z, btDiscreteDynamicsWorld* world = nullptr);
     ~Player() override;
     void update(double frameTime) override;
     void draw() override;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
     virtual void setHealth(int value);
+    btKinematicCharacterController* controller() const { return parts.controller.get(); }
+    btPairCachingGhostObject* ghostObject() const { return parts.ghostObject.get(); }
 
     glm::vec3 position;
     glm::vec3 viewDirection;
     glm::vec3 upVector;
-    btKinematicCharacterController* controller = nullptr;
-    btPairCachingGhostObject* ghostObject = nullptr;
-    btCapsuleShape* shape = nullptr;
     int health;
     // Where the capsule stood at the end of the last frame, clear of walls and floors.
     glm::vec3 safePosition;
+
+private:
+    CharacterParts parts;
 };
 
-// Capsule ghost object and character controller for the player held in `player`, attached to
-// the world.
-void setUpPlayerPhysics();
 // True while the controller stands on the ground (a jump is allowed only then).
 bool playerOnGround();
 // Makes the player jump if it stands on the ground.
@@ -125,42 +124,34 @@ void keepEnemiesOutOfWalls();
 
 class Enemy : public SceneObject {
 public:
-    Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, const aiMesh* bodySource,
-          const aiMesh* sphereSource, ShaderProgram* shader, int number);
-    Enemy(const glm::mat4& bodyModel, const glm::mat4& sphereModel, SharedGeometry bodyGeometry,
-          SharedGeometry sphereGeometry, ShaderProgram* shader, int number);
+    // The figure with the sphere above it, and its upright cylinder body standing with its centre
+    // at `at`, put into the world.
+    Enemy(SharedGeometry figure, SharedGeometry sphere, int number, glm::vec3 at, btDiscreteDynamicsWorld* world);
     ~Enemy() override;
     void update(double frameTime) override;
     void draw() override;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
-    virtual void setUp(glm::mat4 unused);
     virtual void move(double frameTime, glm::vec3 playerPosition);
     virtual void drawBody();
     virtual void drawSphere();
-    // Makes the cylinder body at (x, y, z) and attaches it.
-    virtual void createBody(float x, float y, float z, btDiscreteDynamicsWorld* world);
-    // Detaches the body and frees it: a shot enemy leaves the world at once.
-    virtual void removeFromWorld(btDiscreteDynamicsWorld* world);
     virtual void syncMeshes(btRigidBody* body, double frameTime);
+    btRigidBody* body() const { return parts.body.get(); }
 
     float speed = 0.0f;
     Mesh* bodyMesh = nullptr;
     Mesh* sphereMesh = nullptr;
-    btRigidBody* body = nullptr;
     int number;
     // Where the body stood at the end of the last frame, clear of walls and floors.
     btVector3 safeOrigin{0, 0, 0};
-    ShaderProgram* shader;
 
 private:
-    void freeBody();
+    BodyParts parts;
 };
 
 class Darkness : public SceneObject {
 public:
-    Darkness(const aiMesh* source, const glm::mat4& model, ShaderProgram* shader, float x, float y,
-             float z, float speed);
+    Darkness(const aiMesh* source, const glm::mat4& model, float x, float y, float z, float speed);
     ~Darkness() override;
     void update(double frameTime) override;
     void draw() override;
@@ -170,14 +161,13 @@ public:
     glm::vec3 position;
     glm::vec3 target;
     float speed;
-    ShaderProgram* shader;
 };
 
 } // namespace scene
 
 // Appends one collision Mesh per triangle mesh of the file to the list and returns it.
-std::vector<scene::Mesh*> loadMeshes(const std::string& path, ShaderProgram* shader,
-                                     btDiscreteDynamicsWorld* world, std::vector<scene::Mesh*> list);
+std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamicsWorld* world,
+                                     std::vector<scene::Mesh*> list);
 
 // The description file of level N of the game: "Brelt/level" N ".blt".
 std::string levelPath(int levelNumber);

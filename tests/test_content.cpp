@@ -72,7 +72,7 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     for (int k = 0; k < level.finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, level.finishMesh->geometry->positions[3 * k]);
     EXPECT_GT(minX, winLineX);
     // Enemy bodies stand on the floor, not in it.
-    for (scene::Enemy* e : level.enemies) EXPECT_NEAR(e->body->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
+    for (scene::Enemy* e : level.enemies) EXPECT_NEAR(e->body()->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
 }
 
 TEST(Content, ModelsAreTriangleMeshesWithNormalsAndUvs) {
@@ -242,7 +242,7 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
     GameWorld world;
     world.loadLevel();
     for (scene::Enemy* e : level.enemies) { // the run is about the level, not the fight
-        e->removeFromWorld(physics.dynamicsWorld);
+        e->detach(physics.dynamicsWorld);
         delete e;
     }
     level.enemies.clear();

@@ -27,7 +27,7 @@ std::string summary() {
     out << " angles " << horizontalAngle << " " << verticalAngle;
     out << " darkness " << level.darkness->position.x << " " << level.darkness->position.y << " " << level.darkness->position.z;
     for (scene::Enemy* e : level.enemies) {
-        const btVector3 o = e->body->getWorldTransform().getOrigin();
+        const btVector3 o = e->body()->getWorldTransform().getOrigin();
         out << " enemy" << e->number << " " << o.x() << " " << o.y() << " " << o.z();
     }
     return out.str();
@@ -82,8 +82,8 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     GameWorld world;
     loadLevel(levelPath(1));
     ASSERT_EQ(level.enemies.size(), 3u);
-    const scene::MeshGeometry* figure = level.enemies[0]->bodyMesh->geometry.get();
-    const scene::MeshGeometry* sphere = level.enemies[0]->sphereMesh->geometry.get();
+    const MeshGeometry* figure = level.enemies[0]->bodyMesh->geometry.get();
+    const MeshGeometry* sphere = level.enemies[0]->sphereMesh->geometry.get();
     EXPECT_NE(figure, sphere);
     for (scene::Enemy* e : level.enemies) {
         EXPECT_EQ(e->bodyMesh->geometry.get(), figure);
@@ -91,14 +91,14 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     }
     const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
     for (int shot = 0; shot < 2; ++shot) {
-        level.enemies[0]->removeFromWorld(physics.dynamicsWorld);
+        level.enemies[0]->detach(physics.dynamicsWorld);
         delete level.enemies[0];
         level.enemies.erase(level.enemies.begin());
         for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
         level.enemies[0]->draw();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    level.enemies[0]->removeFromWorld(physics.dynamicsWorld);
+    level.enemies[0]->detach(physics.dynamicsWorld);
     delete level.enemies[0];
     level.enemies.clear();
     for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";

@@ -81,11 +81,11 @@ void placeEnemy(scene::Enemy* enemy, glm::vec2 at) {
     btTransform t;
     t.setIdentity();
     t.setOrigin(btVector3(at.x, 2.0f, at.y));
-    enemy->body->setWorldTransform(t);
-    enemy->body->getMotionState()->setWorldTransform(t);
-    enemy->body->setLinearVelocity(btVector3(0, 0, 0));
-    enemy->body->setAngularVelocity(btVector3(0, 0, 0));
-    enemy->body->activate(true);
+    enemy->body()->setWorldTransform(t);
+    enemy->body()->getMotionState()->setWorldTransform(t);
+    enemy->body()->setLinearVelocity(btVector3(0, 0, 0));
+    enemy->body()->setAngularVelocity(btVector3(0, 0, 0));
+    enemy->body()->activate(true);
     enemy->safeOrigin = t.getOrigin(); // a deliberate jump, not a crossing
 }
 
@@ -138,8 +138,8 @@ Figures pushAround(const MazeMap& map, double frameTime) {
     for (const Push& push : pushesOf(map)) {
         ++f.pushes;
 
-        level.player->controller->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
-        level.player->controller->reset(physics.dynamicsWorld);
+        level.player->controller()->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
+        level.player->controller()->reset(physics.dynamicsWorld);
         level.player->update(0.0);
         level.player->safePosition = level.player->position; // a deliberate jump, not a crossing
         playerHeight = level.player->position.y;
@@ -154,7 +154,7 @@ Figures pushAround(const MazeMap& map, double frameTime) {
         const glm::vec2 behind = push.spot - 4.0f * push.inward;
         bool free = true;
         for (scene::Enemy* e : level.enemies) {
-            const btVector3 o = e->body->getWorldTransform().getOrigin();
+            const btVector3 o = e->body()->getWorldTransform().getOrigin();
             free = free && glm::length(glm::vec2(o.x(), o.z()) - behind) > 3.0f;
         }
         if (free) {
@@ -178,7 +178,7 @@ Figures pushAround(const MazeMap& map, double frameTime) {
             if (level.player->position.y >= 0.0f) f.deepest = std::max(f.deepest, wallOverlap(map, at, 1.0f));
             check(f, map, "player", level.player->position, playerHeight);
             for (size_t e = 0; e < level.enemies.size(); ++e) {
-                const btVector3 o = level.enemies[e]->body->getWorldTransform().getOrigin();
+                const btVector3 o = level.enemies[e]->body()->getWorldTransform().getOrigin();
                 check(f, map, "enemy " + std::to_string(level.enemies[e]->number), glm::vec3(o.x(), o.y(), o.z()),
                       enemyHeights[e]);
             }

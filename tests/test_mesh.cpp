@@ -44,7 +44,7 @@ TEST(Mesh, PerCornerBuffersAndIndices) {
     folder.write("box.obj", testing_support::boxObj(0, 0, 0, 1, 2, 3));
     const aiMesh* source = loadFirstMesh("box.obj");
     ASSERT_EQ(source->mNumFaces, 12u);
-    scene::Mesh mesh(source, glm::mat4(1.0f), graphics.meshShader);
+    scene::Mesh mesh(source, glm::mat4(1.0f));
     const int corners = 36;
     EXPECT_EQ(mesh.geometry->vertexCount, corners);
     EXPECT_EQ(mesh.geometry->indexCount, corners);
@@ -70,7 +70,7 @@ TEST(Mesh, CollisionVariantAddsAStaticBody) {
     GameWorld world;
     folder.write("floor.obj", testing_support::boxObj(-10, -1, -10, 10, 0, 10));
     const int before = physics.dynamicsWorld->getNumCollisionObjects();
-    level.floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, level.floorMeshes);
+    level.floorMeshes = loadMeshes("floor.obj", physics.dynamicsWorld, level.floorMeshes);
     ASSERT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), before + 1);
     const btCollisionObject* body = physics.dynamicsWorld->getCollisionObjectArray()[before];
     EXPECT_EQ(body->getCollisionShape()->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
@@ -88,9 +88,9 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     folder.write("empty.obj", "# a model with nothing in it but this comment line\n# and one more\n");
 
     std::vector<scene::Mesh*> list;
-    list = loadMeshes("two.obj", graphics.meshShader, physics.dynamicsWorld, list);
+    list = loadMeshes("two.obj", physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), 2u);
-    list = loadMeshes("three.obj", graphics.meshShader, physics.dynamicsWorld, list);
+    list = loadMeshes("three.obj", physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), 5u);
     const float firstX[] = {0, 1, 10, 11, 12};
     for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i]->geometry->positions[0], firstX[i]) << i;
@@ -104,10 +104,10 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     EXPECT_TRUE(quad->HasNormals());
 
     const size_t before = list.size();
-    list = loadMeshes("lines.obj", graphics.meshShader, physics.dynamicsWorld, list);
+    list = loadMeshes("lines.obj", physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), before + 1);
     EXPECT_EQ(list.back()->geometry->vertexCount, 3);
-    list = loadMeshes("empty.obj", graphics.meshShader, physics.dynamicsWorld, list);
+    list = loadMeshes("empty.obj", physics.dynamicsWorld, list);
     EXPECT_EQ(list.size(), before + 1);
     level.wallMeshes = list; // released by tear-down
 }

@@ -25,13 +25,12 @@ struct PlayerOnFloor {
 
     explicit PlayerOnFloor(glm::vec3 start, const std::string& extraObj = "") {
         folder.write("floor.obj", testing_support::boxObj(-100, -1, -100, 100, 0, 100, "floor"));
-        level.floorMeshes = loadMeshes("floor.obj", graphics.meshShader, physics.dynamicsWorld, level.floorMeshes);
+        level.floorMeshes = loadMeshes("floor.obj", physics.dynamicsWorld, level.floorMeshes);
         if (!extraObj.empty()) {
             folder.write("walls.obj", extraObj);
-            level.wallMeshes = loadMeshes("walls.obj", graphics.meshShader, physics.dynamicsWorld, level.wallMeshes);
+            level.wallMeshes = loadMeshes("walls.obj", physics.dynamicsWorld, level.wallMeshes);
         }
-        level.player = new scene::Player(start.x, start.y, start.z);
-        scene::setUpPlayerPhysics();
+        level.player = new scene::Player(start.x, start.y, start.z, physics.dynamicsWorld);
         turnView({0.0f, 0.0f}); // view along +z
     }
 
@@ -69,14 +68,14 @@ TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
     PlayerOnFloor scene({0, 7, 0});
     EXPECT_EQ(level.player->position, glm::vec3(0, 7, 0));
     EXPECT_EQ(level.player->health, 10);
-    EXPECT_EQ(level.player->ghostObject->getCollisionFlags(),
+    EXPECT_EQ(level.player->ghostObject()->getCollisionFlags(),
               int(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT));
-    EXPECT_EQ(level.player->ghostObject->getBroadphaseHandle()->m_collisionFilterGroup, 32);
-    EXPECT_EQ(level.player->ghostObject->getBroadphaseHandle()->m_collisionFilterMask, 3);
+    EXPECT_EQ(level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterGroup, 32);
+    EXPECT_EQ(level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterMask, 3);
     scene.frames(180);
     EXPECT_NEAR(level.player->position.y, 5.0, 0.1);
     // The capsule stands upright.
-    const btVector3 up = level.player->ghostObject->getWorldTransform().getBasis().getColumn(1);
+    const btVector3 up = level.player->ghostObject()->getWorldTransform().getBasis().getColumn(1);
     EXPECT_NEAR(up.y(), 1.0, 1e-4);
     EXPECT_TRUE(scene::playerOnGround());
 }

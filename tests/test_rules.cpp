@@ -89,10 +89,10 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
         btTransform standing;
         standing.setIdentity();
         standing.setOrigin(btVector3(10, 2, 30)); // on the floor: body 0..4, head about 5
-        e->body->setWorldTransform(standing);
-        e->body->getMotionState()->setWorldTransform(standing);
-        physics.dynamicsWorld->updateSingleAabb(e->body);
-        e->syncMeshes(e->body, 0.0);
+        e->body()->setWorldTransform(standing);
+        e->body()->getMotionState()->setWorldTransform(standing);
+        physics.dynamicsWorld->updateSingleAabb(e->body());
+        e->syncMeshes(e->body(), 0.0);
         horizontalAngle = std::atan2(c.across, 20.0f);
         verticalAngle = -std::atan2(c.down, 20.0f);
         turnView({0.0f, 0.0f});
@@ -107,8 +107,8 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
 TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     ShootingRange range({{4, 20}, {10, 20}, {16, 20}});
     ASSERT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
-    const btCollisionObject* hitBody = level.enemies[1]->body;
-    const btCollisionObject* lastBody = level.enemies[2]->body;
+    const btCollisionObject* hitBody = level.enemies[1]->body();
+    const btCollisionObject* lastBody = level.enemies[2]->body();
     const int objects = physics.dynamicsWorld->getNumCollisionObjects();
     fireShot();
     EXPECT_EQ(tuningBar.enemyText, "1");
@@ -117,8 +117,8 @@ TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     const auto& inWorld = physics.dynamicsWorld->getCollisionObjectArray();
     EXPECT_EQ(inWorld.findLinearSearch(const_cast<btCollisionObject*>(hitBody)), inWorld.size());
     EXPECT_LT(inWorld.findLinearSearch(const_cast<btCollisionObject*>(lastBody)), inWorld.size());
-    EXPECT_EQ(level.enemies[1]->body, lastBody);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(level.enemies[1]->body->getUserPointer()), 2);
+    EXPECT_EQ(level.enemies[1]->body(), lastBody);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(level.enemies[1]->body()->getUserPointer()), 2);
 }
 
 TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
@@ -158,12 +158,12 @@ int healthLostByTouch(double fps, double seconds, bool enemiesFirst = false) {
 // Only the player's capsule against an enemy's body counts, in either order.
 TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
     ShootingRange range({{10, 30}, {13, 30}});
-    btCollisionObject* enemyA = level.enemies[0]->body;
-    btCollisionObject* enemyB = level.enemies[1]->body;
+    btCollisionObject* enemyA = level.enemies[0]->body();
+    btCollisionObject* enemyB = level.enemies[1]->body();
     auto wrap = [](btCollisionObject* object) {
         return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
     };
-    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(level.player->ghostObject),
+    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(level.player->ghostObject()),
                                    sphere = wrap(physics.sphereBody), floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
     btManifoldPoint point;
     const struct {
@@ -259,9 +259,9 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     deltaTime = 1.0 / 60.0;
     frameGate();
     // Teleport the capsule beyond the line; the player follows it at the next update.
-    btTransform beyond = level.player->ghostObject->getWorldTransform();
+    btTransform beyond = level.player->ghostObject()->getWorldTransform();
     beyond.setOrigin(btVector3(250, 5, 10));
-    level.player->ghostObject->setWorldTransform(beyond);
+    level.player->ghostObject()->setWorldTransform(beyond);
     EXPECT_FALSE(frameGate()); // the player follows its capsule over the line
     EXPECT_EQ(game.phase, GamePhase::Won);
     const glm::vec3 darknessThen = level.darkness->position;
@@ -269,7 +269,7 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     EXPECT_EQ(level.darkness->position, darknessThen); // no update in won frames
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
-    level.player->ghostObject->setWorldTransform(beyond);
+    level.player->ghostObject()->setWorldTransform(beyond);
     level.player->position.x = 240.0f;
     EXPECT_TRUE(frameGate());
     EXPECT_NE(level.darkness->position, darknessThen);

@@ -23,11 +23,9 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
 }
 // An enemy made as the level loader makes it, with its body at (x, y, z).
 scene::Enemy* makeEnemy(int number, float x, float y, float z) {
-    const aiMesh* sphere = loadFirstMesh("Brelt/OBJ/sphere.obj");
-    const aiMesh* figure = loadFirstMesh("Brelt/OBJ/enemy.obj");
-    level.enemies.push_back(new scene::Enemy(glm::mat4(1.0f), glm::mat4(1.0f), figure, sphere, graphics.meshShader, number));
-    level.enemies.back()->setUp(graphics.projectionMatrix);
-    level.enemies.back()->createBody(x, y, z, physics.dynamicsWorld);
+    const SharedGeometry sphere = shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"));
+    const SharedGeometry figure = shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"));
+    level.enemies.push_back(new scene::Enemy(figure, sphere, number, {x, y, z}, physics.dynamicsWorld));
     return level.enemies.back();
 }
 
@@ -40,7 +38,7 @@ glm::vec3 origin(const btRigidBody* body) {
 TEST(Darkness, GlidesStraightAtThePlayer) {
     GameFolder folder;
     GameWorld world;
-    scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), graphics.meshShader, 1, 2, 3, 8.0f);
+    scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), 1, 2, 3, 8.0f);
     expectVec(glm::vec3(d.modelMatrix[3]), {1, 2, 3});
     EXPECT_FLOAT_EQ(d.modelMatrix[3][3], 1.0f);
     d.move(0.5, {1 + 30, 2 + 40, 3}); // 4 units along (0.6, 0.8, 0), also upwards
@@ -66,23 +64,23 @@ TEST(Enemy, ChasesWithinRangeAtItsSpeedUprightAtAnyFrameRate) {
     GameWorld world;
     scene::Enemy* e = makeEnemy(7, 0, 2, 0);
     EXPECT_FLOAT_EQ(e->speed, 6.0f);
-    EXPECT_EQ(e->body->getCollisionShape()->getShapeType(), CYLINDER_SHAPE_PROXYTYPE);
-    EXPECT_TRUE(e->body->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(e->body->getUserPointer()), 7);
+    EXPECT_EQ(e->body()->getCollisionShape()->getShapeType(), CYLINDER_SHAPE_PROXYTYPE);
+    EXPECT_TRUE(e->body()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(e->body()->getUserPointer()), 7);
 
     auto velocity = [e] {
-        const btVector3 v = e->body->getLinearVelocity();
+        const btVector3 v = e->body()->getLinearVelocity();
         return glm::vec3(v.x(), v.y(), v.z());
     };
-    e->body->setLinearVelocity(btVector3(0, -3, 0)); // falling stays falling
+    e->body()->setLinearVelocity(btVector3(0, -3, 0)); // falling stays falling
     e->move(0.1, {10, 2, 0});
     expectVec(velocity(), {6, -3, 0});
     e->move(0.1, {6, 2, 8}); // diagonal: still 6 long
     expectVec(velocity(), {3.6f, -3, 4.8f});
-    expectVec(origin(e->body), {0, 2, 0}); // the step moves it, not the chase itself
+    expectVec(origin(e->body()), {0, 2, 0}); // the step moves it, not the chase itself
 
     // Exactly 25 away: no chase.
-    e->body->setLinearVelocity(btVector3(1, 0, 0));
+    e->body()->setLinearVelocity(btVector3(1, 0, 0));
     e->move(0.1, glm::vec3(0, 2, 25));
     expectVec(velocity(), {1, 0, 0});
     e->move(0.1, glm::vec3(0, 2, 24.99f));
@@ -94,15 +92,15 @@ TEST(Enemy, ChasesWithinRangeAtItsSpeedUprightAtAnyFrameRate) {
         btTransform start;
         start.setIdentity();
         start.setOrigin(btVector3(0, 2, 0));
-        e->body->setCenterOfMassTransform(start);
-        e->body->setLinearVelocity(btVector3(0, 0, 0));
-        e->body->applyImpulse(btVector3(0, 0, 0.5f), btVector3(0, 1.5f, 0));
+        e->body()->setCenterOfMassTransform(start);
+        e->body()->setLinearVelocity(btVector3(0, 0, 0));
+        e->body()->applyImpulse(btVector3(0, 0, 0.5f), btVector3(0, 1.5f, 0));
         for (int i = 0; i < fps; ++i) {
-            e->move(1.0 / fps, origin(e->body) + glm::vec3(20, 0, 0));
+            e->move(1.0 / fps, origin(e->body()) + glm::vec3(20, 0, 0));
             stepPhysics(1.0 / fps);
         }
-        EXPECT_NEAR(origin(e->body).x, 6.0f, 0.15f) << fps;
-        EXPECT_NEAR(e->body->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6) << fps;
+        EXPECT_NEAR(origin(e->body()).x, 6.0f, 0.15f) << fps;
+        EXPECT_NEAR(e->body()->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6) << fps;
     }
 }
 
@@ -111,15 +109,15 @@ TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
     GameWorld world;
     scene::Enemy* e = makeEnemy(0, 5, 2, 5);
     // Lying on its side: the body's up is world -x.
-    e->body->getMotionState()->setWorldTransform(
+    e->body()->getMotionState()->setWorldTransform(
         btTransform(btQuaternion(btVector3(0, 0, 1), float(M_PI / 2)), btVector3(5, 2, 5)));
-    e->syncMeshes(e->body, 1.0 / 60.0);
+    e->syncMeshes(e->body(), 1.0 / 60.0);
     expectVec(glm::vec3(e->bodyMesh->modelMatrix[3]), {5, 2, 5});
     expectVec(glm::vec3(e->sphereMesh->modelMatrix[3]), {5 - 3, 2, 5});
     // Relative to the body the sphere is turned by 1.5 degrees about its own y.
     const glm::mat4 relative = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
     EXPECT_NEAR(std::atan2(relative[0][2], relative[0][0]), -glm::radians(1.5f), 1e-4);
-    e->syncMeshes(e->body, 1.0 / 30.0);
+    e->syncMeshes(e->body(), 1.0 / 30.0);
     const glm::mat4 twice = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
     EXPECT_NEAR(std::atan2(twice[0][2], twice[0][0]), -glm::radians(3.0f), 1e-4);
 }

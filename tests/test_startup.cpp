@@ -72,7 +72,7 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     const glm::vec3 playerStart = level.player->position, darknessStart = level.darkness->position;
     // A game played and lost: an enemy shot, health gone, the darkness at the player, options
     // switched, the bar gone.
-    level.enemies.back()->removeFromWorld(physics.dynamicsWorld);
+    level.enemies.back()->detach(physics.dynamicsWorld);
     delete level.enemies.back();
     level.enemies.pop_back();
     level.player->setHealth(0);

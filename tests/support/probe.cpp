@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     if ((scenario == "first-mesh" || scenario == "meshes") && argc == 3) {
         testing_support::GameWorld world;
         if (scenario == "first-mesh") loadFirstMesh(argv[2]);
-        else level.wallMeshes = loadMeshes(argv[2], graphics.meshShader, physics.dynamicsWorld, level.wallMeshes);
+        else level.wallMeshes = loadMeshes(argv[2], physics.dynamicsWorld, level.wallMeshes);
         std::printf("imported\n");
         return 0;
     }
