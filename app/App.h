@@ -12,9 +12,6 @@ class GLDebugDrawer;
 void startUp(GLDebugDrawer* debugDrawer);
 void tearDown();
 
-// Text for one OpenGL error code, as the frame loop reports it.
-const char* glErrorMessage(GLenum code);
-
 // A new game in the same process: the level is unloaded and loaded afresh, the play values and the
 // bar go back to their start values; the world, programs, textures and sounds stay.
 void playAgain();

@@ -75,10 +75,6 @@ void rememberGlfwError(int, const char* description) {
     fatalError(glfwReason.empty() ? std::string(message) : std::string(message) + ": " + glfwReason);
 }
 
-// GLEW's start-up may leave errors from probing; they are not the game's. A context that keeps
-// reporting (a lost one reports forever) must not hang start-up, so the drain is bounded.
-constexpr int maxStartUpGlErrors = 64;
-
 GLFWwindow* openWindow(bool windowed) {
     glfwSetErrorCallback(rememberGlfwError);
     if (!glfwInit()) windowSystemFailure("Failed to init glfw");
@@ -111,7 +107,8 @@ GLFWwindow* openWindow(bool windowed) {
     startControls(window);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) fatalError("Failed to initialize glew");
-    for (int i = 0; i < maxStartUpGlErrors && glGetError() != GL_NO_ERROR; ++i) {}
+    // GLEW's probing may leave errors that are not the game's.
+    discardGlErrors();
     return window;
 }
 
@@ -122,7 +119,7 @@ void playAgain() {
     unloadLevel();
     deleteTuningBars();
     resetGameState();
-    applyBarModes();
+    forgetPreviousFrame();
     setUpTuningBar();
     loadLevel(file);
 }
@@ -200,8 +197,7 @@ int runGame(const LaunchOptions& options) {
     FrameClock clock;
 
     while (!glfwWindowShouldClose(window)) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        clearFrame();
         deltaTime = clock.advance(glfwGetTime());
 
         frameGate();
@@ -220,8 +216,7 @@ int runGame(const LaunchOptions& options) {
         // Nothing moves while the first frames are being made (their shaders compile for seconds
         // on a slow machine): the game starts when the player can see it.
         if (!clock.running) clock.start(glfwGetTime());
-        const GLenum error = glGetError();
-        if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
+        reportGlError();
         if (!keepRunning) break;
         // Enter on the win or lose picture: the level afresh, as start-up made it.
         if (actions.playAgain && game.over()) {
@@ -236,17 +231,6 @@ int runGame(const LaunchOptions& options) {
     releaseFrameTarget();
     glfwTerminate();
     return 0;
-}
-
-const char* glErrorMessage(GLenum code) {
-    switch (code) {
-    case GL_INVALID_ENUM: return "GL: enum argument out of range.";
-    case GL_INVALID_VALUE: return "GL: Numeric argument out of range.";
-    case GL_INVALID_OPERATION: return "GL: Operation illegal in current state.";
-    case GL_OUT_OF_MEMORY: return "GL: Not enough memory left to execute command.";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL: Framebuffer object is not complete.";
-    default: return "GL: Unknown error.";
-    }
 }
 
 } // namespace brelt

@@ -45,6 +45,9 @@ struct Texture {
     void setMipMapping(const std::string& mode);
 };
 
+// A new GL buffer (GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER) holding the bytes, for drawing.
+GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data);
+
 // Per-corner geometry of one imported triangle mesh in GL buffers with a vertex array, fed to the
 // mesh shaders' inputs at their fixed places: position 0, normal 1, uv 2.
 struct MeshGeometry {

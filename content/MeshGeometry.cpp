@@ -6,8 +6,6 @@
 
 namespace brelt {
 
-namespace {
-
 GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data) {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -16,6 +14,8 @@ GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data) {
     glBindBuffer(target, 0);
     return buffer;
 }
+
+namespace {
 
 // The mesh shaders' inputs, at the places their sources give them (layout locations).
 enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2 };

@@ -45,7 +45,7 @@ bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionOb
 } // namespace
 
 void fireShot() {
-    const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
+    const Ray ray = computePickRay(cameraView(), buildProjectionMatrix());
     const glm::vec3 end = ray.origin + shotLength * ray.direction;
     const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
     const btVector3 to(end.x, end.y, end.z);

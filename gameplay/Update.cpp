@@ -36,22 +36,13 @@ glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, flo
 void placeFlashlight() {
     const glm::vec3 p = level.player->position, d = level.player->viewDirection, u = level.player->upVector;
     const glm::vec3 r(d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x);
-    graphics.flashlight->position[0] = p.x + flashlightRight * r.x;
-    graphics.flashlight->position[1] = float(double(p.y) - double(flashlightBelow));
-    graphics.flashlight->position[2] = p.z + flashlightRight * r.z;
-    const glm::vec3 lamp(graphics.flashlight->position[0], graphics.flashlight->position[1],
-                         graphics.flashlight->position[2]);
+    lamp.position = glm::vec3(p.x + flashlightRight * r.x, float(double(p.y) - double(flashlightBelow)),
+                              p.z + flashlightRight * r.z);
     const float ahead = physics.dynamicsWorld ? surfaceAhead(p, d) : -1.0f;
-    const glm::vec3 aim = flashlightDirection(p, d, lamp, ahead);
-    graphics.flashlight->target[0] = aim.x;
-    graphics.flashlight->target[1] = aim.y;
-    graphics.flashlight->target[2] = aim.z;
-    glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightPosition"), 3, graphics.flashlight->position);
-    glUniform1fv(glGetUniformLocation(graphics.meshShader->program, "lightTarget"), 3, graphics.flashlight->target);
+    lamp.direction = flashlightDirection(p, d, lamp.position, ahead);
 }
 
 void updateWorld() {
-    glUseProgram(graphics.meshShader->program);
     level.player->update(deltaTime);
     placeFlashlight();
 

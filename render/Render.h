@@ -1,6 +1,11 @@
-// Public face of rendering: the frame renderer with its render targets, shadow mapping,
-// post-processing, camera matrices and the physics debug line drawer.
+// Public face of rendering: the renderer's records (programs, targets, textures, the flashlight)
+// with its start-up and shut-down, the frame renderer with its render targets, shadow mapping,
+// post-processing and the physics debug line drawer. No other folder of the game calls GL but
+// content's records and the bar layer's back end; the others set the play values and options that
+// the renderer reads when it draws.
 #pragma once
+
+#include "state/State.h"
 
 #include <GL/glew.h>
 #include <LinearMath/btIDebugDraw.h>
@@ -8,6 +13,95 @@
 #include <vector>
 
 namespace brelt {
+
+struct ShaderProgram;
+struct Texture;
+
+// The flashlight: 13 consecutive floats, sent to the mesh shader field by field.
+struct SpotLight {
+    float position[3];
+    float target[3];
+    float color[3];
+    float power;
+    float exponent;
+    float innerAngle;
+    float outerAngle;
+};
+
+// GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
+struct GraphicsRecord {
+    ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
+                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
+    GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
+    GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
+    // Between two full-screen passes of a frame: the first writes here, the next reads it.
+    GLuint postFramebuffer = 0, postColorTexture = 0;
+    // Reads the scene depth as plain values (the texture itself carries a comparison).
+    GLuint depthReadSampler = 0;
+    GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
+    // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
+    // target that is shown scaled to fit the window.
+    GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
+    glm::mat4 projectionMatrix = buildProjectionMatrix();
+    glm::mat4 viewProjectionMatrix{1.0f};
+    glm::mat4 previousViewProjectionMatrix{1.0f};
+    float shadowFovy = shadowFieldOfView, shadowAspect = 1.0f;
+    float nearPlaneDistance = nearPlane, farPlaneDistance = farPlane;
+    SpotLight* flashlight = nullptr;
+    // The bar's filter modes as last put onto the textures (empty: none yet).
+    std::string appliedSampling, appliedMipMapping;
+};
+extern GraphicsRecord graphics;
+
+// The images the game draws with.
+struct TextureRecord {
+    Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
+            *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
+            *winPicture = nullptr, *losePicture = nullptr, *loseToEnemiesPicture = nullptr,
+            *loseByFallPicture = nullptr;
+};
+extern TextureRecord textures;
+// Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
+// (the end pictures keep their load-time filters).
+struct TextureFile {
+    const char* path;
+    Texture* TextureRecord::*slot;
+    bool followsBar;
+};
+extern const TextureFile textureFiles[10];
+// The lose picture for what ended the game (the darkness's own for none given).
+Texture* losePictureFor(LossCause cause);
+
+// ---- Start-up and shut-down ----
+// The fixed GL state, the six programs (the mesh shader with its fixed uniforms), the textures,
+// the flashlight at `lamp`, the shadow and scene targets, the quads and the aiming mark. Leaves
+// the scene target bound and the cel shader current. A failure is fatal.
+void startRenderer();
+// Frees everything startRenderer made, in reverse; safe on a half-made renderer.
+void stopRenderer();
+
+// ---- What other folders ask of the renderer ----
+// Puts the flashlight where `lamp` says and sends its place and light to the mesh shader (the
+// current program stays current). Every frame does it first.
+void sendFlashlight();
+// The options the bar switches, onto the GL state and the textures: blending, and the texture
+// filter modes when their texts changed. Every frame does it first.
+void applyRenderOptions();
+// A new game: the motion blur forgets the last frame's view.
+void forgetPreviousFrame();
+// Clears the window's buffers before a frame.
+void clearFrame();
+// Reports one pending OpenGL error on standard error, if any.
+void reportGlError();
+// Drops the errors a fresh context may hold (bounded: a lost context reports forever).
+void discardGlErrors();
+// Text for one OpenGL error code, as the frame loop reports it.
+const char* glErrorMessage(GLenum code);
+
+// The flashlight's view and projection, for the shadow map.
+glm::mat4 lightViewProjection();
+// Maps clip coordinates to texture coordinates (0..1) for the shadow look-up.
+extern const glm::mat4 biasMatrix;
 
 // Collects the physics world's collision shapes as coloured lines and draws them in one call,
 // in the camera's perspective, for the debug view.

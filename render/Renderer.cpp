@@ -216,19 +216,8 @@ void createSceneTarget() {
     glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-namespace {
-GLuint staticVertexBuffer(const void* vertices, GLsizeiptr bytes) {
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return buffer;
-}
-} // namespace
-
 GLuint createQuadBuffer() {
-    return staticVertexBuffer(quadVertices, sizeof quadVertices);
+    return uploadBuffer(GL_ARRAY_BUFFER, sizeof quadVertices, quadVertices);
 }
 
 void drawFullScreenQuad(GLuint buffer) {
@@ -246,7 +235,7 @@ GLuint createAimMark() {
     const float sx = 2.0f / float(screenWidth), sy = 2.0f / float(screenHeight);
     const float lines[8][3] = {{gap * sx, 0, 0},  {arm * sx, 0, 0},  {-gap * sx, 0, 0}, {-arm * sx, 0, 0},
                                {0, gap * sy, 0},  {0, arm * sy, 0},  {0, -gap * sy, 0}, {0, -arm * sy, 0}};
-    return staticVertexBuffer(lines, sizeof lines);
+    return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
 }
 
 void drawAimMark() {
@@ -367,6 +356,8 @@ size_t physicsDebugView() {
 }
 
 void renderFrame() {
+    applyRenderOptions();
+    sendFlashlight();
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);

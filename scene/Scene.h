@@ -186,10 +186,6 @@ void unloadLevel();
 // ---- The camera ----
 glm::mat4 cameraView();
 glm::mat4 normalMatrixOf(const glm::mat4& model);
-// The flashlight's view and projection, for the shadow map.
-glm::mat4 lightViewProjection();
-// Maps clip space to texture space for the shadow map look-up.
-extern const glm::mat4 biasMatrix;
 struct Ray {
     glm::vec3 origin;
     glm::vec3 direction;

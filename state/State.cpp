@@ -27,32 +27,7 @@ int currentLevel = 0;
 std::string levelFile;
 
 PhysicsRecord physics;
-GraphicsRecord graphics = [] {
-    GraphicsRecord record;
-    record.projectionMatrix = buildProjectionMatrix();
-    return record;
-}();
-TextureRecord textures;
-const TextureFile textureFiles[10] = {
-    {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},
-    {"Brelt/TEX/floor.jpg", &TextureRecord::floorTexture, true},
-    {"Brelt/TEX/crate.jpg", &TextureRecord::crateTexture, true},
-    {"Brelt/TEX/black.bmp", &TextureRecord::blackTexture, true},
-    {"Brelt/TEX/enemy.jpg", &TextureRecord::enemyTexture, true},
-    {"Brelt/TEX/finish.jpg", &TextureRecord::finishTexture, true},
-    {"Brelt/TEX/pics/win.jpg", &TextureRecord::winPicture, false},
-    {"Brelt/TEX/pics/lose.jpg", &TextureRecord::losePicture, false},
-    {"Brelt/TEX/pics/lose-enemies.jpg", &TextureRecord::loseToEnemiesPicture, false},
-    {"Brelt/TEX/pics/lose-fall.jpg", &TextureRecord::loseByFallPicture, false},
-};
-
-Texture* losePictureFor(LossCause cause) {
-    switch (cause) {
-    case LossCause::Enemies: return textures.loseToEnemiesPicture;
-    case LossCause::Fall: return textures.loseByFallPicture;
-    default: return textures.losePicture;
-    }
-}
+LampPlace lamp;
 SoundRecord sounds;
 float footstepTimer;
 float footstepInterval;
@@ -69,7 +44,6 @@ void resetGameState() {
     transparencyOn = darknessMoving = true;
     physics.touchingEnemy = false;
     physics.touchSeconds = 0.0;
-    graphics.viewProjectionMatrix = graphics.previousViewProjectionMatrix = glm::mat4(1.0f);
     sounds.breathingVolume = walkBreathingVolume;
     footstepTimer = walkFootstepInterval;
     footstepInterval = walkFootstepInterval;

@@ -1,6 +1,7 @@
-// The game's state at the bottom of the program: records of handles per subsystem (physics,
-// graphics, textures), the play values and scene objects, the tuning numbers, and the fatal-error
-// path. Every folder may include it; it includes no folder of the game.
+// The game's state at the bottom of the program: the frame's actions, the game's phase, the level
+// being played, records of handles per subsystem (physics, sounds, the bar), the play values, the
+// tuning numbers, and the fatal-error path. Every folder may include it; it includes no folder of
+// the game. The renderer's records are its own (render/).
 #pragma once
 
 #include "state/Tuning.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include <GL/glew.h>
 #include <glm/glm.hpp>
 
 class btDbvtBroadphase;
@@ -24,22 +24,17 @@ namespace Assimp { class Importer; }
 
 namespace brelt {
 
-struct ShaderProgram;
-struct Texture;
 namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
 namespace ui { struct Bar; }
 namespace audio { class Mixer; class Sound; class Channel; enum class Result : int; }
 
-// The flashlight: 13 consecutive floats, sent to the mesh shader field by field.
-struct SpotLight {
-    float position[3];
-    float target[3];
-    float color[3];
-    float power;
-    float exponent;
-    float innerAngle;
-    float outerAngle;
+// Where the flashlight hangs and where it shines: gameplay places it each frame, the renderer
+// lights and shadows the scene from it.
+struct LampPlace {
+    glm::vec3 position{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
+extern LampPlace lamp;
 
 // ---- Frame timing and input ----
 extern double deltaTime;
@@ -122,48 +117,6 @@ struct PhysicsRecord {
     double touchSeconds = 0.0;
 };
 extern PhysicsRecord physics;
-
-// GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
-struct GraphicsRecord {
-    ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
-                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
-    GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
-    GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
-    // Between two full-screen passes of a frame: the first writes here, the next reads it.
-    GLuint postFramebuffer = 0, postColorTexture = 0;
-    // Reads the scene depth as plain values (the texture itself carries a comparison).
-    GLuint depthReadSampler = 0;
-    GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
-    // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
-    // target that is shown scaled to fit the window.
-    GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
-    glm::mat4 projectionMatrix{1.0f};
-    glm::mat4 viewProjectionMatrix{1.0f};
-    glm::mat4 previousViewProjectionMatrix{1.0f};
-    float shadowFovy = shadowFieldOfView, shadowAspect = 1.0f;
-    float nearPlaneDistance = nearPlane, farPlaneDistance = farPlane;
-    SpotLight* flashlight = nullptr;
-};
-extern GraphicsRecord graphics;
-
-// The images the game draws with.
-struct TextureRecord {
-    Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
-            *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
-            *winPicture = nullptr, *losePicture = nullptr, *loseToEnemiesPicture = nullptr,
-            *loseByFallPicture = nullptr;
-};
-extern TextureRecord textures;
-// Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
-// (the end pictures keep their load-time filters).
-struct TextureFile {
-    const char* path;
-    Texture* TextureRecord::*slot;
-    bool followsBar;
-};
-extern const TextureFile textureFiles[10];
-// The lose picture for what ended the game (the darkness's own for none given).
-Texture* losePictureFor(LossCause cause);
 
 // The game's five sounds and the channels they play on.
 struct SoundRecord {

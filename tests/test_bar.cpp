@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "render/Render.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
@@ -31,6 +32,7 @@ void act(const FunctionKeys& keys) {
     FrameActions actions;
     actions.toggles = keys;
     updateTuningBar(actions);
+    applyRenderOptions(); // as the next frame does first
 }
 
 const ui::Bar& playerBar() {

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "render/Render.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
     tuningBar.barHeight = 175;
     tuningBar.celShadingText = "1";
     tuningBar.xText = "12.5";
-    graphics.viewProjectionMatrix = glm::mat4(2.0f);
     horizontalAngle = 1.0f;
     resetGameState();
     EXPECT_EQ(testing_support::describePlayValues(), expected);

@@ -305,19 +305,27 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     level.player->viewDirection = glm::vec3(0.0f);
     level.player->upVector = glm::vec3(0, 1, 0);
     placeFlashlight();
-    EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
-              level.player->position - glm::vec3(0, 0.5f, 0));
+    EXPECT_EQ(lamp.position, level.player->position - glm::vec3(0, 0.5f, 0));
     turnView({0.0f, 0.0f});
     placeFlashlight();
     const glm::vec3 p = level.player->position;
-    EXPECT_NEAR(graphics.flashlight->position[0], p.x - 0.8f, 1e-5);
-    EXPECT_NEAR(graphics.flashlight->position[1], p.y - 0.5f, 1e-6);
-    EXPECT_NEAR(graphics.flashlight->position[2], p.z, 1e-3);
-    EXPECT_NEAR(graphics.flashlight->target[2], 1.0f, 1e-6);
+    EXPECT_NEAR(lamp.position.x, p.x - 0.8f, 1e-5);
+    EXPECT_NEAR(lamp.position.y, p.y - 0.5f, 1e-6);
+    EXPECT_NEAR(lamp.position.z, p.z, 1e-3);
+    EXPECT_NEAR(lamp.direction.z, 1.0f, 1e-6);
     // Looking up, the flashlight stays beside the eye, 0.8 to the right.
     turnView({0.0f, 1.0f});
     placeFlashlight();
-    EXPECT_NEAR(std::hypot(graphics.flashlight->position[0] - p.x, graphics.flashlight->position[2] - p.z), 0.8, 1e-3);
+    EXPECT_NEAR(std::hypot(lamp.position.x - p.x, lamp.position.z - p.z), 0.8, 1e-3);
+    // The renderer lights the scene from where gameplay put the lamp.
+    sendFlashlight();
+    glm::vec3 sent(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const std::string element = "lightPosition[" + std::to_string(i) + "]";
+        const GLuint mesh = graphics.meshShader->program;
+        glGetUniformfv(mesh, glGetUniformLocation(mesh, element.c_str()), &sent[i]);
+    }
+    EXPECT_EQ(sent, lamp.position);
 }
 
 // The frame loop's shot rule: no shot in the first frame (the timer starts at the cooldown), then

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "render/Render.h"
 #include "content/Content.h"
 #include "audio/Audio.h"
 #include "scene/Scene.h"

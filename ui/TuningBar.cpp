@@ -1,7 +1,7 @@
-// The "Player" bar: its rows and the function keys that switch options.
+// The "Player" bar: its rows and the function keys that switch options (the renderer puts the
+// options onto the GL state and the textures when it draws).
 #include "ui/Ui.h"
 #include "state/State.h"
-#include "content/Content.h"
 #include "scene/Scene.h"
 
 namespace brelt {
@@ -41,21 +41,13 @@ void toggleSwitch(const BarSwitch& option) {
     resizeBar();
 }
 
-// Applies a filter mode to every texture that follows the bar's modes.
-template <typename Apply> void forBarTextures(Apply apply) {
-    for (const TextureFile& file : textureFiles)
-        if (file.followsBar && textures.*file.slot) apply(*(textures.*file.slot));
-}
-
 void cycleTextureSampling() {
     tuningBar.textureSamplingText = tuningBar.textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
-    forBarTextures([](Texture& texture) { texture.setTextureSampling(tuningBar.textureSamplingText); });
 }
 
 void cycleMipMapping() {
     std::string& mode = tuningBar.mipMappingText;
     mode = mode == "Off" ? "Nearest Neighbor" : mode == "Nearest Neighbor" ? "Linear" : "Off";
-    forBarTextures([](Texture& texture) { texture.setMipMapping(tuningBar.mipMappingText); });
 }
 
 void toggleCelShading() {
@@ -66,11 +58,6 @@ void toggleCelShading() {
 void toggleDarknessMoving() {
     darknessMoving = !darknessMoving;
     if (level.darkness) level.darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
-}
-
-void applyBlending() {
-    if (transparencyOn) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
 }
 
 // The function keys in the order they act within one frame: a switch with bar rows, or an action.
@@ -95,7 +82,7 @@ void applyFunctionKeys(const FunctionKeys& keys) {
         {&FunctionKeys::f5, nullptr, cycleMipMapping},
         {&FunctionKeys::f7, nullptr, toggleCelShading},
         {&FunctionKeys::f8, &culling, nullptr},
-        {&FunctionKeys::f9, &transparency, applyBlending},
+        {&FunctionKeys::f9, &transparency, nullptr},
         {&FunctionKeys::f10, &debugRows, nullptr},
         {&FunctionKeys::f11, nullptr, toggleDarknessMoving},
     };
@@ -107,14 +94,6 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 }
 
 } // namespace
-
-void applyBarModes() {
-    forBarTextures([](Texture& texture) {
-        texture.setTextureSampling(tuningBar.textureSamplingText);
-        texture.setMipMapping(tuningBar.mipMappingText);
-    });
-    applyBlending();
-}
 
 void setUpTuningBar() {
     ui::startBars();

@@ -56,9 +56,6 @@ namespace brelt {
 struct FrameActions;
 
 void setUpTuningBar();
-// Puts the bar's texture filters and blending, as its texts and flags say, onto the textures and
-// the GL state (a new game after a reset of the play values).
-void applyBarModes();
 void resizeBar();
 // The frame's function-key presses: each switches its option once.
 void updateTuningBar(const FrameActions& actions);

@@ -169,15 +169,10 @@ GameWorld::GameWorld(bool withRenderer) {
     }
     brelt::setFatalCleanup(brelt::tearDown); // as start-up does
     brelt::createPhysicsWorld(worldDrawer);
-    brelt::graphics.meshShader = new brelt::ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
 }
 
 void GameWorld::loadLevel() {
     brelt::loadLevel(brelt::levelPath(1));
-    if (!brelt::graphics.flashlight && brelt::level.player)
-        brelt::graphics.flashlight = new brelt::SpotLight{{brelt::level.player->position.x, brelt::level.player->position.y,
-                                                  brelt::level.player->position.z},
-                                                 {0, 0, 1}, {1, 1, 1}, 100.0f, 10.0f, 0.96f, 0.88f};
 }
 
 void GameWorld::playAgain() {

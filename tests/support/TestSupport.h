@@ -52,8 +52,8 @@ ProcessResult probe(const std::string& folder, const std::string& arguments);
 // OBJ text of an axis-aligned box (12 triangles, outward normals, uvs).
 std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name = "box");
 
-// Creates the physics world, the mesh shader and the textures the level loader and renderer use,
-// as start-up does, without sound and bar. Releases them again in the destructor.
+// The physics world the level loader fills, as start-up makes it; with the renderer, the whole
+// start-up (bar, renderer, world, level 1, sound). Released again in the destructor.
 class GameWorld {
 public:
     explicit GameWorld(bool withRenderer = false);

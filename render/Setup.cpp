@@ -1,0 +1,180 @@
+// The renderer's records and their life: start-up in one fixed order, shut-down in reverse, and
+// what the frame applies first (the flashlight's place, the bar's options). GL errors are
+// reported from here.
+#include "render/Render.h"
+#include "content/Content.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <iostream>
+
+namespace brelt {
+
+GraphicsRecord graphics;
+TextureRecord textures;
+
+const TextureFile textureFiles[10] = {
+    {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},
+    {"Brelt/TEX/floor.jpg", &TextureRecord::floorTexture, true},
+    {"Brelt/TEX/crate.jpg", &TextureRecord::crateTexture, true},
+    {"Brelt/TEX/black.bmp", &TextureRecord::blackTexture, true},
+    {"Brelt/TEX/enemy.jpg", &TextureRecord::enemyTexture, true},
+    {"Brelt/TEX/finish.jpg", &TextureRecord::finishTexture, true},
+    {"Brelt/TEX/pics/win.jpg", &TextureRecord::winPicture, false},
+    {"Brelt/TEX/pics/lose.jpg", &TextureRecord::losePicture, false},
+    {"Brelt/TEX/pics/lose-enemies.jpg", &TextureRecord::loseToEnemiesPicture, false},
+    {"Brelt/TEX/pics/lose-fall.jpg", &TextureRecord::loseByFallPicture, false},
+};
+
+const glm::mat4 biasMatrix(0.5f, 0.0f, 0.0f, 0.0f, //
+                           0.0f, 0.5f, 0.0f, 0.0f, //
+                           0.0f, 0.0f, 0.5f, 0.0f, //
+                           0.5f, 0.5f, 0.5f, 1.0f);
+
+namespace {
+
+// The mesh shader's light besides the flashlight: a faint grey highlight.
+const float specularColor[3] = {0.1f, 0.1f, 0.1f};
+constexpr float shininess = 5.0f;
+// A fresh context may hold a few errors from GLEW's probing; a lost one reports forever.
+constexpr int maxStartUpGlErrors = 64;
+
+} // namespace
+
+Texture* losePictureFor(LossCause cause) {
+    switch (cause) {
+    case LossCause::Enemies: return textures.loseToEnemiesPicture;
+    case LossCause::Fall: return textures.loseByFallPicture;
+    default: return textures.losePicture;
+    }
+}
+
+void startRenderer() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glViewport(0, 0, screenWidth, screenHeight);
+
+    graphics.meshShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
+    const GLuint mesh = graphics.meshShader->program;
+    glUseProgram(mesh);
+    glUniformMatrix4fv(glGetUniformLocation(mesh, "projectionMatrix"), 1, GL_FALSE, glm::value_ptr(graphics.projectionMatrix));
+    glUniform3fv(glGetUniformLocation(mesh, "specularColor"), 1, specularColor);
+    glUniform1f(glGetUniformLocation(mesh, "shininess"), shininess);
+
+    for (const TextureFile& file : textureFiles) textures.*file.slot = new Texture(file.path);
+
+    graphics.flashlight = new SpotLight{{lamp.position.x, lamp.position.y, lamp.position.z},
+                                        {lamp.direction.x, lamp.direction.y, lamp.direction.z},
+                                        {1.0f, 1.0f, 1.0f},
+                                        flashlightPower,
+                                        flashlightExponent,
+                                        flashlightInnerCosine,
+                                        flashlightOuterCosine};
+    glUniform1fv(glGetUniformLocation(mesh, "lightColor"), 3, graphics.flashlight->color);
+    glUniform1f(glGetUniformLocation(mesh, "lightPower"), graphics.flashlight->power);
+    glUniform1f(glGetUniformLocation(mesh, "lightExponent"), graphics.flashlight->exponent);
+    glUniform1f(glGetUniformLocation(mesh, "lightInnerAngle"), graphics.flashlight->innerAngle);
+    glUniform1f(glGetUniformLocation(mesh, "lightOuterAngle"), graphics.flashlight->outerAngle);
+    sendFlashlight();
+
+    graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
+    graphics.simpleShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/simpleShader.frag");
+    createShadowTarget();
+    graphics.quadBuffer = createQuadBuffer();
+    graphics.blurShader = new ShaderProgram("Brelt/Shader/blurShader.vert", "Brelt/Shader/blurShader.frag");
+    forgetPreviousFrame();
+    createSceneTarget();
+    graphics.quadBuffer2 = createQuadBuffer();
+    graphics.aimMarkBuffer = createAimMark();
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
+    graphics.celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
+    glUseProgram(graphics.celShader->program);
+    graphics.lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
+}
+
+void stopRenderer() {
+    release(graphics.lineShader);
+    release(graphics.celShader);
+    releaseRenderTargets();
+    release(graphics.blurShader);
+    release(graphics.simpleShader);
+    release(graphics.depthShader);
+    delete graphics.flashlight;
+    graphics.flashlight = nullptr;
+    for (const TextureFile& file : textureFiles) release(textures.*file.slot);
+    release(graphics.meshShader);
+    graphics.appliedSampling.clear();
+    graphics.appliedMipMapping.clear();
+}
+
+void sendFlashlight() {
+    if (!graphics.flashlight || !graphics.meshShader) return;
+    SpotLight& light = *graphics.flashlight;
+    for (int i = 0; i < 3; ++i) {
+        light.position[i] = lamp.position[i];
+        light.target[i] = lamp.direction[i];
+    }
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    const GLuint mesh = graphics.meshShader->program;
+    glUseProgram(mesh);
+    glUniform1fv(glGetUniformLocation(mesh, "lightPosition"), 3, light.position);
+    glUniform1fv(glGetUniformLocation(mesh, "lightTarget"), 3, light.target);
+    glUseProgram(GLuint(current));
+}
+
+void applyRenderOptions() {
+    if (transparencyOn) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    const bool samplingChanged = graphics.appliedSampling != tuningBar.textureSamplingText;
+    const bool mipMappingChanged = graphics.appliedMipMapping != tuningBar.mipMappingText;
+    if (!samplingChanged && !mipMappingChanged) return;
+    for (const TextureFile& file : textureFiles) {
+        Texture* texture = textures.*file.slot;
+        if (!file.followsBar || !texture) continue;
+        if (samplingChanged) texture->setTextureSampling(tuningBar.textureSamplingText);
+        if (mipMappingChanged) texture->setMipMapping(tuningBar.mipMappingText);
+    }
+    graphics.appliedSampling = tuningBar.textureSamplingText;
+    graphics.appliedMipMapping = tuningBar.mipMappingText;
+}
+
+void forgetPreviousFrame() {
+    graphics.viewProjectionMatrix = graphics.previousViewProjectionMatrix = glm::mat4(1.0f);
+}
+
+glm::mat4 lightViewProjection() {
+    const glm::mat4 lightProjection = glm::perspective(glm::radians(graphics.shadowFovy), graphics.shadowAspect,
+                                                       graphics.nearPlaneDistance, graphics.farPlaneDistance);
+    const glm::vec3 eye(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]);
+    const glm::vec3 direction(graphics.flashlight->target[0], graphics.flashlight->target[1], graphics.flashlight->target[2]);
+    return lightProjection * glm::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void clearFrame() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void reportGlError() {
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
+}
+
+void discardGlErrors() {
+    for (int i = 0; i < maxStartUpGlErrors && glGetError() != GL_NO_ERROR; ++i) {}
+}
+
+const char* glErrorMessage(GLenum code) {
+    switch (code) {
+    case GL_INVALID_ENUM: return "GL: enum argument out of range.";
+    case GL_INVALID_VALUE: return "GL: Numeric argument out of range.";
+    case GL_INVALID_OPERATION: return "GL: Operation illegal in current state.";
+    case GL_OUT_OF_MEMORY: return "GL: Not enough memory left to execute command.";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL: Framebuffer object is not complete.";
+    default: return "GL: Unknown error.";
+    }
+}
+
+} // namespace brelt
