@@ -31,6 +31,8 @@ sensitivity=0.005
 sharp_turn=0.8
 # An enemy's body's middle lies this far below the player's eye.
 body_below_eye=3
+# Pixels from the screen's centre within which an enemy seen counts as under the aiming mark.
+on_target=12
 calc() { awk "BEGIN { print ($*) }"; }
 shot() { import -window root "$work/$1.png"; }
 brightness() { convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
@@ -64,11 +66,11 @@ play_once() {
     pid=$!
     i=0
     while :; do
-        sleep 0.25
+        sleep 0.1
         shot start
         [ "$(calc "$(brightness start) > 0.01")" = 1 ] && break
         i=$((i + 1))
-        [ "$i" -gt 240 ] && { echo "no picture"; kill -9 "$pid"; return; }
+        [ "$i" -gt 600 ] && { echo "no picture"; kill -9 "$pid"; return; }
     done
     started=$(date +%s.%N)
     heading=1.5708; pitch=0; x=4; z=48; step=0; running=0; against_wall=1
@@ -85,7 +87,9 @@ play_once() {
             set -- $(look)
             [ "$1" -gt 0 ] || { sleep 0.2; set -- $(look); }
             [ -n "${BRELT_PLAY_LOG:-}" ] && echo "$(date +%s.%N) seen $*" >> "$BRELT_PLAY_LOG"
-            if [ "$1" -gt 0 ]; then
+            # Seen under the mark already (within the body's half width at that distance): fire
+            # at once, as a person does.
+            if [ "$1" -gt 0 ] && [ "$(calc "($2 - 512)^2 + ($3 - 384)^2 > $on_target^2")" = 1 ]; then
                 face "$(calc "$heading - atan2(($2 - 512) / 512 * 0.7698, 1)")" "$(calc "$pitch + atan2((384 - $3) / 384 * 0.5774, 1)")"
                 sleep 0.05
             fi
