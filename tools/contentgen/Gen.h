@@ -1,6 +1,8 @@
 // Shared pieces of the content generator: deterministic noise, OBJ meshes and file output.
 #pragma once
 
+#include "maze/Maze.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,74 +10,22 @@
 
 namespace gen {
 
-// Deterministic generator (xorshift64*): the same seed gives the same bytes on every machine.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed ? seed : 0x9e3779b97f4a7c15ull) {}
-    std::uint64_t next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 2685821657736338717ull;
-    }
-    // Uniform in [0, 1).
-    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-
-private:
-    std::uint64_t state_;
-};
+// The level builder's pieces that the models and textures use too.
+using brelt::maze::Corner;
+using brelt::maze::fixed;
+using brelt::maze::ObjMesh;
+using brelt::maze::Random;
+using brelt::maze::Vec3;
+using brelt::maze::writeFile;
+using brelt::maze::cross;
+using brelt::maze::dot;
+using brelt::maze::normalize;
 
 // Smooth value noise on a periodic lattice, for textures that tile.
 double tileNoise(double x, double y, int period, std::uint32_t seed);
 double fractalNoise(double x, double y, int period, int octaves, std::uint32_t seed);
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 normalize(Vec3 a) {
-    const double l = std::sqrt(dot(a, a));
-    return l > 0 ? a * (1.0 / l) : a;
-}
-
-struct Corner {
-    Vec3 position;
-    double u = 0, v = 0;
-    Vec3 normal;
-};
-
-// A triangle soup written as one OBJ object with positions, uvs and normals per corner.
-struct ObjMesh {
-    std::vector<Corner> corners; // three per triangle, counter-clockwise seen from outside
-    void triangle(Corner a, Corner b, Corner c) {
-        corners.push_back(a);
-        corners.push_back(b);
-        corners.push_back(c);
-    }
-    // A quad a-b-c-d (counter-clockwise from outside) with one flat normal.
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, double ua, double va, double uc, double vc);
-    // An axis-aligned box; faces listed in `skip` (0..5: -x +x -y +y -z +z) are left out.
-    void box(Vec3 lo, Vec3 hi, double uvScale, bool worldUvs, unsigned skipMask = 0);
-    size_t triangleCount() const { return corners.size() / 3; }
-    std::string toObj(const std::string& name) const;
-};
-
-// Writes bytes to a file, creating nothing else; false on failure.
-bool writeFile(const std::string& path, const std::string& bytes);
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::string fixed(double value, int decimals);
-
 // The generator's parts. Each returns false after printing why it refused.
-// Level 1 must also keep its design (enemy count, a pit, the darkness's start and the race
-// against it); a player's own maze only has to be playable.
-enum class LevelRules { LevelOne, OwnMaze };
-bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose,
-                   LevelRules rules = LevelRules::LevelOne);
 bool generateModels(const std::string& outDir);
 bool generateTextures(const std::string& outDir);
 bool generateSounds(const std::string& outDir);

@@ -2,7 +2,7 @@
 // --level. The map's cells are those of tools/content/level1.map; the folder gets level1.blt and
 // OBJ/Level1/ with the four level models.
 //   brelt-levelgen <map file> <output folder>
-#include "Gen.h"
+#include "maze/Maze.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s/OBJ/Level1: %s\n", out.c_str(), error.message().c_str());
         return 1;
     }
-    if (!gen::generateLevel(map, out, false, gen::LevelRules::OwnMaze)) return 1;
+    if (!brelt::maze::generateLevel(map, out, false, brelt::maze::LevelRules::OwnMaze)) return 1;
     std::printf("level written to %s/level1.blt; play it with: brelt --level %s/level1.blt\n", out.c_str(),
                 out.c_str());
     return 0;

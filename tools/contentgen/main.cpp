@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!gen::generateLevel(source + "/level1.map", out, true)) return 1;
+    if (!brelt::maze::generateLevel(source + "/level1.map", out, true)) return 1;
     if (!gen::generateModels(out) || !gen::generateTextures(out) || !gen::generateSounds(out)) return 1;
     std::printf("content written to %s\n", out.c_str());
     return 0;

@@ -1,6 +1,6 @@
-// Level 1 from a text map: checks that it is playable and tense, then writes the four level
-// models and the level description file.
-#include "Gen.h"
+// A level from a text map: checks that it is playable (and, for level 1, tense), then writes the
+// four level models and the level description file.
+#include "maze/Maze.h"
 #include "state/Tuning.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <queue>
 #include <sstream>
 
-namespace gen {
+namespace brelt::maze {
 
 namespace {
 
@@ -456,4 +456,4 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     return true;
 }
 
-} // namespace gen
+} // namespace brelt::maze
