@@ -4,6 +4,8 @@
 
 #include "state/State.h"
 
+#include <cstdint>
+
 struct GLFWwindow;
 
 namespace brelt {
@@ -57,6 +59,9 @@ void shooting(bool buttonDown);
 struct LaunchOptions {
     bool windowed = false;
     std::string levelFile; // empty: level 1
+    bool maze = false;     // a maze of the game's own from `mazeSeed`
+    bool mazeSeedGiven = false;
+    std::uint64_t mazeSeed = 0;
 };
 // Reads the command line. --help and --version print and exit 0; an unknown option prints the
 // usage on standard error and exits 2.
@@ -67,6 +72,11 @@ const char* gameVersion();
 // installed data folder (as built, then beside the executable's bin/). Returns an empty text, or
 // a message naming where it looked.
 std::string findContent(const LaunchOptions& options);
+
+// Makes the maze the options ask for, proven, in the player's cache of mazes
+// ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes) and sets `levelFile` to it and
+// `mazeSeedText` to its seed. Returns an empty text, or what failed.
+std::string makeMaze(const LaunchOptions& options);
 
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.
 int runGame(const LaunchOptions& options = {});

@@ -187,6 +187,10 @@ int runGame(const LaunchOptions& options) {
     cursorY = 0.0;
     const std::string missing = findContent(options);
     if (!missing.empty()) fatalError(missing);
+    if (options.maze) {
+        const std::string failed = makeMaze(options);
+        if (!failed.empty()) fatalError(failed);
+    }
     GLFWwindow* window = openWindow(options.windowed);
     int windowWidth = screenWidth, windowHeight = screenHeight;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);

@@ -1,8 +1,11 @@
 // The command line and where the game's content is found.
 #include "app/App.h"
+#include "maze/Maze.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,10 +22,13 @@ namespace brelt {
 
 namespace fs = std::filesystem;
 
+// A fresh seed stays short enough to read out and type: below ten digits.
+constexpr std::uint64_t freshSeedLimit = 1000000000ull;
+
 namespace {
 
 const char usage[] =
-    "Usage: brelt [--windowed] [--level PATH]\n"
+    "Usage: brelt [--windowed] [--level PATH | --maze [SEED]]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
@@ -30,6 +36,8 @@ const char usage[] =
     "                 named after it: for NAME.blt in OBJ/NAME/ (first letter upper case) as\n"
     "                 NAME_walls.obj, NAME_floor.obj, NAME_crates.obj and NAME_finish.obj\n"
     "                 (brelt-levelgen makes such a folder from a text map)\n"
+    "  --maze [SEED]  play a maze of the game's own made from SEED (a whole number; without one,\n"
+    "                 a fresh seed): the same seed gives the same maze on every machine\n"
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n";
 
@@ -58,13 +66,55 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             options.windowed = true;
         } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.levelFile = argv[++i];
+        } else if (argument == "--maze") {
+            options.maze = true;
+            // The seed is optional: a next word that is not an option must be one.
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                if (!maze::readSeed(argv[i + 1], options.mazeSeed)) {
+                    std::fprintf(stderr, "brelt: --maze needs a whole number from 0 to 18446744073709551615, not '%s'\n%s",
+                                 argv[i + 1], usage);
+                    std::exit(2);
+                }
+                options.mazeSeedGiven = true;
+                ++i;
+            }
         } else {
             if (argument == "--level") std::fprintf(stderr, "brelt: --level needs a file\n%s", usage);
             else std::fprintf(stderr, "brelt: unknown option '%s'\n%s", argument.c_str(), usage);
             std::exit(2);
         }
     }
+    if (options.maze && !options.levelFile.empty()) {
+        std::fprintf(stderr, "brelt: --level and --maze choose the level both; give one\n%s", usage);
+        std::exit(2);
+    }
+    if (options.maze && !options.mazeSeedGiven) {
+        std::random_device entropy;
+        options.mazeSeed = (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
+    }
     return options;
+}
+
+std::string mazesFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/') return std::string(cache) + "/brelt/mazes";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/brelt/mazes";
+    return (fs::temp_directory_path() / "brelt-mazes").string();
+}
+
+std::string makeMaze(const LaunchOptions& options) {
+    const maze::ProvenMaze made = maze::provenMaze(options.mazeSeed, 0);
+    if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(options.mazeSeed) + " on";
+    const std::string folder = mazesFolder();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::string file;
+    if (error || !maze::writeMaze(made, folder, file))
+        return "Cannot write the maze into " + folder + (error ? ": " + error.message() : std::string());
+    levelFile = file;
+    mazeSeedText = std::to_string(options.mazeSeed);
+    return "";
 }
 
 std::string findContent(const LaunchOptions& options) {

@@ -4,6 +4,9 @@
 #include "state/Tuning.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <queue>
@@ -65,14 +68,18 @@ double crateSize(int col, int row) {
 }
 
 
+// Where a refusal goes: standard output, or the text of the caller that asked for it (the maze
+// generator tries many candidates and keeps quiet about those it drops).
+std::string* refusalText = nullptr;
+
 bool refuse(const std::string& why) {
-    std::printf("level refused: %s\n", why.c_str());
+    if (refusalText) *refusalText = why;
+    else std::printf("level refused: %s\n", why.c_str());
     return false;
 }
 
-bool parseMap(const std::string& path, Map& map) {
-    std::ifstream file(path);
-    if (!file) return refuse("cannot open map " + path);
+bool parseMap(const std::string& text, Map& map) {
+    std::istringstream file(text);
     std::string line;
     int lineNumber = 0;
     while (std::getline(file, line)) {
@@ -244,10 +251,34 @@ bool footprintBlocked(const Map& map, Point p, double radius) {
 
 } // namespace
 
+std::string levelModelPrefix(const std::string& levelFilePath) {
+    const std::string::size_type slash = levelFilePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : levelFilePath.substr(0, slash + 1);
+    std::string stem = levelFilePath.substr(folder.size());
+    const std::string::size_type dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    std::string named = stem;
+    if (!named.empty()) named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
+    return folder + "OBJ/" + named + "/" + stem + "_";
+}
+
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose, LevelRules rules) {
+    std::ifstream file(mapPath);
+    if (!file) return refuse("cannot open map " + mapPath);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return buildLevel(text, outDir, "level1", rules, verbose);
+}
+
+namespace {
+
+bool build(const std::string& mapText, const std::string& outDir, const std::string& name, LevelRules rules,
+           bool verbose) {
     const bool levelOne = rules == LevelRules::LevelOne;
+    // Level 1 and the game's own mazes race the darkness: sprinting wins with room to spare,
+    // walking is caught.
+    const bool race = rules != LevelRules::OwnMaze;
     Map map;
-    if (!parseMap(mapPath, map)) return false;
+    if (!parseMap(mapText, map)) return false;
 
     std::vector<Cell> starts, finishes;
     std::vector<Point> enemies;
@@ -324,7 +355,7 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     // The sprinter must win, the walker be caught.
     const Pursuit sprint = simulate(path, enemies, map.darkness, {brelt::sprintSpeed, personTurnSeconds, personShotSeconds});
     const Pursuit walk = simulate(path, enemies, map.darkness, {brelt::walkSpeed, personTurnSeconds, personShotSeconds});
-    if (!levelOne) {
+    if (!race) {
         if (!sprint.won)
             return refuse("sprinting, turning at corners and shooting the enemies on the way, the darkness catches "
                           "the player (nearest " + fixed(sprint.nearest, 1) + "); start it further away");
@@ -335,6 +366,8 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
     } else if (walk.nearest >= brelt::darknessReach) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
     }
+
+    if (outDir.empty()) return true; // proven; nothing to write
 
     // ---- Models ----
     // Coplanar faces of neighbouring cells are merged into long quads: fewer triangles to draw,
@@ -423,22 +456,27 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
                             {top, 0.5, 0.5, n});
     }
 
-    const std::string levelDir = outDir + "/OBJ/Level1";
-    if (!writeFile(levelDir + "/level1_walls.obj", walls.toObj("walls")) ||
-        !writeFile(levelDir + "/level1_floor.obj", floor.toObj("floor")) ||
-        !writeFile(levelDir + "/level1_crates.obj", crateMesh.toObj("crates")) ||
-        !writeFile(levelDir + "/level1_finish.obj", finishMesh.toObj("finish")))
+    const std::string levelFile = outDir + "/" + name + ".blt", models = levelModelPrefix(levelFile);
+    std::error_code error;
+    std::filesystem::create_directories(models.substr(0, models.rfind('/')), error);
+    if (error) return refuse("cannot create " + models.substr(0, models.rfind('/')) + ": " + error.message());
+    if (!writeFile(models + "walls.obj", walls.toObj("walls")) ||
+        !writeFile(models + "floor.obj", floor.toObj("floor")) ||
+        !writeFile(models + "crates.obj", crateMesh.toObj("crates")) ||
+        !writeFile(models + "finish.obj", finishMesh.toObj("finish")))
         return false;
 
     std::ostringstream blt;
     blt << "playerpos\n" << fixed(start.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(start.z, 2) << "\n";
-    blt << "hAngle\n1.5708\nvAngle\n0\n";
+    // The player starts looking down the first stretch of the way.
+    const double heading = std::atan2(path[1].x - path[0].x, path[1].z - path[0].z);
+    blt << "hAngle\n" << fixed(heading, 4) << "\nvAngle\n0\n";
     blt << "darknesspos\n"
         << fixed(map.darkness.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(map.darkness.z, 2) << "\n";
     blt << "enemycount\n" << enemies.size() << "\nenemypos\n";
     // Enemy bodies are lowered by 4 when loaded: 6 puts the cylinder's foot on the floor.
     for (const Point& e : enemies) blt << fixed(e.x, 2) << "\n6.00\n" << fixed(e.z, 2) << "\n";
-    if (!writeFile(outDir + "/level1.blt", blt.str())) return false;
+    if (!writeFile(levelFile, blt.str())) return false;
 
     if (verbose) {
         std::printf("level1: path %.1f units over %zu cells, straight distance %.1f\n", pathLength, cells.size(),
@@ -454,6 +492,17 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
         std::printf("\n");
     }
     return true;
+}
+
+} // namespace
+
+bool buildLevel(const std::string& mapText, const std::string& outDir, const std::string& name, LevelRules rules,
+                bool verbose, std::string* refusal) {
+    std::string* const before = refusalText;
+    refusalText = refusal;
+    const bool built = build(mapText, outDir, name, rules, verbose);
+    refusalText = before;
+    return built;
 }
 
 } // namespace brelt::maze

@@ -68,10 +68,44 @@ bool writeFile(const std::string& path, const std::string& bytes);
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string fixed(double value, int decimals);
 
-// Level 1 must also keep its design (enemy count, a pit, the darkness's start and the race
-// against it); a player's own maze only has to be playable.
-enum class LevelRules { LevelOne, OwnMaze };
+// Level 1 must also keep its design (enemy count, a pit, the darkness's start) and both level 1 and
+// the game's own mazes the race against the darkness (sprinting wins with room to spare, walking
+// is caught); a player's own maze only has to be playable.
+enum class LevelRules { LevelOne, OwnMaze, Maze };
+// Builds the level of a text map into `outDir` as NAME.blt with its models named after it (see
+// levelModelPrefix); with an empty `outDir` it only checks and proves the map. False after saying
+// why: on standard output, or into `refusal` when one is given.
+bool buildLevel(const std::string& mapText, const std::string& outDir, const std::string& name, LevelRules rules,
+                bool verbose, std::string* refusal = nullptr);
+// The same from a map file, as level 1 of `outDir` (level1.blt, OBJ/Level1/).
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose,
                    LevelRules rules = LevelRules::LevelOne);
+// Where a level file's models lie, named after the file: beside "dir/maze.blt" in
+// "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
+// The text before those names is returned.
+std::string levelModelPrefix(const std::string& levelFilePath);
+
+// ---- The game's own mazes ----
+// A seed as written: a whole number from 0 to 18446744073709551615, digits only.
+bool readSeed(const std::string& text, std::uint64_t& seed);
+// The seed after `seed` in the fixed sequence a maze that fails its proof moves on by.
+std::uint64_t nextMazeSeed(std::uint64_t seed);
+// The text map of the candidate maze of a seed, without the darkness; `step` is how far into a run
+// it lies (0: the first maze; each step has one more enemy).
+std::string mazeMapText(std::uint64_t seed, int step);
+// The maze a seed gives: the first candidate from the seed on, in the fixed sequence, that passes
+// the proof (sprinting wins with room to spare, walking is caught), with the darkness at the
+// farthest start that still catches a walker (`step` starts nearer). Empty text when none of many
+// candidates passes.
+struct ProvenMaze {
+    std::uint64_t seed = 0;      // as asked for
+    std::uint64_t builtFrom = 0; // the candidate that passed
+    int candidates = 0;          // how many were tried
+    std::string mapText;
+};
+ProvenMaze provenMaze(std::uint64_t seed, int step);
+// Writes the maze into `folder` as mazeSEED.blt with its models and its text map mazeSEED.map, and
+// names the level file; false after saying why.
+bool writeMaze(const ProvenMaze& maze, const std::string& folder, std::string& levelFile);
 
 } // namespace brelt::maze

@@ -3,6 +3,7 @@
 #include "scene/Scene.h"
 #include "state/State.h"
 #include "content/Content.h"
+#include "maze/Maze.h"
 
 #include <fstream>
 #include <iterator>
@@ -52,19 +53,8 @@ std::string levelPath(int levelNumber) {
     return "Brelt/level" + std::to_string(levelNumber) + ".blt";
 }
 
-std::string levelModelPrefix(const std::string& levelFilePath) {
-    const std::string::size_type slash = levelFilePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : levelFilePath.substr(0, slash + 1);
-    std::string stem = levelFilePath.substr(folder.size());
-    const std::string::size_type dot = stem.rfind('.');
-    if (dot != std::string::npos && dot > 0) stem.resize(dot);
-    std::string named = stem;
-    if (!named.empty()) named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
-    return folder + "OBJ/" + named + "/" + stem + "_";
-}
-
 void loadLevel(const std::string& path) {
-    const std::string prefix = levelModelPrefix(path);
+    const std::string prefix = maze::levelModelPrefix(path);
     level.file = path;
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) fatalError("Failed to open level file " + path);

@@ -171,11 +171,8 @@ std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamics
 
 // The description file of level N of the game: "Brelt/level" N ".blt".
 std::string levelPath(int levelNumber);
-// Where a level file's models lie, named after the file: beside "dir/maze.blt" in
-// "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
-// The text before those names is returned.
-std::string levelModelPrefix(const std::string& levelFilePath);
-// Builds the level of that description file and its models into `level`. Loading another level
+// Builds the level of that description file and its models (named after it:
+// maze::levelModelPrefix) into `level`. Loading another level
 // is the same call after unloadLevel.
 void loadLevel(const std::string& levelFilePath);
 // Takes out of the world and frees everything a level brought (walls, floor, crates, finish,

@@ -25,6 +25,7 @@ Assimp::Importer* importer = nullptr;
 const aiScene* importedScene = nullptr;
 int currentLevel = 0;
 std::string levelFile;
+std::string mazeSeedText;
 
 PhysicsRecord physics;
 LampPlace lamp;

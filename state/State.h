@@ -99,6 +99,8 @@ extern const aiScene* importedScene;
 extern int currentLevel;
 // A level file chosen on the command line instead of level N under Brelt/ (empty: none).
 extern std::string levelFile;
+// The seed of the game's own maze being played, as shown (empty: not a maze).
+extern std::string mazeSeedText;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {

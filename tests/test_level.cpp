@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "maze/Maze.h"
 #include "scene/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -116,7 +117,7 @@ TEST(LevelLoader, AnotherLevelFileLoadsInPlaceOfTheOneBefore) {
         {"castle", "OBJ/Castle/castle_"},
         {"dir.v2/tower", "dir.v2/OBJ/Tower/tower_"},
     };
-    for (const auto& n : names) EXPECT_EQ(levelModelPrefix(n.file), n.prefix) << n.file;
+    for (const auto& n : names) EXPECT_EQ(maze::levelModelPrefix(n.file), n.prefix) << n.file;
 
     GameFolder folder;
     folder.write("Brelt/mazes/OBJ/Maze/maze_walls.obj", testing_support::boxObj(-20, 0, 40, 40, 12, 41, "wall"));

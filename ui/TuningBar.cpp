@@ -100,6 +100,11 @@ void setUpTuningBar() {
     ui::setBarScreenSize(screenWidth, screenHeight);
     tuningBar.tweakBar = ui::newBar("Player");
     if (tuningBar.tweakBar) tuningBar.tweakBar->setRefreshSeconds(barRefreshSeconds);
+    // A maze of the game's own shows its seed, so that players can share it.
+    if (!mazeSeedText.empty()) {
+        addRow("Maze: ", mazeSeedText);
+        tuningBar.barHeight += barRowHeight;
+    }
     addRow("Health: ", tuningBar.healthText);
     if (showDebugInfo) {
         addRow("X: ", tuningBar.xText);

@@ -1,31 +1,51 @@
-// brelt-levelgen: a player's own maze from a text map, as a level folder the game plays with
-// --level. The map's cells are those of tools/content/level1.map; the folder gets level1.blt and
-// OBJ/Level1/ with the four level models.
-//   brelt-levelgen <map file> <output folder>
+// brelt-levelgen: a player's own maze from a text map, or one of the game's own mazes from its
+// seed, as a level folder the game plays with --level.
+//   brelt-levelgen <map file> <output folder>      the map's level as level1.blt and OBJ/Level1/
+//   brelt-levelgen --maze SEED <output folder>     the maze as mazeSEED.blt, its models and its
+//                                                  text map mazeSEED.map (change it, build it again)
 #include "maze/Maze.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+namespace {
+
+int usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s <map file> <output folder>\n"
+                 "       %s --maze SEED <output folder>\n"
+                 "One character per 8 x 8 cell; columns run along +x (column 1 starts at x = 0), rows\n"
+                 "along +z. '#' wall, '.' floor, 'P' player start, 'C' crate, 'E' enemy, '~' pit,\n"
+                 "'F' finish area, 'X' the finish object (beyond the win line x = 243: column 33 or\n"
+                 "later, inside 'F' cells). Optional lines: \"darkness X Z\", \"enemy X Z\".\n"
+                 "--maze writes the game's own maze of that seed (a whole number), as brelt --maze SEED\n"
+                 "plays it, with its text map.\n",
+                 program, program);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr,
-                     "usage: %s <map file> <output folder>\n"
-                     "One character per 8 x 8 cell; columns run along +x (column 1 starts at x = 0), rows\n"
-                     "along +z. '#' wall, '.' floor, 'P' player start, 'C' crate, 'E' enemy, '~' pit,\n"
-                     "'F' finish area, 'X' the finish object (beyond the win line x = 243: column 33 or\n"
-                     "later, inside 'F' cells). Optional lines: \"darkness X Z\", \"enemy X Z\".\n",
-                     argv[0]);
-        return 2;
+    if (argc == 4 && std::string(argv[1]) == "--maze") {
+        std::uint64_t seed = 0;
+        if (!brelt::maze::readSeed(argv[2], seed)) return usage(argv[0]);
+        const std::string out = argv[3];
+        const brelt::maze::ProvenMaze maze = brelt::maze::provenMaze(seed, 0);
+        std::string levelFile;
+        if (maze.mapText.empty()) {
+            std::fprintf(stderr, "no maze passed its proof from seed %s on\n", argv[2]);
+            return 1;
+        }
+        if (!brelt::maze::writeMaze(maze, out, levelFile)) return 1;
+        std::printf("maze %s written to %s; play it with: brelt --level %s\n", argv[2], levelFile.c_str(),
+                    levelFile.c_str());
+        return 0;
     }
+    if (argc != 3 || std::string(argv[1]) == "--help" || std::strncmp(argv[1], "--", 2) == 0) return usage(argv[0]);
     const std::string map = argv[1], out = argv[2];
-    std::error_code error;
-    std::filesystem::create_directories(out + "/OBJ/Level1", error);
-    if (error) {
-        std::fprintf(stderr, "cannot create %s/OBJ/Level1: %s\n", out.c_str(), error.message().c_str());
-        return 1;
-    }
     if (!brelt::maze::generateLevel(map, out, false, brelt::maze::LevelRules::OwnMaze)) return 1;
     std::printf("level written to %s/level1.blt; play it with: brelt --level %s/level1.blt\n", out.c_str(),
                 out.c_str());

@@ -1,0 +1,53 @@
+// Making and proving the game's own mazes: a run of ten mazes (steps 0 to 9, one more enemy each)
+// from a first seed, each seed of the run the one after the last; prints each maze's time to
+// make and prove it, and to write its level folder, then the median and the worst.
+//   build/bench/brelt_maze_bench [FIRST_SEED]      (default 1)
+#include "maze/Maze.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void summary(const char* what, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const double median = (times[times.size() / 2] + times[(times.size() - 1) / 2]) / 2;
+    std::printf("%-16s median %7.1f ms, worst %7.1f ms\n", what, median, times.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace brelt;
+    std::uint64_t seed = 1;
+    if (argc > 1 && !maze::readSeed(argv[1], seed)) {
+        std::fprintf(stderr, "usage: %s [FIRST_SEED]\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = (std::filesystem::temp_directory_path() / "brelt-maze-bench").string();
+    std::vector<double> proving, writing;
+    for (int step = 0; step < 10; ++step, seed = maze::nextMazeSeed(seed)) {
+        auto start = std::chrono::steady_clock::now();
+        const maze::ProvenMaze made = maze::provenMaze(seed, step);
+        proving.push_back(millisecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        std::string file;
+        if (!maze::writeMaze(made, folder, file)) return 1;
+        writing.push_back(millisecondsSince(start));
+        std::printf("maze %2d  seed %20llu  candidates %d  made and proven %6.1f ms  written %6.1f ms\n", step + 1,
+                    static_cast<unsigned long long>(seed), made.candidates, proving.back(), writing.back());
+    }
+    summary("made and proven", proving);
+    summary("written", writing);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,35 @@
+# The game's own mazes from the command line: --maze 42 twice shows the same start view and the
+# seed on the bar, --maze 43 another view; the mazes are written into the player's cache; a seed
+# that is not a whole number ends with the usage and exit code 2 before any window opens.
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+export XDG_CACHE_HOME="$WORK/cache"
+
+for wrong in abc -5 4.2 18446744073709551616; do
+    "$GAME" --maze "$wrong" > "$WORK/wrong.txt" 2> "$WORK/wrong-err.txt"
+    code=$?
+    [ "$code" = "2" ] || fail "--maze $wrong ended with $code, not 2"
+    grep -q '^Usage: brelt' "$WORK/wrong-err.txt" || fail "--maze $wrong did not print the usage: $(cat "$WORK/wrong-err.txt")"
+done
+"$GAME" --maze 42 --level "$WORK/Brelt/level1.blt" > /dev/null 2>&1
+[ "$?" = "2" ] || fail "--maze with --level did not end with 2"
+
+# The start view of a maze, a moment after its first frame; the darkness is far behind.
+start_view() {
+    start_game --windowed --maze "$1"
+    wait_window 0.5
+    screenshot "$2"
+    read_bar "$2" > /dev/null
+    quit_game
+}
+start_view 42 first
+start_view 42 again
+start_view 43 other
+grep -q "Maze: *42" "$WORK/bar-first.txt" || fail "the bar does not show the seed: $(cat "$WORK/bar-first.txt")"
+same="$(compare -metric RMSE "$WORK/first.png" "$WORK/again.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+other="$(compare -metric RMSE "$WORK/first.png" "$WORK/other.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+greater 0.002 "$same" || fail "--maze 42 twice showed different start views (RMSE $same)"
+greater "$other" 0.01 || fail "--maze 43 showed the start view of --maze 42 (RMSE $other)"
+[ -f "$WORK/cache/brelt/mazes/maze42.blt" ] && [ -f "$WORK/cache/brelt/mazes/maze42.map" ] \
+    && [ -f "$WORK/cache/brelt/mazes/OBJ/Maze43/maze43_walls.obj" ] || fail "the mazes are not in the cache: $(ls -R "$WORK/cache")"
+echo "PASS (the same seed RMSE $same, another seed $other)"

@@ -1,0 +1,135 @@
+// The game's own mazes: made from a seed the same way everywhere, proven before they are used, a
+// failing seed replaced by the next of a fixed sequence, and played by the real level loader.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "maze/Maze.h"
+#include "scene/Scene.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file under a folder with its bytes, by path relative to the folder.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        files[fs::relative(entry.path(), folder).string()] = bytes.str();
+    }
+    return files;
+}
+
+} // namespace
+
+// The same seed gives the same files, twice and on every build: the map of seed 42 is pinned
+// here, so a generator that came to depend on the standard library's distributions (whose results
+// differ between libraries) or on anything but the seed shows. Another seed gives another maze.
+TEST(Mazes, TheSameSeedGivesTheSameLevelAndAnotherSeedAnother) {
+    GameFolder folder;
+    std::string first, second;
+    ASSERT_TRUE(maze::writeMaze(maze::provenMaze(42, 0), folder.path() + "/a", first));
+    ASSERT_TRUE(maze::writeMaze(maze::provenMaze(42, 0), folder.path() + "/b", second));
+    EXPECT_EQ(first, folder.path() + "/a/maze42.blt");
+    const auto a = filesUnder(folder.path() + "/a"), b = filesUnder(folder.path() + "/b");
+    ASSERT_EQ(a.size(), 6u) << "level file, text map and four models";
+    EXPECT_TRUE(a == b);
+    for (const char* file : {"maze42.blt", "maze42.map", "OBJ/Maze42/maze42_walls.obj", "OBJ/Maze42/maze42_floor.obj",
+                             "OBJ/Maze42/maze42_crates.obj", "OBJ/Maze42/maze42_finish.obj"})
+        EXPECT_EQ(a.count(file), 1u) << file;
+
+    const std::string map42 = maze::provenMaze(42, 0).mapText;
+    EXPECT_EQ(map42.substr(0, map42.find("\n#P#")),
+              "; maze 42, step 0\n"
+              "###################################\n"
+              "#......C....#E....C.........E.#####\n"
+              "#.#.#####.C.#.###########.#.#.#FFF#\n"
+              "#.#...#..E..E.#.C.....#...#.#..FFF#\n"
+              "###.#.#E#.#####...#.###.#####.#FFF#");
+    EXPECT_NE(maze::provenMaze(43, 0).mapText, map42);
+    std::set<std::string> maps;
+    for (std::uint64_t seed = 100; seed < 120; ++seed) maps.insert(maze::provenMaze(seed, 0).mapText);
+    EXPECT_EQ(maps.size(), 20u) << "twenty seeds, twenty mazes";
+}
+
+// A maze is used only if it passes the proof; the seeds whose own candidate fails get the next
+// candidate of the fixed sequence, so a seed still always gives the same maze.
+TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
+    for (std::uint64_t seed : {174ull, 218ull, 275ull}) {
+        const maze::ProvenMaze made = maze::provenMaze(seed, 0);
+        EXPECT_EQ(made.candidates, 2) << seed;
+        EXPECT_EQ(made.builtFrom, maze::nextMazeSeed(seed)) << seed;
+        EXPECT_EQ(made.mapText.rfind("; maze " + std::to_string(seed) + ", step 0 (candidate 2 of its sequence)\n", 0), 0u)
+            << made.mapText.substr(0, 60);
+        // Its cells are the next candidate's.
+        const std::string next = maze::mazeMapText(maze::nextMazeSeed(seed), 0);
+        const std::string cells = next.substr(next.find('\n'));
+        EXPECT_EQ(made.mapText.substr(made.mapText.find('\n'), cells.size()), cells) << seed;
+    }
+    for (std::uint64_t seed = 0; seed < 40; ++seed) {
+        const maze::ProvenMaze made = maze::provenMaze(seed, 0);
+        ASSERT_FALSE(made.mapText.empty()) << seed;
+        std::string refusal;
+        EXPECT_TRUE(maze::buildLevel(made.mapText, "", "", maze::LevelRules::Maze, false, &refusal)) << seed << ": " << refusal;
+        if (made.candidates == 1) {
+            EXPECT_EQ(made.builtFrom, seed);
+        }
+    }
+}
+
+// Seeds as the command line gives them: whole numbers only, up to the largest 64-bit one.
+TEST(Mazes, SeedsAreWholeNumbers) {
+    const struct {
+        const char* text;
+        bool valid;
+        std::uint64_t seed;
+    } cases[] = {{"0", true, 0},
+                 {"42", true, 42},
+                 {"18446744073709551615", true, 18446744073709551615ull},
+                 {"18446744073709551616", false, 0},
+                 {"abc", false, 0},
+                 {"-1", false, 0},
+                 {"4.2", false, 0},
+                 {"", false, 0},
+                 {"42abc", false, 0},
+                 {"000000000000000000042", false, 0}};
+    for (const auto& c : cases) {
+        std::uint64_t seed = 7;
+        EXPECT_EQ(maze::readSeed(c.text, seed), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(seed, c.seed) << c.text;
+        }
+    }
+}
+
+// The maze a seed gives loads as a level: the player at the start looking down the way, the
+// enemies, the darkness behind, every body in the world.
+TEST(Mazes, AMazeLoadsAsALevel) {
+    GameFolder folder;
+    std::string file;
+    ASSERT_TRUE(maze::writeMaze(maze::provenMaze(7, 0), folder.path() + "/mazes", file));
+    GameWorld world;
+    loadLevel(file);
+    ASSERT_NE(level.player, nullptr);
+    EXPECT_EQ(level.player->position.x, 4.0f);
+    EXPECT_GE(level.enemies.size(), 1u);
+    ASSERT_NE(level.darkness, nullptr);
+    EXPECT_LT(level.darkness->position.x, -12.0f) << "the darkness starts behind the player";
+    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(),
+              int(level.wallMeshes.size() + level.floorMeshes.size() + level.crateMeshes.size() + level.enemies.size()) +
+                  2 /* player, free sphere */);
+}
