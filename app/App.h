@@ -14,9 +14,14 @@ class GLDebugDrawer;
 void startUp(GLDebugDrawer* debugDrawer);
 void tearDown();
 
-// A new game in the same process: the level is unloaded and loaded afresh, the play values and the
-// bar go back to their start values; the world, programs, textures and sounds stay.
+// A new game in the same process: the level is unloaded and that level file loaded, the play
+// values and the bar go back to their start values; the world, programs, textures and sounds stay.
+void playLevel(const std::string& file);
+// The same level afresh.
 void playAgain();
+// Enter on an end picture: after a win, the next maze of the run (level 1 leads into a run);
+// after a loss, or after a level file of the player's, the same level again.
+void continueAfterEnd();
 
 // The frame's game-state gate: the rules decide the phase, the world advances only while
 // playing (the move may end the game in the same frame), and the bars go while it is over.
@@ -73,10 +78,12 @@ const char* gameVersion();
 // a message naming where it looked.
 std::string findContent(const LaunchOptions& options);
 
-// Makes the maze the options ask for, proven, in the player's cache of mazes
-// ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes) and sets `levelFile` to it and
-// `mazeSeedText` to its seed. Returns an empty text, or what failed.
-std::string makeMaze(const LaunchOptions& options);
+// Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
+// player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
+// `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
+std::string makeMaze(std::uint64_t seed, int number);
+// A seed nobody chose: short enough to read out.
+std::uint64_t freshMazeSeed();
 
 // The whole program: window, start-up, frame loop, tear-down. Returns the exit code.
 int runGame(const LaunchOptions& options = {});

@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "audio/Audio.h"
 #include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
@@ -114,14 +115,32 @@ GLFWwindow* openWindow(bool windowed) {
 
 } // namespace
 
-void playAgain() {
-    const std::string file = level.file;
+void playLevel(const std::string& file) {
     unloadLevel();
     deleteTuningBars();
     resetGameState();
     forgetPreviousFrame();
     setUpTuningBar();
     loadLevel(file);
+}
+
+void playAgain() {
+    const std::string file = level.file;
+    playLevel(file);
+}
+
+void continueAfterEnd() {
+    const bool intoRun = game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
+    if (intoRun) {
+        const std::string failed = mazeRun.mazes ? makeMaze(maze::nextMazeSeed(mazeRun.seed), mazeRun.number + 1)
+                                             : makeMaze(freshMazeSeed(), 1);
+        if (failed.empty()) {
+            playLevel(levelFile);
+            return;
+        }
+        std::cerr << failed << std::endl; // the same level again rather than none
+    }
+    playAgain();
 }
 
 bool frameGate() {
@@ -188,7 +207,7 @@ int runGame(const LaunchOptions& options) {
     const std::string missing = findContent(options);
     if (!missing.empty()) fatalError(missing);
     if (options.maze) {
-        const std::string failed = makeMaze(options);
+        const std::string failed = makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
     }
     GLFWwindow* window = openWindow(options.windowed);
@@ -222,9 +241,9 @@ int runGame(const LaunchOptions& options) {
         if (!clock.running) clock.start(glfwGetTime());
         reportGlError();
         if (!keepRunning) break;
-        // Enter on the win or lose picture: the level afresh, as start-up made it.
+        // Enter on the win or lose picture: the next maze, or the level afresh.
         if (actions.playAgain && game.over()) {
-            playAgain();
+            continueAfterEnd();
             clock = FrameClock{};
         }
     }

@@ -88,10 +88,7 @@ LaunchOptions readCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "brelt: --level and --maze choose the level both; give one\n%s", usage);
         std::exit(2);
     }
-    if (options.maze && !options.mazeSeedGiven) {
-        std::random_device entropy;
-        options.mazeSeed = (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
-    }
+    if (options.maze && !options.mazeSeedGiven) options.mazeSeed = freshMazeSeed();
     return options;
 }
 
@@ -103,9 +100,14 @@ std::string mazesFolder() {
     return (fs::temp_directory_path() / "brelt-mazes").string();
 }
 
-std::string makeMaze(const LaunchOptions& options) {
-    const maze::ProvenMaze made = maze::provenMaze(options.mazeSeed, 0);
-    if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(options.mazeSeed) + " on";
+std::uint64_t freshMazeSeed() {
+    std::random_device entropy;
+    return (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
+}
+
+std::string makeMaze(std::uint64_t seed, int number) {
+    const maze::ProvenMaze made = maze::provenMaze(seed, number - 1);
+    if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(seed) + " on";
     const std::string folder = mazesFolder();
     std::error_code error;
     fs::create_directories(folder, error);
@@ -113,7 +115,7 @@ std::string makeMaze(const LaunchOptions& options) {
     if (error || !maze::writeMaze(made, folder, file))
         return "Cannot write the maze into " + folder + (error ? ": " + error.message() : std::string());
     levelFile = file;
-    mazeSeedText = std::to_string(options.mazeSeed);
+    mazeRun = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed)};
     return "";
 }
 

@@ -25,7 +25,7 @@ Assimp::Importer* importer = nullptr;
 const aiScene* importedScene = nullptr;
 int currentLevel = 0;
 std::string levelFile;
-std::string mazeSeedText;
+RunRecord mazeRun;
 
 PhysicsRecord physics;
 LampPlace lamp;

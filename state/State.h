@@ -7,6 +7,7 @@
 #include "state/Tuning.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include <glm/glm.hpp>
@@ -99,8 +100,15 @@ extern const aiScene* importedScene;
 extern int currentLevel;
 // A level file chosen on the command line instead of level N under Brelt/ (empty: none).
 extern std::string levelFile;
-// The seed of the game's own maze being played, as shown (empty: not a maze).
-extern std::string mazeSeedText;
+// The run of the game's own mazes being played: each won maze leads to the next, a little harder
+// (level 1 leads into a run).
+struct RunRecord {
+    bool mazes = false; // playing a maze of the game's own
+    std::uint64_t seed = 0;
+    int number = 0; // the maze's number in the run, from 1
+    std::string label; // as the bar shows it: "2, seed 42"
+};
+extern RunRecord mazeRun;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <filesystem>
@@ -132,4 +133,48 @@ TEST(Mazes, AMazeLoadsAsALevel) {
     EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(),
               int(level.wallMeshes.size() + level.floorMeshes.size() + level.crateMeshes.size() + level.enemies.size()) +
                   2 /* player, free sphere */);
+}
+
+// Enter on an end picture: a win leads to the next maze of the run (level 1 into the first), one
+// step harder, its seed the next of the sequence; a loss plays the same maze again; a level file
+// of the player's is played again after a win too.
+TEST(Mazes, AWinLeadsToTheNextMazeOfTheRunAndALossToTheSameAgain) {
+    GameFolder folder;
+    setenv("XDG_CACHE_HOME", (folder.path() + "/cache").c_str(), 1);
+    GameWorld world(true);
+    const auto enter = [](GamePhase phase) {
+        game.phase = phase;
+        continueAfterEnd();
+        EXPECT_EQ(game.phase, GamePhase::Playing);
+    };
+    enter(GamePhase::Won);
+    ASSERT_TRUE(mazeRun.mazes);
+    EXPECT_EQ(mazeRun.number, 1);
+    const std::uint64_t first = mazeRun.seed;
+    const std::string firstFile = folder.path() + "/cache/brelt/mazes/maze" + std::to_string(first) + ".blt";
+    EXPECT_EQ(level.file, firstFile);
+    const size_t firstEnemies = level.enemies.size();
+
+    enter(GamePhase::Lost);
+    EXPECT_EQ(level.file, firstFile);
+    EXPECT_EQ(mazeRun.number, 1);
+    EXPECT_EQ(level.enemies.size(), firstEnemies);
+
+    enter(GamePhase::Won);
+    EXPECT_EQ(mazeRun.number, 2);
+    EXPECT_EQ(mazeRun.seed, maze::nextMazeSeed(first));
+    EXPECT_EQ(mazeRun.label, "2, seed " + std::to_string(mazeRun.seed));
+    EXPECT_EQ(level.file, folder.path() + "/cache/brelt/mazes/maze" + std::to_string(mazeRun.seed) + ".blt");
+    ASSERT_NE(ui::findBar("Player"), nullptr);
+    EXPECT_EQ(ui::findBar("Player")->rows.front().label, "Maze: ");
+
+    // A level file of the player's (here level 1 named on the command line) comes again after a win.
+    levelFile = fs::absolute("Brelt/level1.blt").string();
+    mazeRun = RunRecord{};
+    playLevel(levelFile);
+    enter(GamePhase::Won);
+    EXPECT_EQ(level.file, levelFile);
+    EXPECT_FALSE(mazeRun.mazes);
+    levelFile.clear();
+    unsetenv("XDG_CACHE_HOME");
 }

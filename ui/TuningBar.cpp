@@ -100,9 +100,10 @@ void setUpTuningBar() {
     ui::setBarScreenSize(screenWidth, screenHeight);
     tuningBar.tweakBar = ui::newBar("Player");
     if (tuningBar.tweakBar) tuningBar.tweakBar->setRefreshSeconds(barRefreshSeconds);
-    // A maze of the game's own shows its seed, so that players can share it.
-    if (!mazeSeedText.empty()) {
-        addRow("Maze: ", mazeSeedText);
+    // A maze of the game's own shows its number in the run and its seed, so that players can
+    // share it.
+    if (mazeRun.mazes) {
+        addRow("Maze: ", mazeRun.label);
         tuningBar.barHeight += barRowHeight;
     }
     addRow("Health: ", tuningBar.healthText);

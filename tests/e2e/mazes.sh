@@ -25,7 +25,7 @@ start_view() {
 start_view 42 first
 start_view 42 again
 start_view 43 other
-grep -q "Maze: *42" "$WORK/bar-first.txt" || fail "the bar does not show the seed: $(cat "$WORK/bar-first.txt")"
+grep -q "seed 42" "$WORK/bar-first.txt" || fail "the bar does not show the seed: $(cat "$WORK/bar-first.txt")"
 same="$(compare -metric RMSE "$WORK/first.png" "$WORK/again.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 other="$(compare -metric RMSE "$WORK/first.png" "$WORK/other.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater 0.002 "$same" || fail "--maze 42 twice showed different start views (RMSE $same)"

@@ -1,7 +1,9 @@
 # Walking over the win line shows the win picture; walking back resumes play; Enter while playing
-# does nothing, and Enter on the win picture plays the level again from its start.
+# does nothing, and Enter on the win picture of level 1 leads into a run of the game's own mazes:
+# the first maze, its seed on the bar, written into the player's cache.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
+export XDG_CACHE_HOME="$WORK/cache"
 write_level playerpos 236 5 48 hAngle 1.5708 vAngle 0 darknesspos 236 5 -900
 start_game
 wait_window 2
@@ -26,7 +28,7 @@ sleep 0.5
 screenshot after_enter
 e="$(compare -metric RMSE "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 greater "$e" 0.1 || fail "Enter while playing started the level again: the next steps crossed the line"
-# Over the line again, Enter on the win picture: the level as it starts.
+# Over the line again, Enter on the win picture: the first maze of a run.
 xdotool keydown w; sleep 1.5; xdotool keyup w
 wait_picture won_again "$SOURCE/Brelt/TEX/pics/win.jpg" 5 || fail "no win picture the second time ($PICTURE_DIFFERENCE)"
 press Return 0.1
@@ -38,7 +40,8 @@ while wait_picture again "$SOURCE/Brelt/TEX/pics/win.jpg" 0; do
 done
 sleep 1
 screenshot again
-r="$(compare -metric RMSE "$WORK/again.png" "$WORK/before.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
-greater 0.02 "$r" || fail "Enter on the win picture did not give the start view (difference $r)"
+greater "$(brightness again 200x200+412+284)" 0.01 || fail "no lit scene in the maze after Enter"
+read_bar maze | grep -q "1, seed" || fail "Enter on the win picture did not start the first maze: $(cat "$WORK/bar-maze.txt")"
+ls "$WORK"/cache/brelt/mazes/maze*.blt > /dev/null 2>&1 || fail "no maze in the player's cache"
 quit_game
-echo "PASS (win picture difference $d, after walking back $b, new game against the start $r)"
+echo "PASS (win picture difference $d, after walking back $b; Enter led into maze $(basename "$WORK"/cache/brelt/mazes/maze*.blt))"
