@@ -11,9 +11,14 @@ for word in Health Shading TextureSampling Bilinear 'Mi ?p ?Mapping' Linear Tran
 done
 echo "$text" | grep -q FPS && fail "FPS row before F2"
 switch_until F2 FPS
-sleep 0.5
-text2="$(read_bar fps)"
-echo "$text2" | grep -q 'FPS' || fail "no FPS row after F2: $text2"
-echo "$text2" | grep -Eq '[0-9]+[ .,][0-9]{4,}' || fail "no number on the FPS row: $text2"
+# The number changes with every refresh of the bar; OCR now and then reads a digit as a letter
+# (8 as B), so a few reads are allowed before the number counts as missing.
+for try in 1 2 3 4 5; do
+    sleep 0.5
+    text2="$(read_bar fps)"
+    echo "$text2" | grep -q 'FPS' || fail "no FPS row after F2: $text2"
+    echo "$text2" | grep -Eq 'FPS: *[0-9]+[ .,][0-9]{4,}' && break
+done
+echo "$text2" | grep -Eq 'FPS: *[0-9]+[ .,][0-9]{4,}' || fail "no number on the FPS row: $text2"
 quit_game
 echo "PASS: $text2"
