@@ -2,7 +2,6 @@
 // renderer, world, level, sound) and released in reverse, the level before the world.
 #include "app/App.h"
 #include "audio/Audio.h"
-#include "content/Content.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"

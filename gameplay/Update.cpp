@@ -1,7 +1,6 @@
 // The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage.
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
-#include "content/Content.h"
 #include "scene/Scene.h"
 
 #include <btBulletDynamicsCommon.h>

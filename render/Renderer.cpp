@@ -82,7 +82,6 @@ void scenePass() {
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (transparencyOn) glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glUseProgram(graphics.meshShader->program);
