@@ -19,6 +19,8 @@ void tearDown();
 void playLevel(const std::string& file);
 // The same level afresh.
 void playAgain();
+// True on a win that Enter continues into the run of mazes (a maze, or level 1).
+bool continuesIntoRun();
 // Enter on an end picture: after a win, the next maze of the run (level 1 leads into a run);
 // after a loss, or after a level file of the player's, the same level again.
 void continueAfterEnd();
@@ -78,10 +80,33 @@ const char* gameVersion();
 // a message naming where it looked.
 std::string findContent(const LaunchOptions& options);
 
+// Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
+// play, and writes it into `folder` (made if missing) as mazeSEED.blt with its models and text map;
+// `file` names the level file. Leaves no level loaded. Returns an empty text, or what failed.
+std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file);
 // Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
 // `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
 std::string makeMaze(std::uint64_t seed, int number);
+// ---- Records ----
+// The records file: $XDG_DATA_HOME/brelt/records.txt, else ~/.local/share/brelt/records.txt.
+std::string recordsPath();
+// Reads the player's records; a file that cannot be read is reported once, set aside as
+// records.txt.damaged and replaced by the next record. Never stops the game.
+void readRecords();
+// Writes all records into a new file renamed over the old; false (reported once) when it cannot.
+bool writeRecords();
+// The best time kept for a level key (0: none yet) and the longest run of levels won.
+double bestTime(const std::string& key);
+int longestRun();
+// Keeps a won level's time if it is the best for its key, and the run if it is the longest.
+void keepTime(const std::string& key, double seconds, int run);
+// The level being played as the records name it: "level 1", "maze SEED step N", or its file.
+std::string levelKey();
+// The end of a game: the notice on the end picture (the level or maze with its seed, the time, the
+// best, the run), and the first time a win's time kept.
+void tellEndOfGame();
+
 // A seed nobody chose: short enough to read out.
 std::uint64_t freshMazeSeed();
 

@@ -21,6 +21,9 @@ namespace brelt {
 
 namespace {
 
+// The notice of a maze being made stands in the middle of the screen.
+constexpr float makingNoticeTop = 0.42f;
+
 // A crash leaves a trace of where it happened on standard error, then ends as it would have.
 // Only async-signal-safe calls: backtrace was primed at start-up, so it does not allocate here.
 void reportCrash(int signalNumber) {
@@ -129,8 +132,13 @@ void playAgain() {
     playLevel(file);
 }
 
+bool continuesIntoRun() {
+    return game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
+}
+
 void continueAfterEnd() {
-    const bool intoRun = game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
+    const bool intoRun = continuesIntoRun();
+    const std::string before = level.file; // proving the next maze unloads this one
     if (intoRun) {
         const std::string failed = mazeRun.mazes ? makeMaze(maze::nextMazeSeed(mazeRun.seed), mazeRun.number + 1)
                                              : makeMaze(freshMazeSeed(), 1);
@@ -140,7 +148,7 @@ void continueAfterEnd() {
         }
         std::cerr << failed << std::endl; // the same level again rather than none
     }
-    playAgain();
+    playLevel(before);
 }
 
 bool frameGate() {
@@ -151,10 +159,13 @@ bool frameGate() {
     decidePhase();
     const bool advances = game.phase == GamePhase::Playing;
     if (advances) {
+        game.seconds += deltaTime;
         updateScene();
         decidePhase(); // this frame's move may have crossed the line
     }
     if (game.phase != GamePhase::Playing) deleteTuningBars();
+    if (game.over() && ui::shownNotice().empty()) tellEndOfGame();
+    if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
     return advances;
 }
 
@@ -186,7 +197,6 @@ void movementAndFootsteps(const FrameActions& actions) {
 void updateScene() {
     updateWorld();
     updateSoundVolumes();
-    level.darkness->move(deltaTime, level.player->position);
 }
 
 void shooting(bool buttonDown) {
@@ -206,6 +216,7 @@ int runGame(const LaunchOptions& options) {
     cursorY = 0.0;
     const std::string missing = findContent(options);
     if (!missing.empty()) fatalError(missing);
+    readRecords();
     if (options.maze) {
         const std::string failed = makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
@@ -243,6 +254,15 @@ int runGame(const LaunchOptions& options) {
         if (!keepRunning) break;
         // Enter on the win or lose picture: the next maze, or the level afresh.
         if (actions.playAgain && game.over()) {
+            if (continuesIntoRun()) {
+                // Making and proving the next maze takes a few frames' time: say so on the screen.
+                ui::showNotice({"Making the maze ..."}, makingNoticeTop);
+                clearFrame();
+                renderFrame();
+                ui::drawBars();
+                presentFrame(windowWidth, windowHeight);
+                glfwSwapBuffers(window);
+            }
             continueAfterEnd();
             clock = FrameClock{};
         }

@@ -1,7 +1,9 @@
 // Making and proving the game's own mazes: a run of ten mazes (steps 0 to 9, one more enemy each)
-// from a first seed, each seed of the run the one after the last; prints each maze's time to
-// make and prove it, and to write its level folder, then the median and the worst.
+// from a first seed, each seed of the run the one after the last; prints each maze's time for the
+// builder's proof alone, and for the whole as the game makes it (the builder's proof, the level
+// folder written, the proof in play), then the median and the worst.
 //   build/bench/brelt_maze_bench [FIRST_SEED]      (default 1)
+#include "app/App.h"
 #include "maze/Maze.h"
 
 #include <algorithm>
@@ -34,20 +36,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = (std::filesystem::temp_directory_path() / "brelt-maze-bench").string();
-    std::vector<double> proving, writing;
+    std::vector<double> proving, whole;
     for (int step = 0; step < 10; ++step, seed = maze::nextMazeSeed(seed)) {
         auto start = std::chrono::steady_clock::now();
         const maze::ProvenMaze made = maze::provenMaze(seed, step);
         proving.push_back(millisecondsSince(start));
         start = std::chrono::steady_clock::now();
         std::string file;
-        if (!maze::writeMaze(made, folder, file)) return 1;
-        writing.push_back(millisecondsSince(start));
-        std::printf("maze %2d  seed %20llu  candidates %d  made and proven %6.1f ms  written %6.1f ms\n", step + 1,
-                    static_cast<unsigned long long>(seed), made.candidates, proving.back(), writing.back());
+        const std::string failed = writeProvenMaze(seed, step, folder, file);
+        if (!failed.empty()) {
+            std::fprintf(stderr, "%s\n", failed.c_str());
+            return 1;
+        }
+        whole.push_back(millisecondsSince(start));
+        std::printf("maze %2d  seed %20llu  builder's proof %6.1f ms (candidate %d)  made, written, proven in play %6.1f ms\n",
+                    step + 1, static_cast<unsigned long long>(seed), proving.back(), made.candidates, whole.back());
     }
-    summary("made and proven", proving);
-    summary("written", writing);
+    summary("builder's proof", proving);
+    summary("whole", whole);
     std::filesystem::remove_all(folder);
     return 0;
 }

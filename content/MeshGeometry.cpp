@@ -29,6 +29,7 @@ void bindAttribute(Attribute location, GLuint buffer, GLint components) {
 } // namespace
 
 void MeshGeometry::build(const aiMesh* source) {
+    if (!source) return; // nothing to draw: a level played unseen
     const unsigned faces = source->mNumFaces;
     vertexCount = indexCount = int(3 * faces);
     positions = new float[9 * faces]();

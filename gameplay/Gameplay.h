@@ -5,6 +5,8 @@
 #include "state/State.h"
 
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 class btIDebugDraw;
 class btManifoldPoint;
@@ -24,7 +26,7 @@ void stepPhysics(double frameTime);
 
 // ---- Per-frame update ----
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
-// walls, contact damage. The darkness and the sound follow it (updateScene).
+// walls, contact damage, the darkness's glide. The sound follows it (updateScene).
 void updateWorld();
 // Flashlight 0.8 to the right of the eye and 0.5 below it, aimed at the surface under the aiming
 // mark when it is near, along the view when it is far.
@@ -62,5 +64,24 @@ bool isLevelWon();
 // The one place that decides how the game stands (`game`): a loss (not in the debug view) is
 // latched with its cause; otherwise won while the player stands beyond the win line, else playing.
 void decidePhase();
+
+// ---- The proof in play ----
+// How a level played out by the proof ended.
+struct RoutePlay {
+    GamePhase phase = GamePhase::Playing; // Won, Lost, or Playing when time ran out (stuck)
+    LossCause cause = LossCause::None;
+    double seconds = 0;         // on the rules' clock, from the first frame
+    double nearestDarkness = 1e9;
+    int shots = 0;
+};
+// Plays the loaded level as a person does, with the game's own frame pieces and fixed frames of
+// 1/60 s: along `route` (points (x, z) from the start to beyond the win line) at walking or
+// sprinting speed, standing to turn at corners (0.5 s a quarter turn) and to aim at each enemy that
+// comes within chasing range in sight (1 s, then one shot).
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint);
+// The proof of a level file: sprinting the route wins, walking it is caught. Loads the level
+// unseen (no GL needed; a world is made if there is none), plays it twice and unloads it, leaving
+// no level loaded. Empty when it passes, else what went wrong.
+std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route);
 
 } // namespace brelt

@@ -1,4 +1,5 @@
-// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage.
+// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage,
+// the darkness.
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
 #include "scene/Scene.h"
@@ -62,6 +63,7 @@ void updateWorld() {
     scene::keepPlayerOutOfWalls();
     scene::keepEnemiesOutOfWalls();
     drainHealth(deltaTime);
+    level.darkness->move(deltaTime, level.player->position);
 }
 
 } // namespace brelt

@@ -26,6 +26,9 @@ constexpr double darknessSpeed = brelt::darknessMovingSpeed;
 // Level 1 keeps this much room between a person sprinting it and the darkness.
 constexpr double sprintMargin = 20.0;
 
+// A route keeps this far from walls, crates and pits: the player's capsule and a little room.
+constexpr double routeClearance = double(brelt::capsuleRadius) + 0.5;
+
 struct Point {
     double x = 0, z = 0;
 };
@@ -116,7 +119,8 @@ struct Cell {
     int col, row;
 };
 
-std::vector<Cell> shortestPath(const Map& map, Cell start) {
+// With `aroundCrates` the way keeps out of cells with a crate, where it can.
+std::vector<Cell> shortestPath(const Map& map, Cell start, bool aroundCrates = false) {
     std::vector<int> previous(size_t(map.width * map.height), -1);
     std::vector<bool> seen(previous.size(), false);
     std::queue<Cell> open;
@@ -134,7 +138,7 @@ std::vector<Cell> shortestPath(const Map& map, Cell start) {
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& s : steps) {
             const Cell n{c.col + s[0], c.row + s[1]};
-            if (!walkable(map.at(n.col, n.row))) continue;
+            if (!walkable(map.at(n.col, n.row)) || (aroundCrates && map.at(n.col, n.row) == 'C')) continue;
             const size_t index = size_t(n.row * map.width + n.col);
             if (seen[index]) continue;
             seen[index] = true;
@@ -260,6 +264,53 @@ std::string levelModelPrefix(const std::string& levelFilePath) {
     std::string named = stem;
     if (!named.empty()) named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
     return folder + "OBJ/" + named + "/" + stem + "_";
+}
+
+std::vector<RoutePoint> mapRoute(const std::string& mapText) {
+    Map map;
+    std::string quiet;
+    refusalText = &quiet;
+    const bool read = parseMap(mapText, map);
+    refusalText = nullptr;
+    if (!read) return {};
+    std::vector<Cell> starts;
+    for (int r = 0; r < map.height; ++r)
+        for (int c = 0; c < map.width; ++c)
+            if (map.at(c, r) == 'P') starts.push_back({c, r});
+    if (starts.size() != 1) return {};
+    std::vector<Cell> cells = shortestPath(map, starts[0], true);
+    if (cells.empty()) cells = shortestPath(map, starts[0]);
+    std::vector<RoutePoint> route;
+    // A person walks from point to point: the whole way between two must be clear.
+    const auto clearWay = [&](Point a, Point b) {
+        const int steps = int(std::ceil(std::hypot(b.x - a.x, b.z - a.z) / 0.5));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = steps ? double(i) / steps : 0.0;
+            if (footprintBlocked(map, {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, routeClearance)) return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < cells.size(); ++i) {
+        // The cell's middle, or the point nearest to it from which the way on is clear (past a crate).
+        const Point centre = Map::centre(cells[i].col, cells[i].row);
+        const Point from = route.empty() ? centre : Point{route.back().x, route.back().z};
+        const Point onwards = i + 1 < cells.size() ? Map::centre(cells[i + 1].col, cells[i + 1].row) : centre;
+        Point chosen = centre;
+        bool found = clearWay(from, centre) && clearWay(centre, onwards);
+        for (double away = 0.5; !found && away <= cellSize / 2; away += 0.5) {
+            const double sides[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+            for (const auto& side : sides) {
+                const Point p{centre.x + side[0] * away, centre.z + side[1] * away};
+                if (clearWay(from, p) && clearWay(p, onwards)) {
+                    chosen = p;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        route.push_back({chosen.x, chosen.z});
+    }
+    return route;
 }
 
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose, LevelRules rules) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ bool buildLevel(const std::string& mapText, const std::string& outDir, const std
 // The same from a map file, as level 1 of `outDir` (level1.blt, OBJ/Level1/).
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose,
                    LevelRules rules = LevelRules::LevelOne);
+// The shortest walkable route of a map from the player's start to the win line, as the (x, z)
+// centres of its cells in the level's units; empty when the map cannot be read or has none.
+struct RoutePoint {
+    double x = 0, z = 0;
+};
+std::vector<RoutePoint> mapRoute(const std::string& mapText);
 // Where a level file's models lie, named after the file: beside "dir/maze.blt" in
 // "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
 // The text before those names is returned.
@@ -103,7 +110,11 @@ struct ProvenMaze {
     int candidates = 0;          // how many were tried
     std::string mapText;
 };
-ProvenMaze provenMaze(std::uint64_t seed, int step);
+// `playsOut`, when given, is the last word on a candidate that passed the builder's proof: the
+// game plays it out (see the game's own proof in play) and a candidate it refuses is passed over
+// like one the builder refused.
+ProvenMaze provenMaze(std::uint64_t seed, int step,
+                      const std::function<bool(const ProvenMaze& candidate)>& playsOut = nullptr);
 // Writes the maze into `folder` as mazeSEED.blt with its models and its text map mazeSEED.map, and
 // names the level file; false after saying why.
 bool writeMaze(const ProvenMaze& maze, const std::string& folder, std::string& levelFile);

@@ -196,7 +196,7 @@ std::string mazeMapText(std::uint64_t seed, int step) {
     return text.str();
 }
 
-ProvenMaze provenMaze(std::uint64_t seed, int step) {
+ProvenMaze provenMaze(std::uint64_t seed, int step, const std::function<bool(const ProvenMaze&)>& playsOut) {
     ProvenMaze maze;
     maze.seed = seed;
     std::uint64_t candidate = seed;
@@ -223,9 +223,9 @@ ProvenMaze provenMaze(std::uint64_t seed, int step) {
         std::string header = "; maze " + std::to_string(seed) + ", step " + std::to_string(step);
         if (tries > 1) header += " (candidate " + std::to_string(tries) + " of its sequence)";
         maze.mapText = header + chosen.substr(chosen.find('\n'));
-        return maze;
+        if (!playsOut || playsOut(maze)) return maze;
     }
-    return maze;
+    return ProvenMaze{seed, 0, mostCandidates, ""};
 }
 
 bool writeMaze(const ProvenMaze& maze, const std::string& folder, std::string& levelFile) {

@@ -66,8 +66,10 @@ void loadLevel(const std::string& path) {
         if (meshes->empty()) fatalError("Model " + prefix + name + " has no triangle mesh");
     }
     level.crateMeshes = loadMeshes(prefix + "crates.obj", physics.dynamicsWorld, level.crateMeshes);
+    // What only shows is not read for a level played unseen.
+    const auto shown = [](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
     const glm::mat4 identity(1.0f);
-    level.finishMesh = new scene::Mesh(loadFirstMesh(prefix + "finish.obj"), identity);
+    level.finishMesh = new scene::Mesh(shown(prefix + "finish.obj"), identity);
 
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     file.close();
@@ -85,8 +87,8 @@ void loadLevel(const std::string& path) {
         if (description.enemies.empty()) return;
         // Every enemy is the same figure with the same sphere: one import of each model and one
         // set of GL buffers serve them all.
-        const SharedGeometry sphere = shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"));
-        const SharedGeometry figure = shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"));
+        const SharedGeometry sphere = shareGeometry(shown("Brelt/OBJ/sphere.obj"));
+        const SharedGeometry figure = shareGeometry(shown("Brelt/OBJ/enemy.obj"));
         for (size_t i = 0; i < description.enemies.size(); ++i) {
             const glm::vec3 mark = description.enemies[i];
             const glm::vec3 at(mark.x, float(double(mark.y) - double(enemyBodyBelowMark)), mark.z);
@@ -98,7 +100,7 @@ void loadLevel(const std::string& path) {
     if (!description.enemiesFirst) buildEnemies();
     if (!std::isnan(description.horizontalAngle)) horizontalAngle = description.horizontalAngle;
     if (!std::isnan(description.verticalAngle)) verticalAngle = description.verticalAngle;
-    level.darkness = new scene::Darkness(loadFirstMesh("Brelt/OBJ/Darkness.obj"), identity, description.darkness.x,
+    level.darkness = new scene::Darkness(shown("Brelt/OBJ/Darkness.obj"), identity, description.darkness.x,
                                          description.darkness.y, description.darkness.z, darknessMovingSpeed);
 }
 

@@ -2,6 +2,7 @@
 // triangles into the physics world as a static body.
 #include "scene/Scene.h"
 #include "content/Content.h"
+#include "state/State.h"
 
 #include <assimp/mesh.h>
 #include <btBulletDynamicsCommon.h>
@@ -24,7 +25,8 @@ void BodyParts::detach(btDiscreteDynamicsWorld* world) {
 
 Mesh::Mesh(SharedGeometry shared, const glm::mat4& model) : SceneObject(model), geometry(std::move(shared)) {}
 
-Mesh::Mesh(const aiMesh* source, const glm::mat4& model) : Mesh(shareGeometry(source), model) {}
+Mesh::Mesh(const aiMesh* source, const glm::mat4& model)
+    : Mesh(shareGeometry(level.unseen ? nullptr : source), model) {}
 
 Mesh::Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world) : Mesh(source, model) {
     auto entry = std::make_unique<BodyParts>();

@@ -74,6 +74,8 @@ enum class LossCause { None, Fall, Darkness, Enemies };
 struct PhaseRecord {
     GamePhase phase = GamePhase::Playing;
     LossCause lossCause = LossCause::None;
+    double seconds = 0.0; // on the rules' clock while playing: the time the win picture shows
+    bool ended = false;   // the end of this game has been told (its time kept, its notice shown)
     bool over() const { return phase == GamePhase::Won || phase == GamePhase::Lost; }
 };
 extern PhaseRecord game;
@@ -93,6 +95,9 @@ struct LevelRecord {
     std::vector<scene::Enemy*> enemies;
     std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
     scene::Mesh* finishMesh = nullptr;
+    // Loaded only to be played out unseen (the proof of a maze): bodies but no GL buffers, and no
+    // models that only show.
+    bool unseen = false;
 };
 extern LevelRecord level;
 extern Assimp::Importer* importer;
@@ -107,6 +112,7 @@ struct RunRecord {
     std::uint64_t seed = 0;
     int number = 0; // the maze's number in the run, from 1
     std::string label; // as the bar shows it: "2, seed 42"
+    int won = 0;       // levels won since the game started (level 1 and the mazes after it)
 };
 extern RunRecord mazeRun;
 

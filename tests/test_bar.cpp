@@ -211,3 +211,30 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     ui::drawBars();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// A notice (the end picture's time, "Making the maze ...") shows in a box across the top of the
+// frame, drawn with the bars, also after the bars are gone, until an empty notice replaces it.
+TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
+    deleteTuningBars(); // as at the end of a game
+    const auto bandLight = [] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui::drawBars();
+        // The band 30 to 130 pixels below the top, across the middle third.
+        std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
+        glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        double sum = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+        return sum / (3.0 * 255.0 * double(pixels.size() / 4));
+    };
+    EXPECT_LT(bandLight(), 0.001) << "nothing drawn without a notice";
+    ui::showNotice({"Maze 2 of the run, seed 42", "Time 31.4 s, best 29.0 s"}, 0.05f);
+    bandLight(); // a box that sizes itself to its text shows from the second frame
+    const double shown = bandLight();
+    EXPECT_GT(shown, 0.02) << "the notice's box and letters light the band";
+    ui::showNotice({}, 0.0f);
+    bandLight();
+    EXPECT_LT(bandLight(), 0.001) << "an empty notice takes it away";
+}

@@ -36,7 +36,12 @@ on_target=12
 calc() { awk "BEGIN { print ($*) }"; }
 shot() { import -window root "$work/$1.png"; }
 brightness() { convert "$work/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
-rmse() { compare -metric RMSE "$work/$1.png" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+# Below the top band, where the end notice (time, best) stands over the pictures.
+rmse() {
+    convert "$work/$1.png" -crop 1024x608+0+160 +repage "$work/.band.png"
+    convert "$2" -crop 1024x608+0+160 +repage "$work/.picture-band.png"
+    compare -metric RMSE "$work/.band.png" "$work/.picture-band.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
 
 # Turns the view to heading $1 and pitch $2 by moving the mouse, a few hundred pixels a frame at
 # most, so that the pointer stays inside the window.

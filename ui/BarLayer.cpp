@@ -12,11 +12,15 @@ namespace {
 
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
+// A notice is read from across the room: its letters are this much larger than the bars'.
+constexpr float noticeScale = 1.9f;
 
 struct Layer {
     bool started = false;
     int screenWidth = 0, screenHeight = 0;
     std::vector<std::unique_ptr<Bar>> bars;
+    std::vector<std::string> notice;
+    float noticeTop = 0.0f;
     ImGuiContext* context = nullptr;
     std::chrono::steady_clock::time_point lastDraw{};
 };
@@ -148,8 +152,30 @@ void drawBars() {
         ImGui::End();
         top += float(bar->height) + barGap;
     }
+    if (!layer.notice.empty()) {
+        ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), layer.noticeTop * float(layer.screenHeight)),
+                                ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::Begin("##notice", nullptr, flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::SetWindowFontScale(noticeScale);
+        for (const std::string& line : layer.notice) {
+            // Each line centred in the box.
+            const float width = ImGui::CalcTextSize(line.c_str()).x;
+            ImGui::SetCursorPosX(std::max(ImGui::GetStyle().WindowPadding.x, 0.5f * (ImGui::GetWindowSize().x - width)));
+            ImGui::TextUnformatted(line.c_str());
+        }
+        ImGui::End();
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void showNotice(const std::vector<std::string>& lines, float topFraction) {
+    layer.notice = lines;
+    layer.noticeTop = topFraction;
+}
+
+const std::vector<std::string>& shownNotice() {
+    return layer.notice;
 }
 
 const Bar* findBar(const std::string& name) {

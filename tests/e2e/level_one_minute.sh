@@ -10,7 +10,7 @@ grep -q 'ended on its own' "$WORK/out.txt" && fail "the game ended before the mi
 [ "$code" = "0" ] || fail "the run command ended with $code"
 grep -q 'the game ended with exit code 0' "$WORK/out.txt" || fail "no exit report"
 [ -s "$WORK/minute.png" ] || fail "no screenshot"
-shown="$(compare -metric RMSE "$WORK/minute.png" "$SOURCE/Brelt/TEX/pics/lose.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+shown="$(picture_difference "$WORK/minute.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")"
 greater 0.03 "$shown" || fail "the window after a minute is not the lose picture (difference $shown)"
 [ "$(gl_errors)" = "0" ] || fail "GL errors on the console"
 echo "PASS (difference from the lose picture after a minute $shown)"

@@ -3,7 +3,6 @@
 # that is not a whole number ends with the usage and exit code 2 before any window opens.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
-export XDG_CACHE_HOME="$WORK/cache"
 
 for wrong in abc -5 4.2 18446744073709551616; do
     "$GAME" --maze "$wrong" > "$WORK/wrong.txt" 2> "$WORK/wrong-err.txt"

@@ -3,7 +3,6 @@
 # the first maze, its seed on the bar, written into the player's cache.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
-export XDG_CACHE_HOME="$WORK/cache"
 write_level playerpos 236 5 48 hAngle 1.5708 vAngle 0 darknesspos 236 5 -900
 start_game
 wait_window 2
@@ -11,12 +10,16 @@ screenshot before
 xdotool keydown w; sleep 1.5; xdotool keyup w
 sleep 0.5
 screenshot won
-d="$(compare -metric RMSE "$WORK/won.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+d="$(picture_difference "$WORK/won.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
 greater 0.03 "$d" || fail "no win picture after walking over the line (difference $d)"
+# Over the picture: the level, the time from the first frame (about 2 to 4 s here) and the run.
+read_text notice 400x110+312+30 | grep -q "Time [0-9.]* s, the first kept.*Run: 1 won" \
+    || fail "no time on the win picture: $(cat "$WORK/bar-notice.txt")"
+grep -q "^best [0-9.]* level 1$" "$XDG_DATA_HOME/brelt/records.txt" || fail "no best time kept: $(cat "$XDG_DATA_HOME/brelt/records.txt")"
 xdotool keydown s; sleep 2.5; xdotool keyup s
 sleep 0.5
 screenshot back
-b="$(compare -metric RMSE "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+b="$(picture_difference "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
 greater "$b" 0.1 || fail "still the win picture after walking back (difference $b)"
 greater "$(brightness back 200x200+412+284)" 0.01 || fail "no lit scene after walking back"
 # Enter while playing: the player stays about 17 units short of the line, so 1.2 s forward does
@@ -26,11 +29,13 @@ sleep 1
 xdotool keydown w; sleep 1.2; xdotool keyup w
 sleep 0.5
 screenshot after_enter
-e="$(compare -metric RMSE "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+e="$(picture_difference "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
 greater "$e" 0.1 || fail "Enter while playing started the level again: the next steps crossed the line"
 # Over the line again, Enter on the win picture: the first maze of a run.
 xdotool keydown w; sleep 1.5; xdotool keyup w
 wait_picture won_again "$SOURCE/Brelt/TEX/pics/win.jpg" 5 || fail "no win picture the second time ($PICTURE_DIFFERENCE)"
+read_text notice_again 400x110+312+30 | grep -q "Time [0-9.]* s, the first kept" \
+    || fail "the win picture shown again lost its time: $(cat "$WORK/bar-notice_again.txt")"
 press Return 0.1
 i=0
 while wait_picture again "$SOURCE/Brelt/TEX/pics/win.jpg" 0; do
@@ -42,6 +47,6 @@ sleep 1
 screenshot again
 greater "$(brightness again 200x200+412+284)" 0.01 || fail "no lit scene in the maze after Enter"
 read_bar maze | grep -q "1, seed" || fail "Enter on the win picture did not start the first maze: $(cat "$WORK/bar-maze.txt")"
-ls "$WORK"/cache/brelt/mazes/maze*.blt > /dev/null 2>&1 || fail "no maze in the player's cache"
+ls "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt > /dev/null 2>&1 || fail "no maze in the player's cache"
 quit_game
-echo "PASS (win picture difference $d, after walking back $b; Enter led into maze $(basename "$WORK"/cache/brelt/mazes/maze*.blt))"
+echo "PASS (win picture difference $d, after walking back $b; Enter led into maze $(basename "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt))"

@@ -3,6 +3,7 @@
 //   brelt-levelgen <map file> <output folder>      the map's level as level1.blt and OBJ/Level1/
 //   brelt-levelgen --maze SEED <output folder>     the maze as mazeSEED.blt, its models and its
 //                                                  text map mazeSEED.map (change it, build it again)
+#include "app/App.h"
 #include "maze/Maze.h"
 
 #include <cstdio>
@@ -33,13 +34,12 @@ int main(int argc, char** argv) {
         std::uint64_t seed = 0;
         if (!brelt::maze::readSeed(argv[2], seed)) return usage(argv[0]);
         const std::string out = argv[3];
-        const brelt::maze::ProvenMaze maze = brelt::maze::provenMaze(seed, 0);
         std::string levelFile;
-        if (maze.mapText.empty()) {
-            std::fprintf(stderr, "no maze passed its proof from seed %s on\n", argv[2]);
+        const std::string failed = brelt::writeProvenMaze(seed, 0, out, levelFile);
+        if (!failed.empty()) {
+            std::fprintf(stderr, "%s\n", failed.c_str());
             return 1;
         }
-        if (!brelt::maze::writeMaze(maze, out, levelFile)) return 1;
         std::printf("maze %s written to %s; play it with: brelt --level %s\n", argv[2], levelFile.c_str(),
                     levelFile.c_str());
         return 0;

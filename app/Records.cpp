@@ -1,0 +1,209 @@
+// The player's records: the best time of each level and maze and the longest run, kept in a small
+// text file in the player's data folder, written whole into a new file renamed over the old one.
+#include "app/App.h"
+#include "ui/Ui.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace brelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* recordsHeading = "# B.R;E.L.T. records: best times in seconds, the longest run of levels won";
+// The end notice stands in the empty band above the end pictures' own words.
+constexpr float noticeTop = 0.05f;
+// A records file longer than this is not one the game wrote.
+constexpr std::uintmax_t largestRecordsFile = 1 << 20;
+
+struct RecordsBook {
+    std::map<std::string, double> best; // by level key: "level 1", "maze 42 step 0", a level file
+    int longestRun = 0;
+    bool warned = false; // a failure to read or write is told once a game
+    std::vector<std::string> endNotice; // of the game that ended last
+};
+RecordsBook records;
+
+void warnOnce(const std::string& message) {
+    if (records.warned) return;
+    records.warned = true;
+    std::cerr << message << std::endl;
+}
+
+// False at the first line that is not a record, naming it in `why`.
+bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "best") {
+            double seconds = 0;
+            std::string key;
+            if ((words >> seconds) && seconds > 0 && seconds < 1e7 && std::getline(words >> std::ws, key) && !key.empty()) {
+                book.best[key] = seconds;
+                continue;
+            }
+        } else if (kind == "run") {
+            int run = 0;
+            std::string rest;
+            if ((words >> run) && run >= 0 && !(words >> rest)) {
+                book.longestRun = run;
+                continue;
+            }
+        }
+        why = "line " + std::to_string(number) + " is not a record";
+        return false;
+    }
+    return true;
+}
+
+std::string recordsText(const RecordsBook& book) {
+    std::ostringstream text;
+    text << recordsHeading << "\n";
+    for (const auto& [key, seconds] : book.best) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", seconds);
+        text << "best " << number << " " << key << "\n";
+    }
+    text << "run " << book.longestRun << "\n";
+    return text.str();
+}
+
+// A file that cannot be read as records goes aside under another name, so nothing is lost and
+// the next record starts a good file.
+void setAside(const std::string& path, const std::string& why) {
+    const std::string aside = path + ".damaged";
+    std::error_code error;
+    fs::rename(path, aside, error);
+    warnOnce("The records file " + path + " cannot be read (" + why + "); " +
+             (error ? "it could not be moved aside (" + error.message() + ")"
+                    : "it was set aside as " + aside + " and a new one is started"));
+}
+
+} // namespace
+
+std::string recordsPath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/brelt/records.txt";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/brelt/records.txt";
+    return "";
+}
+
+void readRecords() {
+    records.best.clear();
+    records.longestRun = 0;
+    records.warned = false;
+    const std::string path = recordsPath();
+    std::error_code error;
+    if (path.empty() || !fs::exists(path, error)) return; // a first game
+    if (!fs::is_regular_file(path, error)) return setAside(path, "it is not a file");
+    if (fs::file_size(path, error) > largestRecordsFile) return setAside(path, "it is too large");
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file.is_open() || file.bad()) return setAside(path, std::strerror(errno));
+    RecordsBook book;
+    std::string why;
+    if (!parseRecords(text.str(), book, why)) return setAside(path, why);
+    records.best = book.best;
+    records.longestRun = book.longestRun;
+}
+
+bool writeRecords() {
+    const std::string path = recordsPath();
+    if (path.empty()) return false;
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // The whole file goes into a new one first, flushed to the disk, then renamed over the old: a
+    // game killed at any moment leaves the old records or the new, never half of them.
+    const std::string fresh = path + ".new";
+    const std::string text = recordsText(records);
+    std::FILE* out = error ? nullptr : std::fopen(fresh.c_str(), "wb");
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = out && std::fflush(out) == 0 && fsync(fileno(out)) == 0 && written;
+    if (out && std::fclose(out) != 0) written = false;
+    if (written) fs::rename(fresh, path, error);
+    if (!written || error) {
+        fs::remove(fresh, error);
+        warnOnce("Cannot keep the records in " + path + ": " +
+                 (error ? error.message() : std::string(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+double bestTime(const std::string& key) {
+    const auto found = records.best.find(key);
+    return found == records.best.end() ? 0.0 : found->second;
+}
+
+int longestRun() {
+    return records.longestRun;
+}
+
+void keepTime(const std::string& key, double seconds, int run) {
+    const double before = bestTime(key);
+    const bool better = before <= 0.0 || seconds < before;
+    const bool longer = run > records.longestRun;
+    if (better) records.best[key] = seconds;
+    if (longer) records.longestRun = run;
+    if (better || longer) writeRecords();
+}
+
+std::string levelKey() {
+    if (mazeRun.mazes) return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1);
+    if (levelFile.empty()) return "level 1";
+    return levelFile;
+}
+
+namespace {
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+} // namespace
+
+void tellEndOfGame() {
+    // A win shown again (the player walked back over the line and on again) keeps no second time.
+    std::vector<std::string>& lines = records.endNotice;
+    if (game.ended) return ui::showNotice(lines, noticeTop);
+    game.ended = true;
+    lines.clear();
+    if (mazeRun.mazes) lines.push_back("Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed));
+    else if (levelFile.empty()) lines.push_back("Level 1");
+    const std::string key = levelKey();
+    if (game.phase == GamePhase::Won) {
+        ++mazeRun.won;
+        const double before = bestTime(key);
+        keepTime(key, game.seconds, mazeRun.won);
+        std::string time = "Time " + secondsText(game.seconds);
+        if (before <= 0.0) time += ", the first kept";
+        else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";
+        else time += ", best " + secondsText(before);
+        lines.push_back(time);
+        lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
+    } else {
+        lines.push_back("Time " + secondsText(game.seconds));
+    }
+    ui::showNotice(lines, noticeTop);
+}
+
+} // namespace brelt

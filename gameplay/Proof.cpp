@@ -1,0 +1,173 @@
+// The proof in play: a level played out by the game's own pieces as a person would play it, once
+// sprinting (who must win) and once walking (who must be caught by the darkness).
+#include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
+#include "state/State.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+#include <map>
+
+namespace brelt {
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60.0;
+// A person stands this long to turn a quarter turn at a corner, and to aim at an enemy.
+constexpr double quarterTurnSeconds = 0.5;
+constexpr double aimSeconds = 1.0;
+// An enemy still standing after this many shots is left to the rules.
+constexpr int shotsPerEnemy = 3;
+// A route point counts as reached this near (in x and z).
+constexpr float pointReached = 0.5f;
+// Longer than any level needs: a player still out by then is stuck.
+constexpr double longestPlay = 300.0;
+
+glm::vec3 enemyCentre(const scene::Enemy* enemy) {
+    const btVector3 o = enemy->body()->getWorldTransform().getOrigin();
+    return glm::vec3(o.x(), o.y(), o.z());
+}
+
+// No wall, floor or crate between the eye and the point.
+bool inSight(glm::vec3 eye, glm::vec3 point) {
+    const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+    physics.dynamicsWorld->rayTest(from, to, ray);
+    return !ray.hasHit();
+}
+
+// The view's angles looking from `eye` at `point`.
+glm::vec2 anglesTowards(glm::vec3 eye, glm::vec3 point) {
+    const glm::vec3 d = point - eye;
+    return glm::vec2(float(std::atan2(d.x, d.z)), float(std::atan2(d.y, std::hypot(d.x, d.z))));
+}
+
+// The angle between the way into a route point and the way out of it, in radians.
+double cornerAngle(glm::vec2 before, glm::vec2 at, glm::vec2 after) {
+    const glm::vec2 in = at - before, out = after - at;
+    return std::fabs(std::atan2(double(in.x) * out.y - double(in.y) * out.x, double(glm::dot(in, out))));
+}
+
+} // namespace
+
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
+    RoutePlay play;
+    size_t next = 1;
+    double standing = 0;   // seconds still to stand (turning or aiming)
+    int aimedAt = -1;      // the enemy the player is aiming at, shot when the stand ends
+    std::map<int, int> shotsAt;
+    deltaTime = frameSeconds;
+    applySprint(sprint);
+    while (play.seconds < longestPlay) {
+        // The world's frame as the game runs it.
+        level.player->update(deltaTime);
+        decidePhase();
+        if (game.phase == GamePhase::Playing) {
+            updateWorld();
+            decidePhase();
+        }
+        play.nearestDarkness =
+            std::min(play.nearestDarkness, double(pointDistance(level.darkness->position, level.player->position)));
+        if (game.over()) break;
+
+        // The person's frame: what to do next.
+        FrameActions actions;
+        actions.sprint = sprint;
+        const glm::vec3 eye = level.player->position;
+        glm::vec2 look(horizontalAngle, 0.0f);
+        if (standing > 0) {
+            standing -= frameSeconds;
+            if (aimedAt >= 0) {
+                for (const scene::Enemy* enemy : level.enemies)
+                    if (enemy->number == aimedAt) look = anglesTowards(eye, enemyCentre(enemy));
+                if (standing <= 0) {
+                    actions.fire = true;
+                    aimedAt = -1;
+                }
+            }
+        } else {
+            for (const scene::Enemy* enemy : level.enemies) {
+                const glm::vec3 centre = enemyCentre(enemy);
+                if (pointDistance(centre, eye) < enemyChaseRange && shotsAt[enemy->number] < shotsPerEnemy &&
+                    inSight(eye, centre)) {
+                    ++shotsAt[enemy->number];
+                    aimedAt = enemy->number;
+                    standing = aimSeconds;
+                    look = anglesTowards(eye, centre);
+                    break;
+                }
+            }
+            const glm::vec2 here(eye.x, eye.z);
+            while (aimedAt < 0 && next < route.size() && glm::length(route[next] - here) < pointReached) {
+                if (next + 1 < route.size())
+                    standing += quarterTurnSeconds * cornerAngle(route[next - 1], route[next], route[next + 1]) /
+                                (M_PI / 2);
+                ++next;
+            }
+            if (aimedAt < 0 && standing <= 0 && next < route.size()) {
+                const glm::vec2 way = route[next] - here;
+                look = glm::vec2(float(std::atan2(way.x, way.y)), 0.0f);
+                actions.moveForward = 1.0f;
+            }
+        }
+
+        // The actions act as in the game.
+        turnView(glm::vec2(look.x - horizontalAngle, look.y - verticalAngle));
+        if (actions.moves()) applyMovement(actions);
+        else idleStep();
+        if (actions.fire) {
+            fireShot();
+            ++play.shots;
+        }
+        applySprint(actions.sprint);
+        play.seconds += frameSeconds;
+    }
+    play.phase = game.phase;
+    play.cause = game.lossCause;
+    return play;
+}
+
+namespace {
+std::string describe(const RoutePlay& play) {
+    const std::string when = " after " + formatReal(play.seconds) + " s, the darkness at its nearest " +
+                             formatReal(play.nearestDarkness);
+    if (play.phase == GamePhase::Won) return "won" + when;
+    if (play.phase == GamePhase::Playing) return "still short of the line (stuck)" + when;
+    switch (play.cause) {
+    case LossCause::Darkness: return "caught by the darkness" + when;
+    case LossCause::Enemies: return "killed by the enemies" + when;
+    case LossCause::Fall: return "fell" + when;
+    case LossCause::None: break;
+    }
+    return "lost" + when;
+}
+} // namespace
+
+std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route) {
+    if (route.size() < 2) return "no route to play";
+    const bool ownWorld = !physics.dynamicsWorld;
+    if (ownWorld) createPhysicsWorld(nullptr);
+    const ContactAddedCallback contactBefore = gContactAddedCallback;
+    gContactAddedCallback = enemyContactCallback;
+    RoutePlay sprinted, walked;
+    for (RoutePlay* play : {&sprinted, &walked}) {
+        unloadLevel();
+        resetGameState();
+        level.unseen = true;
+        loadLevel(levelFile);
+        *play = playRoute(route, play == &sprinted);
+    }
+    unloadLevel();
+    level.unseen = false;
+    resetGameState();
+    gContactAddedCallback = contactBefore;
+    if (ownWorld) releasePhysicsWorld();
+
+    if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
+    if (walked.phase != GamePhase::Lost || walked.cause != LossCause::Darkness)
+        return "walking the route must be caught by the darkness: " + describe(walked);
+    return "";
+}
+
+} // namespace brelt
