@@ -196,7 +196,8 @@ void movementAndFootsteps(const FrameActions& actions) {
 
 void updateScene() {
     updateWorld();
-    updateSoundVolumes();
+    updateSoundVolumes(); // from where the darkness was when the frame began
+    level.darkness->move(deltaTime, level.player->position);
 }
 
 void shooting(bool buttonDown) {

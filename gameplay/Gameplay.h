@@ -26,7 +26,7 @@ void stepPhysics(double frameTime);
 
 // ---- Per-frame update ----
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
-// walls, contact damage, the darkness's glide. The sound follows it (updateScene).
+// walls, contact damage. The sound and the darkness's glide follow it (updateScene).
 void updateWorld();
 // Flashlight 0.8 to the right of the eye and 0.5 below it, aimed at the surface under the aiming
 // mark when it is near, along the view when it is far.

@@ -65,6 +65,7 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
         decidePhase();
         if (game.phase == GamePhase::Playing) {
             updateWorld();
+            level.darkness->move(deltaTime, level.player->position);
             decidePhase();
         }
         play.nearestDarkness =

@@ -1,5 +1,4 @@
-// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage,
-// the darkness.
+// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage.
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
 #include "scene/Scene.h"
@@ -63,7 +62,6 @@ void updateWorld() {
     scene::keepPlayerOutOfWalls();
     scene::keepEnemiesOutOfWalls();
     drainHealth(deltaTime);
-    level.darkness->move(deltaTime, level.player->position);
 }
 
 } // namespace brelt

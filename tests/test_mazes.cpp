@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
@@ -43,8 +44,8 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
 TEST(Mazes, TheSameSeedGivesTheSameLevelAndAnotherSeedAnother) {
     GameFolder folder;
     std::string first, second;
-    ASSERT_TRUE(maze::writeMaze(maze::provenMaze(42, 0), folder.path() + "/a", first));
-    ASSERT_TRUE(maze::writeMaze(maze::provenMaze(42, 0), folder.path() + "/b", second));
+    ASSERT_EQ(writeProvenMaze(42, 0, folder.path() + "/a", first), "");
+    ASSERT_EQ(writeProvenMaze(42, 0, folder.path() + "/b", second), "");
     EXPECT_EQ(first, folder.path() + "/a/maze42.blt");
     const auto a = filesUnder(folder.path() + "/a"), b = filesUnder(folder.path() + "/b");
     ASSERT_EQ(a.size(), 6u) << "level file, text map and four models";
@@ -89,6 +90,64 @@ TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
         if (made.candidates == 1) {
             EXPECT_EQ(made.builtFrom, seed);
         }
+    }
+}
+
+namespace {
+std::vector<glm::vec2> routeOf(const std::string& mapText) {
+    std::vector<glm::vec2> route;
+    for (const maze::RoutePoint& p : maze::mapRoute(mapText)) route.emplace_back(p.x, p.z);
+    return route;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// The proof in play runs the game's own pieces: level 1 as it ships passes it (sprinting wins,
+// walking is caught), and it fails a level whose darkness starts too near or too far, or a route
+// that runs into a wall (the darkness far enough that time runs out first). Each case is level 1
+// with the darkness or the route changed.
+TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
+    GameFolder folder;
+    const std::vector<glm::vec2> route = routeOf(fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map"));
+    ASSERT_GT(route.size(), 10u);
+    const std::string shipped = fileText("Brelt/level1.blt");
+    const struct {
+        const char* darknessX;
+        bool intoWall;
+        const char* verdict; // how the refusal starts; empty: passes
+    } cases[] = {{"-146.00", false, ""},
+                 {"-40.00", false, "sprinting the route: caught by the darkness"},
+                 {"-900.00", false, "walking the route must be caught by the darkness: won"},
+                 {"-3000.00", true, "sprinting the route: still short of the line (stuck)"}};
+    for (const auto& c : cases) {
+        std::string text = shipped;
+        text.replace(text.find("-146.00"), 7, c.darknessX);
+        folder.write("Brelt/level1.blt", text);
+        // Straight on from the start runs into the wall beyond the first room.
+        const std::vector<glm::vec2> tried = c.intoWall ? std::vector<glm::vec2>{route[0], {300.0f, route[0].y}} : route;
+        const std::string verdict = proveInPlay("Brelt/level1.blt", tried);
+        EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
+        EXPECT_EQ(level.player, nullptr) << "no level stays loaded";
+        EXPECT_EQ(physics.dynamicsWorld, nullptr) << "the world it made for itself is gone";
+    }
+}
+
+// Every maze shown passed the proof in play: a run of mazes from a seed, each written only after
+// the game played it out, sprinting to a win and walking into the darkness.
+TEST(Mazes, EveryMazeOfARunIsPlayedOutBeforeItIsShown) {
+    GameFolder folder;
+    std::uint64_t seed = 5;
+    for (int step = 0; step < 4; ++step, seed = maze::nextMazeSeed(seed)) {
+        std::string file;
+        ASSERT_EQ(writeProvenMaze(seed, step, folder.path() + "/run", file), "") << seed;
+        EXPECT_EQ(proveInPlay(file, routeOf(fileText(folder.path() + "/run/maze" + std::to_string(seed) + ".map"))), "")
+            << seed << " step " << step;
     }
 }
 

@@ -1,0 +1,135 @@
+// The player's records: best times and the longest run kept in the data folder, a file made
+// where none was, a damaged or unreadable one set aside and replaced, a folder that cannot be
+// written told once and the game going on, and no half-written file ever read.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace brelt;
+using testing_support::GameFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A data folder of the test's own for the player's records, read afresh as at start-up.
+class Records : public ::testing::Test {
+protected:
+    GameFolder folder;
+    fs::path data = fs::path(folder.path()) / "data" / "deeper";
+    fs::path file = data / "brelt" / "records.txt";
+    void SetUp() override { setenv("XDG_DATA_HOME", data.c_str(), 1); }
+    void TearDown() override {
+        unsetenv("XDG_DATA_HOME");
+        readRecords(); // none: the next test starts clean
+    }
+    // What readRecords said on standard error.
+    std::string readTelling() {
+        testing::internal::CaptureStderr();
+        readRecords();
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+} // namespace
+
+// No folder yet: the first record makes it. Better times replace worse ones per level, the
+// longest run stays, and a new game reads back what the last one kept.
+TEST_F(Records, KeptInAFolderMadeForThemAndReadBack) {
+    EXPECT_EQ(recordsPath(), file.string());
+    EXPECT_EQ(readTelling(), "") << "no file is a first game, not a fault";
+    keepTime("level 1", 45.25, 1);
+    keepTime("maze 42 step 0", 30.5, 2);
+    keepTime("level 1", 50.0, 1); // slower: not kept
+    keepTime("maze 42 step 0", 28.125, 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".new")) << "the new file was renamed over the old";
+    EXPECT_EQ(readTelling(), "");
+    EXPECT_DOUBLE_EQ(bestTime("level 1"), 45.25);
+    EXPECT_DOUBLE_EQ(bestTime("maze 42 step 0"), 28.125);
+    EXPECT_EQ(bestTime("maze 43 step 0"), 0.0);
+    EXPECT_EQ(longestRun(), 2);
+    // A level file of the player's is its own key, spaces and all.
+    keepTime("/home/a player/my maze.blt", 12.0, 1);
+    readRecords();
+    EXPECT_DOUBLE_EQ(bestTime("/home/a player/my maze.blt"), 12.0);
+}
+
+// A records file that is not records (damaged, or a folder where the file should be) is told once,
+// kept aside under another name with its bytes, and the next record starts a good file.
+TEST_F(Records, ADamagedFileIsToldOnceSetAsideAndReplaced) {
+    const struct {
+        const char* what;
+        std::string text; // empty: a folder in the file's place
+        const char* told;
+    } cases[] = {{"a line that is no record", "best 40.0 level 1\nbest fast level 1\n", "line 2 is not a record"},
+                 {"a negative time", "best -3 level 1\n", "line 1 is not a record"},
+                 {"a run that is not a number", "run many\n", "line 1 is not a record"},
+                 {"binary rubbish", std::string("\x7f" "ELF\0\1\2", 7), "line 1 is not a record"},
+                 {"a folder", "", "it is not a file"}};
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        if (c.text.empty()) fs::create_directories(file);
+        else writeText(file, c.text);
+        const std::string told = readTelling();
+        EXPECT_NE(told.find("The records file " + file.string() + " cannot be read (" + c.told + ")"), std::string::npos)
+            << c.what << ": " << told;
+        EXPECT_NE(told.find("set aside as " + file.string() + ".damaged"), std::string::npos) << c.what;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << c.what << ": told once";
+        if (!c.text.empty()) {
+            EXPECT_EQ(fileText(file.string() + ".damaged"), c.text) << c.what;
+        }
+        EXPECT_EQ(bestTime("level 1"), 0.0) << c.what;
+        keepTime("level 1", 44.0, 1);
+        EXPECT_EQ(readTelling(), "") << c.what << ": the new file reads";
+        EXPECT_DOUBLE_EQ(bestTime("level 1"), 44.0) << c.what;
+    }
+}
+
+// Where nothing can be written (the data folder is a file), the game goes on with the records in
+// memory and says so once, however many records follow.
+TEST_F(Records, AFolderThatCannotBeWrittenIsToldOnce) {
+    writeText(data / "brelt", "not a folder");
+    readRecords();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeRecords());
+    keepTime("level 1", 40.0, 1);
+    keepTime("level 1", 39.0, 2);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Cannot keep the records in " + file.string()), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << "told once: " << told;
+    EXPECT_DOUBLE_EQ(bestTime("level 1"), 39.0) << "kept in memory for this game";
+    EXPECT_EQ(fileText(data / "brelt"), "not a folder") << "nothing in its place was touched";
+}
+
+// A game killed while writing leaves at most a partial new file beside the records; the records
+// themselves are whole, and the next write replaces the leftover.
+TEST_F(Records, AWriteCutShortLeavesTheOldRecordsWhole) {
+    keepTime("level 1", 41.5, 3);
+    const std::string whole = fileText(file);
+    writeText(file.string() + ".new", "best 1");
+    EXPECT_EQ(readTelling(), "");
+    EXPECT_DOUBLE_EQ(bestTime("level 1"), 41.5);
+    EXPECT_EQ(fileText(file), whole);
+    keepTime("level 1", 40.0, 3);
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    readRecords();
+    EXPECT_DOUBLE_EQ(bestTime("level 1"), 40.0);
+    EXPECT_EQ(longestRun(), 3);
+}
