@@ -17,7 +17,7 @@ constexpr float mouseSensitivity = 0.005f;
 // at a few frames per second (or while the first frames compile their shaders) press and release
 // may both fall between two frames. Key repeats are not presses.
 struct Presses {
-    bool escape = false, leftButton = false, enter = false;
+    bool escape = false, leftButton = false, enter = false, tab = false;
     FunctionKeys functionKeys;
 };
 
@@ -63,6 +63,7 @@ void noteKeyEvent(int glfwKey, int action) {
         if (key == glfwKey) controls.presses.functionKeys.*member = true;
     if (glfwKey == GLFW_KEY_ESCAPE) controls.presses.escape = true;
     if (glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER) controls.presses.enter = true;
+    if (glfwKey == GLFW_KEY_TAB) controls.presses.tab = true;
 }
 
 void startControls(GLFWwindow* window) {
@@ -100,6 +101,7 @@ FrameActions readControls(GLFWwindow* window) {
     actions.toggles = presses.functionKeys;
     actions.quit = presses.escape || held(window, GLFW_KEY_ESCAPE);
     actions.playAgain = presses.enter;
+    actions.map = presses.tab;
     return actions;
 }
 

@@ -125,6 +125,9 @@ void playLevel(const std::string& file) {
     forgetPreviousFrame();
     setUpTuningBar();
     loadLevel(file);
+    const bool mapShown = seenMap.shown;
+    startSeenMap();
+    seenMap.shown = mapShown; // Tab's choice outlasts the level
 }
 
 void playAgain() {

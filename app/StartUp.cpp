@@ -26,6 +26,7 @@ void startUp(GLDebugDrawer* debugDrawer) {
 
     currentLevel = 1;
     loadLevel(levelFile.empty() ? levelPath(currentLevel) : levelFile);
+    startSeenMap();
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.
     lamp = LampPlace{level.player->position, level.player->viewDirection};
     sendFlashlight();

@@ -35,6 +35,12 @@ void placeFlashlight();
 // (-1: none).
 glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, float surfaceDistance);
 
+// ---- The map of what the player has seen ----
+// A fresh map over the loaded level's floor, nothing seen.
+void startSeenMap();
+// The player's cell, and a few cells more checked for sight from the eye (a frame's share).
+void noteSeenCells();
+
 // ---- The frame's actions on the player ----
 // Turns the view by `turn` (radians: x to the left, y up), the pitch held within 1.4 of level.
 void turnView(glm::vec2 turn);

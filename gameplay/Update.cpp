@@ -62,6 +62,7 @@ void updateWorld() {
     scene::keepPlayerOutOfWalls();
     scene::keepEnemiesOutOfWalls();
     drainHealth(deltaTime);
+    noteSeenCells();
 }
 
 } // namespace brelt

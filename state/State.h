@@ -61,6 +61,7 @@ struct FrameActions {
     bool jump = false, fire = false, sprint = false;
     FunctionKeys toggles;
     bool quit = false, playAgain = false;
+    bool map = false; // Tab: the map of what the player has seen, shown or hidden
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
 
@@ -115,6 +116,20 @@ struct RunRecord {
     int won = 0;       // levels won since the game started (level 1 and the mazes after it)
 };
 extern RunRecord mazeRun;
+
+// ---- The map of what the player has seen ----
+// The level's floor in square cells; a cell is seen once its middle, at eye height, lay in the
+// player's sight within the lamp's reach. Made for each level by startSeenMap, shown with Tab.
+struct SeenMapRecord {
+    float originX = 0.0f, originZ = 0.0f; // the corner of cell (0, 0), least x and z
+    float cellSize = 8.0f;
+    int columns = 0, rows = 0;
+    std::vector<unsigned char> seen; // columns x rows, row by row
+    int nextCell = 0;                // where the next frame's sight checks begin
+    float playerX = 0.0f, playerZ = 0.0f; // where the player was last noted
+    bool shown = false;
+};
+extern SeenMapRecord seenMap;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {

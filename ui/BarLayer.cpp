@@ -1,9 +1,11 @@
 // The bar layer: bars of text rows kept in order, drawn on top of everything with Dear ImGui.
 #include "ui/Ui.h"
+#include "state/State.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace brelt::ui {
@@ -12,6 +14,13 @@ namespace {
 
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
+// The map: at most this part of the screen, cells at most this many pixels, and its colours.
+constexpr float mapScreenShare = 0.8f, mapLargestCell = 28.0f;
+const ImU32 mapUnseen = IM_COL32(10, 12, 20, 255), mapSeen = IM_COL32(120, 130, 150, 255),
+            mapPlayer = IM_COL32(255, 220, 60, 255), mapWinLine = IM_COL32(90, 230, 110, 255);
+// The win line's place in the level's units, and the word beside it.
+constexpr float mapWinLineX = winLineX;
+
 // A notice is read from across the room: its letters are this much larger than the bars'.
 constexpr float noticeScale = 1.9f;
 
@@ -25,6 +34,47 @@ struct Layer {
     std::chrono::steady_clock::time_point lastDraw{};
 };
 Layer layer;
+
+// The map of the cells seen, the player as an arrow along the view, the win line across the
+// maze; x to the right, z down the screen, as the level's text map is written.
+void drawSeenMap(ImGuiWindowFlags flags) {
+    const float cell = std::min({mapLargestCell, mapScreenShare * float(layer.screenWidth) / float(seenMap.columns),
+                                 mapScreenShare * float(layer.screenHeight) / float(seenMap.rows)});
+    const ImVec2 size(cell * float(seenMap.columns), cell * float(seenMap.rows));
+    ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), 0.5f * float(layer.screenHeight)), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 44.0f));
+    ImGui::Begin("Map (Tab)", nullptr, flags);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    const auto place = [&](float x, float z) {
+        return ImVec2(corner.x + (x - seenMap.originX) / seenMap.cellSize * cell,
+                      corner.y + (z - seenMap.originZ) / seenMap.cellSize * cell);
+    };
+    draw->AddRectFilled(corner, ImVec2(corner.x + size.x, corner.y + size.y), mapUnseen);
+    for (int row = 0; row < seenMap.rows; ++row)
+        for (int column = 0; column < seenMap.columns; ++column)
+            if (seenMap.seen[size_t(row * seenMap.columns + column)]) {
+                const ImVec2 low(corner.x + float(column) * cell, corner.y + float(row) * cell);
+                draw->AddRectFilled(low, ImVec2(low.x + cell, low.y + cell), mapSeen);
+            }
+    // The win line where it crosses the map, or an arrow at the edge on its side.
+    const ImVec2 lineTop = place(mapWinLineX, seenMap.originZ);
+    const float lineX = std::clamp(lineTop.x, corner.x, corner.x + size.x);
+    draw->AddLine(ImVec2(lineX, corner.y), ImVec2(lineX, corner.y + size.y), mapWinLine, 3.0f);
+    draw->AddText(ImVec2(std::min(lineX + 4.0f, corner.x + size.x - 60.0f), corner.y + size.y + 4.0f), mapWinLine, "win line");
+    // The player: an arrow along the view's heading.
+    const ImVec2 at = place(seenMap.playerX, seenMap.playerZ);
+    const float heading = horizontalAngle, length = std::max(8.0f, 0.9f * cell);
+    const ImVec2 ahead(std::sin(heading), std::cos(heading)), side(ahead.y, -ahead.x);
+    draw->AddTriangleFilled(ImVec2(at.x + ahead.x * length, at.y + ahead.y * length),
+                            ImVec2(at.x - ahead.x * 0.5f * length + side.x * 0.5f * length,
+                                   at.y - ahead.y * 0.5f * length + side.y * 0.5f * length),
+                            ImVec2(at.x - ahead.x * 0.5f * length - side.x * 0.5f * length,
+                                   at.y - ahead.y * 0.5f * length - side.y * 0.5f * length),
+                            mapPlayer);
+    ImGui::End();
+}
 
 Bar* barNamed(const std::string& name) {
     for (auto& bar : layer.bars)
@@ -152,6 +202,7 @@ void drawBars() {
         ImGui::End();
         top += float(bar->height) + barGap;
     }
+    if (seenMap.shown && seenMap.columns > 0) drawSeenMap(flags);
     if (!layer.notice.empty()) {
         ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), layer.noticeTop * float(layer.screenHeight)),
                                 ImGuiCond_Always, ImVec2(0.5f, 0.0f));

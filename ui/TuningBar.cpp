@@ -132,6 +132,7 @@ void resizeBar() {
 
 void updateTuningBar(const FrameActions& actions) {
     applyFunctionKeys(actions.toggles);
+    if (actions.map) seenMap.shown = !seenMap.shown;
 }
 
 void deleteTuningBars() {

@@ -61,7 +61,7 @@ struct FrameActions;
 
 void setUpTuningBar();
 void resizeBar();
-// The frame's function-key presses: each switches its option once.
+// The frame's function-key presses: each switches its option once; Tab shows or hides the map.
 void updateTuningBar(const FrameActions& actions);
 // Deletes every bar; key presses keep working on flags, texts and GL state afterwards.
 void deleteTuningBars();

@@ -1,0 +1,76 @@
+// The map of what the player has seen: the level's floor in cells, each marked once the player
+// could see its middle from the eye, a few cells a frame.
+#include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
+#include "state/State.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+#include <cmath>
+
+namespace brelt {
+
+namespace {
+// The level builder's cell; a level too large for `mostCells` a side gets larger cells.
+constexpr float mapCellSize = 8.0f;
+constexpr int mostCells = 256;
+// A cell this far off is not seen in the dark, whatever lies between.
+constexpr float sightReach = 48.0f;
+// Sight checks each frame, taken round the map in turn: the whole of level 1 in a dozen frames.
+constexpr int sightChecksPerFrame = 32;
+
+int cellIndexAt(float x, float z) {
+    const int column = int(std::floor((x - seenMap.originX) / seenMap.cellSize));
+    const int row = int(std::floor((z - seenMap.originZ) / seenMap.cellSize));
+    if (column < 0 || row < 0 || column >= seenMap.columns || row >= seenMap.rows) return -1;
+    return row * seenMap.columns + column;
+}
+} // namespace
+
+void startSeenMap() {
+    seenMap = SeenMapRecord{};
+    btVector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (const scene::Mesh* floor : level.floorMeshes) {
+        if (!floor->staticBody || !floor->staticBody->body) continue;
+        btVector3 bodyLow, bodyHigh;
+        floor->staticBody->body->getAabb(bodyLow, bodyHigh);
+        low.setMin(bodyLow);
+        high.setMax(bodyHigh);
+    }
+    if (!(high.x() > low.x() && high.z() > low.z())) return; // no floor: no map
+    const float width = high.x() - low.x(), depth = high.z() - low.z();
+    seenMap.cellSize = std::max(mapCellSize, std::max(width, depth) / float(mostCells));
+    seenMap.originX = low.x();
+    seenMap.originZ = low.z();
+    seenMap.columns = std::max(1, int(std::ceil(width / seenMap.cellSize - 0.01f)));
+    seenMap.rows = std::max(1, int(std::ceil(depth / seenMap.cellSize - 0.01f)));
+    seenMap.seen.assign(size_t(seenMap.columns * seenMap.rows), 0);
+    seenMap.playerX = level.playerStart.x;
+    seenMap.playerZ = level.playerStart.z;
+}
+
+void noteSeenCells() {
+    if (seenMap.seen.empty() || !level.player) return;
+    const glm::vec3 eye = level.player->position;
+    seenMap.playerX = eye.x;
+    seenMap.playerZ = eye.z;
+    const int here = cellIndexAt(eye.x, eye.z);
+    if (here >= 0) seenMap.seen[size_t(here)] = 1;
+    const int cells = int(seenMap.seen.size());
+    for (int check = 0; check < std::min(sightChecksPerFrame, cells); ++check) {
+        const int i = seenMap.nextCell;
+        seenMap.nextCell = (seenMap.nextCell + 1) % cells;
+        if (seenMap.seen[size_t(i)]) continue;
+        const float x = seenMap.originX + (float(i % seenMap.columns) + 0.5f) * seenMap.cellSize;
+        const float z = seenMap.originZ + (float(i / seenMap.columns) + 0.5f) * seenMap.cellSize;
+        if (std::hypot(x - eye.x, z - eye.z) > sightReach) continue;
+        // A wall's cell has its middle inside the wall: the ray stops at its face, and it stays unseen.
+        const btVector3 from(eye.x, eye.y, eye.z), to(x, eye.y, z);
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+        physics.dynamicsWorld->rayTest(from, to, ray);
+        if (!ray.hasHit()) seenMap.seen[size_t(i)] = 1;
+    }
+}
+
+} // namespace brelt
