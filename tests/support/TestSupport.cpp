@@ -27,6 +27,25 @@ namespace testing_support {
 
 namespace {
 GLFWwindow* freshWindow = nullptr; // while a FreshContext lives
+
+// The tests play games that end (records kept, mazes made, settings read): all of it goes into a
+// home of the tests' own, made before any test runs and removed after the last, never into the
+// home of whoever runs them.
+struct TestHome {
+    std::string path;
+    TestHome() {
+        char pattern[] = "/tmp/brelt-test-home-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+        setenv("HOME", path.c_str(), 1);
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) unsetenv(variable);
+    }
+    ~TestHome() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+const TestHome testHome;
 } // namespace
 
 GLFWwindow* glContext() {
