@@ -51,6 +51,12 @@ void startControls(GLFWwindow* window);
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
 // window's centre), the events since then (polled here) and the keys and button held now.
 FrameActions readControls(GLFWwindow* window);
+// The next pointer position is where mouse look starts again (after a pause let it go).
+void forgetPointer();
+// Pauses a game being played (P, a pad's Start, the window losing the focus) or plays on after a
+// pause (P, Start, a click in the window): the phase, the sounds, the pointer and the notice.
+// Returns true when the frame's actions are spent on it (no shot from the click that played on).
+bool applyPause(const FrameActions& actions);
 // A key event as the window reports it (GLFW key and action): presses of Escape, Enter and F2 to
 // F11 count for the next frame.
 void noteKeyEvent(int glfwKey, int action);

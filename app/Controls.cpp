@@ -17,7 +17,7 @@ constexpr float mouseSensitivity = 0.005f;
 // at a few frames per second (or while the first frames compile their shaders) press and release
 // may both fall between two frames. Key repeats are not presses.
 struct Presses {
-    bool escape = false, leftButton = false, enter = false, tab = false;
+    bool escape = false, leftButton = false, enter = false, tab = false, pause = false, focusLost = false;
     FunctionKeys functionKeys;
 };
 
@@ -32,6 +32,10 @@ ControlsRecord controls;
 
 void onKey(GLFWwindow*, int key, int, int action, int) {
     noteKeyEvent(key, action);
+}
+
+void onFocus(GLFWwindow*, int focused) {
+    if (!focused) controls.presses.focusLost = true;
 }
 
 void onMouseButton(GLFWwindow*, int button, int action, int) {
@@ -64,12 +68,18 @@ void noteKeyEvent(int glfwKey, int action) {
     if (glfwKey == GLFW_KEY_ESCAPE) controls.presses.escape = true;
     if (glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER) controls.presses.enter = true;
     if (glfwKey == GLFW_KEY_TAB) controls.presses.tab = true;
+    if (glfwKey == GLFW_KEY_P) controls.presses.pause = true;
 }
 
 void startControls(GLFWwindow* window) {
     controls = ControlsRecord{};
     glfwSetKeyCallback(window, onKey);
     glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetWindowFocusCallback(window, onFocus);
+}
+
+void forgetPointer() {
+    controls.pointerPlaced = false;
 }
 
 FrameActions readControls(GLFWwindow* window) {
@@ -77,19 +87,22 @@ FrameActions readControls(GLFWwindow* window) {
     // Only the pointer's motion since the game last put it turns the view. Where it happens to be
     // before that (anywhere on a screen larger than the window) means nothing, and a move the
     // window system refused (a window without focus) is measured from where the pointer stayed.
-    double x = 0.0, y = 0.0;
-    glfwGetCursorPos(window, &x, &y);
-    const double dx = controls.pointerPlaced ? x - controls.pointerX : 0.0;
-    const double dy = controls.pointerPlaced ? y - controls.pointerY : 0.0;
-    cursorX = centreX + dx;
-    cursorY = centreY + dy;
-    actions.turn = mouseTurn(dx, dy);
-    // Back to the window's centre, so that the pointer never reaches an edge.
-    int width = screenWidth, height = screenHeight;
-    glfwGetWindowSize(window, &width, &height);
-    glfwSetCursorPos(window, width / 2.0, height / 2.0);
-    glfwGetCursorPos(window, &controls.pointerX, &controls.pointerY);
-    controls.pointerPlaced = true;
+    // A paused game lets the pointer go: it neither turns the view nor is put back.
+    if (game.phase != GamePhase::Paused) {
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(window, &x, &y);
+        const double dx = controls.pointerPlaced ? x - controls.pointerX : 0.0;
+        const double dy = controls.pointerPlaced ? y - controls.pointerY : 0.0;
+        cursorX = centreX + dx;
+        cursorY = centreY + dy;
+        actions.turn = mouseTurn(dx, dy);
+        // Back to the window's centre, so that the pointer never reaches an edge.
+        int width = screenWidth, height = screenHeight;
+        glfwGetWindowSize(window, &width, &height);
+        glfwSetCursorPos(window, width / 2.0, height / 2.0);
+        glfwGetCursorPos(window, &controls.pointerX, &controls.pointerY);
+        controls.pointerPlaced = true;
+    }
 
     glfwPollEvents();
     actions.moveForward = axis(window, GLFW_KEY_S, GLFW_KEY_W);
@@ -102,6 +115,9 @@ FrameActions readControls(GLFWwindow* window) {
     actions.quit = presses.escape || held(window, GLFW_KEY_ESCAPE);
     actions.playAgain = presses.enter;
     actions.map = presses.tab;
+    actions.pause = presses.pause;
+    actions.focusLost = presses.focusLost;
+    actions.click = presses.leftButton;
     return actions;
 }
 

@@ -21,8 +21,8 @@ namespace brelt {
 
 namespace {
 
-// The notice of a maze being made stands in the middle of the screen.
-constexpr float makingNoticeTop = 0.42f;
+// The notices of a maze being made and of a pause stand in the middle of the screen.
+constexpr float makingNoticeTop = 0.42f, pausedNoticeTop = 0.4f;
 
 // A crash leaves a trace of where it happened on standard error, then ends as it would have.
 // Only async-signal-safe calls: backtrace was primed at start-up, so it does not allocate here.
@@ -135,6 +135,21 @@ void playAgain() {
     playLevel(file);
 }
 
+bool applyPause(const FrameActions& actions) {
+    const bool paused = game.phase == GamePhase::Paused;
+    const bool pause = !paused && game.phase == GamePhase::Playing && (actions.pause || actions.focusLost);
+    const bool playOn = paused && (actions.pause || actions.click);
+    if (!pause && !playOn) return false;
+    game.phase = pause ? GamePhase::Paused : GamePhase::Playing;
+    pauseSound(pause);
+    if (GLFWwindow* window = glfwGetCurrentContext())
+        glfwSetInputMode(window, GLFW_CURSOR, pause ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    forgetPointer(); // the pointer went its own way meanwhile: no turn from where it is now
+    if (pause) ui::showNotice({"PAUSED", "P or a click in the window: play on", "Escape: quit"}, pausedNoticeTop);
+    else ui::showNotice({}, 0.0f);
+    return true;
+}
+
 bool continuesIntoRun() {
     return game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
 }
@@ -243,10 +258,13 @@ int runGame(const LaunchOptions& options) {
         ui::drawBars(); // over the frame
 
         const FrameActions actions = readControls(window);
-        turnView(actions.turn);
-        movementAndFootsteps(actions);
-        shooting(actions.fire);
-        applySprint(actions.sprint);
+        // While paused nothing the player does moves the game; the pause keys act on it.
+        if (!applyPause(actions) && game.phase != GamePhase::Paused) {
+            turnView(actions.turn);
+            movementAndFootsteps(actions);
+            shooting(actions.fire);
+            applySprint(actions.sprint);
+        }
         updateTuningBar(actions);
         const bool keepRunning = !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);

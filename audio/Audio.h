@@ -52,6 +52,10 @@ public:
     Result play(Sound* sound, Channel** channel);
     // Plays without end, forward or forward then backward in turn, at full volume.
     Result startLoop(Sound* sound, Loop loop, Channel** channel);
+    // Holds every sound where it is (a paused game) or lets them all go on.
+    void pauseAll(bool paused);
+    // The player's volume over everything, 0 silent to 1 full.
+    void setMasterVolume(float volume);
     // True when no audio device could be opened and the mix goes to a silent output.
     bool isSilentOutput() const { return silent_; }
     // Stops everything, frees every sound and channel and the mixer itself.
@@ -87,6 +91,10 @@ float darknessVolumeFor(float distance);
 void updateSoundVolumes();
 void playFootstep();
 void playGunfire();
+// A paused game is silent; its sounds go on from where they were when it resumes.
+void pauseSound(bool paused);
+// The player's volume setting, 0 to 100.
+void setSoundVolume(int volume);
 void releaseSound();
 
 } // namespace brelt

@@ -1,5 +1,7 @@
 // The game's five sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
 #include "audio/Audio.h"
+
+#include <algorithm>
 #include "state/State.h"
 #include "scene/Scene.h"
 
@@ -62,6 +64,14 @@ void playFootstep() {
 void playGunfire() {
     if (!sounds.soundSystem) return;
     sounds.soundSystem->play(sounds.gunfireSound, &sounds.gunfireChannel);
+}
+
+void pauseSound(bool paused) {
+    if (sounds.soundSystem) sounds.soundSystem->pauseAll(paused);
+}
+
+void setSoundVolume(int volume) {
+    if (sounds.soundSystem) sounds.soundSystem->setMasterVolume(float(std::clamp(volume, 0, 100)) / 100.0f);
 }
 
 void releaseSound() {

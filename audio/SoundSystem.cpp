@@ -57,6 +57,9 @@ constexpr int maxChannels = 4093;
 constexpr int sampleRate = 44100;
 constexpr int bufferFrames = 1024;
 
+// The player's volume over everything (one mixer at a time: SDL_mixer's output is one).
+float masterVolume = 1.0f;
+
 int toMixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;
     if (volume >= 1.0f) return MIX_MAX_VOLUME;
@@ -181,6 +184,24 @@ Result Mixer::startLoop(Sound* sound, Loop loop, Channel** channel) {
     return begin(sound, -1, loop == Loop::ForwardBackward, channel);
 }
 
+void Mixer::pauseAll(bool paused) {
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+void Mixer::setMasterVolume(float volume) {
+    if (!open_) return;
+    masterVolume = volume;
+    Mix_MasterVolume(toMixerVolume(volume)); // the channels; the music has a volume of its own
+    if (musicChannel_->sound_) Mix_VolumeMusic(toMixerVolume(musicChannel_->volume_ * masterVolume));
+}
+
 void Mixer::close() {
     delete this;
 }
@@ -209,7 +230,7 @@ void Channel::start(Sound* sound, int loops, bool backAndForth) {
     sound_ = sound;
     volume_ = 1.0f;
     if (music_) {
-        Mix_VolumeMusic(toMixerVolume(volume_));
+        Mix_VolumeMusic(toMixerVolume(volume_ * masterVolume));
         Mix_PlayMusic(sound_->music, loops);
         return;
     }
@@ -220,7 +241,7 @@ void Channel::start(Sound* sound, int loops, bool backAndForth) {
 void Channel::setVolume(float volume) {
     if (!sound_) return;
     volume_ = volume;
-    if (music_) Mix_VolumeMusic(toMixerVolume(volume));
+    if (music_) Mix_VolumeMusic(toMixerVolume(volume * masterVolume));
     else if (index_ >= 0) Mix_Volume(index_, toMixerVolume(volume));
 }
 

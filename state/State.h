@@ -62,6 +62,9 @@ struct FrameActions {
     FunctionKeys toggles;
     bool quit = false, playAgain = false;
     bool map = false; // Tab: the map of what the player has seen, shown or hidden
+    bool pause = false;     // P (or a pad's Start): pause, or play on
+    bool focusLost = false; // the window lost the focus (another window was chosen)
+    bool click = false;     // a click in the window: plays on after a pause
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
 

@@ -396,3 +396,47 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     volume = sounds.darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
+
+// A pause holds the game: frames go by (ten seconds of them, a quarter second each) and nothing
+// moves, neither the darkness nor the rules' clock; the first frame after it counts its own time
+// only. P pauses and plays on, a lost focus pauses, a click plays on; a game over does not pause.
+TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
+    GameFolder folder;
+    GameWorld world(true);
+    deltaTime = 1.0 / 60.0;
+    frameGate();
+    const auto acting = [](bool FrameActions::*what) {
+        FrameActions actions;
+        actions.*what = true;
+        return applyPause(actions);
+    };
+    EXPECT_FALSE(acting(&FrameActions::click)) << "a click while playing is a shot, not the pause's";
+    ASSERT_TRUE(acting(&FrameActions::focusLost));
+    EXPECT_EQ(game.phase, GamePhase::Paused);
+    EXPECT_EQ(ui::shownNotice().front(), "PAUSED");
+    const glm::vec3 darkness = level.darkness->position, player = level.player->position;
+    const double seconds = game.seconds;
+    for (int frame = 0; frame < 40; ++frame) {
+        deltaTime = 0.25;
+        EXPECT_FALSE(frameGate());
+    }
+    EXPECT_EQ(level.darkness->position, darkness);
+    EXPECT_EQ(level.player->position, player);
+    EXPECT_EQ(game.seconds, seconds);
+    EXPECT_FALSE(acting(&FrameActions::focusLost)) << "already paused";
+    ASSERT_TRUE(acting(&FrameActions::click));
+    EXPECT_EQ(game.phase, GamePhase::Playing);
+    EXPECT_TRUE(ui::shownNotice().empty());
+    deltaTime = 1.0 / 60.0;
+    EXPECT_TRUE(frameGate());
+    EXPECT_NEAR(pointDistance(level.darkness->position, darkness), darknessMovingSpeed / 60.0, 1e-3)
+        << "one frame's glide, not the paused seconds'";
+    EXPECT_NEAR(game.seconds, seconds + 1.0 / 60.0, 1e-9);
+    ASSERT_TRUE(acting(&FrameActions::pause));
+    ASSERT_TRUE(acting(&FrameActions::pause));
+    EXPECT_EQ(game.phase, GamePhase::Playing) << "P pauses and P plays on";
+    game.phase = GamePhase::Lost;
+    EXPECT_FALSE(acting(&FrameActions::focusLost));
+    EXPECT_FALSE(acting(&FrameActions::pause));
+    EXPECT_EQ(game.phase, GamePhase::Lost);
+}

@@ -1,0 +1,38 @@
+# Another window taking the focus pauses the game: ten seconds away and the darkness, six seconds
+# from the player at the start, has not come; the picture says PAUSED with the keys; P plays on
+# and the darkness then arrives as before. P pauses too, and a click in the window plays on.
+. "$(dirname "$0")/lib.inc"
+make_game_folder
+level_one_with_darkness_at -56.00
+# Another window on the display, to give the focus to.
+xev -geometry 200x100+800+600 > /dev/null 2>&1 &
+XEV_PID=$!
+trap 'kill "$XEV_PID" 2>/dev/null; stop_game; stop_display; [ -n "${BRELT_KEEP_E2E:-}" ] && echo "kept $WORK" || rm -rf "$WORK"' EXIT
+start_game
+wait_window 0
+other="$(xdotool search --name "^Event Tester$" 2>/dev/null | tail -1)"
+[ -n "$other" ] || fail "no other window to give the focus to"
+xdotool windowfocus "$other"
+sleep 10
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while another window had the focus"
+wait_picture away "$SOURCE/Brelt/TEX/pics/lose.jpg" 0 && fail "the darkness came while another window had the focus"
+read_text paused 560x140+232+290 | grep -q "PAUSED" || fail "the picture does not say PAUSED: $(cat "$WORK/bar-paused.txt")"
+grep -q "Escape: quit" "$WORK/bar-paused.txt" || fail "the pause picture does not give the keys: $(cat "$WORK/bar-paused.txt")"
+# Back to the game, P: the darkness comes on from where it stood, about six seconds off.
+xdotool windowfocus "$(game_window)"
+sleep 0.5
+start="$(date +%s.%N)"
+press p 0.1
+# P again pauses, and a click in the window plays on (the click fires no shot).
+sleep 1
+press p 0.1
+sleep 3
+read_text paused_by_p 560x140+232+290 | grep -q "PAUSED" || fail "P did not pause: $(cat "$WORK/bar-paused_by_p.txt")"
+xdotool mousemove 512 384 click 1
+sleep 0.5
+read_text clicked 560x140+232+290 | grep -q "PAUSED" && fail "a click in the window did not play on"
+wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 20 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
+took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"
+greater "$took" 5 || fail "the darkness arrived $took s after P: it had come nearer during the pause"
+quit_game
+echo "PASS (the darkness arrived $took s after playing on, 3 s of them paused again)"
