@@ -5,6 +5,8 @@
 #include "state/State.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -71,6 +73,8 @@ void shooting(bool buttonDown);
 // What the command line asks for.
 struct LaunchOptions {
     bool windowed = false;
+    float sensitivity = -1.0f; // --sensitivity, over the settings file's (negative: none given)
+    int volume = -1;           // --volume, likewise
     std::string levelFile; // empty: level 1
     bool maze = false;     // a maze of the game's own from `mazeSeed`
     bool mazeSeedGiven = false;
@@ -94,6 +98,16 @@ std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& fol
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
 // `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
 std::string makeMaze(std::uint64_t seed, int number);
+// ---- Settings ----
+// $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
+std::string settingsPath();
+// The file a first game writes: every key with its default and what it does.
+std::string defaultSettingsText();
+// Reads the settings file into `into` (defaults first): a key left out takes its default, a broken
+// file or a value of the wrong kind or out of range is named with its line and its default used.
+// Without a file, writes the defaults; an existing file is never written. Returns what to tell.
+std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
+
 // ---- Records ----
 // The records file: $XDG_DATA_HOME/brelt/records.txt, else ~/.local/share/brelt/records.txt.
 std::string recordsPath();

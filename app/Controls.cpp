@@ -54,7 +54,8 @@ float axis(GLFWwindow* window, int negative, int positive) {
 } // namespace
 
 glm::vec2 mouseTurn(double dx, double dy) {
-    return {mouseSensitivity * float(-dx), mouseSensitivity * float(-dy)};
+    const float perPixel = mouseSensitivity * settings.mouseSensitivity;
+    return {perPixel * float(-dx), perPixel * float(settings.invertLook ? dy : -dy)};
 }
 
 void noteKeyEvent(int glfwKey, int action) {
@@ -116,7 +117,9 @@ FrameActions readControls(GLFWwindow* window) {
     actions.playAgain = presses.enter;
     actions.map = presses.tab;
     actions.pause = presses.pause;
-    actions.focusLost = presses.focusLost;
+    // The window system may take the focus away and give it back at once (as a window is mapped):
+    // only a window still without it has lost it.
+    actions.focusLost = presses.focusLost && !glfwGetWindowAttrib(window, GLFW_FOCUSED);
     actions.click = presses.leftButton;
     return actions;
 }

@@ -236,16 +236,20 @@ int runGame(const LaunchOptions& options) {
     const std::string missing = findContent(options);
     if (!missing.empty()) fatalError(missing);
     readRecords();
+    for (const std::string& told : readSettings(settingsPath(), settings)) std::cerr << told << std::endl;
+    if (options.sensitivity > 0.0f) settings.mouseSensitivity = options.sensitivity;
+    if (options.volume >= 0) settings.volume = options.volume;
     if (options.maze) {
         const std::string failed = makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
     }
-    GLFWwindow* window = openWindow(options.windowed);
+    GLFWwindow* window = openWindow(options.windowed || !settings.fullscreen);
     int windowWidth = screenWidth, windowHeight = screenHeight;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     createFrameTarget(windowWidth, windowHeight);
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(debugDrawer);
+    setSoundVolume(settings.volume);
     gContactAddedCallback = enemyContactCallback;
     FrameClock clock;
 

@@ -30,10 +30,13 @@ constexpr std::uint64_t freshSeedLimit = 1000000000ull;
 namespace {
 
 const char usage[] =
-    "Usage: brelt [--windowed] [--level PATH | --maze [SEED]]\n"
+    "Usage: brelt [--windowed] [--sensitivity X] [--volume N] [--level PATH | --maze [SEED]]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
+    "  --sensitivity X  turn the view X times as far for the mouse's motion (0.1 to 10), for this\n"
+    "                 game over the settings file's\n"
+    "  --volume N     the volume of every sound, 0 to 100, for this game over the settings file's\n"
     "  --level PATH   play the level file PATH instead of level 1; its models lie beside it,\n"
     "                 named after it: for NAME.blt in OBJ/NAME/ (first letter upper case) as\n"
     "                 NAME_walls.obj, NAME_floor.obj, NAME_crates.obj and NAME_finish.obj\n"
@@ -66,6 +69,20 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             std::exit(0);
         } else if (argument == "--windowed") {
             options.windowed = true;
+        } else if (argument == "--sensitivity" || argument == "--volume") {
+            const bool volume = argument == "--volume";
+            const char* text = i + 1 < argc ? argv[++i] : "";
+            char* end = nullptr;
+            const double value = std::strtod(text, &end);
+            const bool whole = volume ? std::strspn(text, "0123456789") == std::strlen(text) : true;
+            const double low = volume ? 0.0 : 0.1, high = volume ? 100.0 : 10.0;
+            if (!*text || *end || !whole || !(value >= low && value <= high)) {
+                std::fprintf(stderr, "brelt: %s needs %s, not '%s'\n%s", argument.c_str(),
+                             volume ? "a whole number from 0 to 100" : "a number from 0.1 to 10", text, usage);
+                std::exit(2);
+            }
+            if (volume) options.volume = int(value);
+            else options.sensitivity = float(value);
         } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.levelFile = argv[++i];
         } else if (argument == "--maze") {

@@ -27,6 +27,7 @@ int currentLevel = 0;
 std::string levelFile;
 RunRecord mazeRun;
 SeenMapRecord seenMap;
+SettingsRecord settings;
 
 PhysicsRecord physics;
 LampPlace lamp;

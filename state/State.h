@@ -120,6 +120,18 @@ struct RunRecord {
 };
 extern RunRecord mazeRun;
 
+// ---- The player's settings ----
+// Read at start from the settings file, then the command line; see app's readSettings.
+struct SettingsRecord {
+    float mouseSensitivity = 1.0f; // times the game's own turn per pixel
+    bool invertLook = false;       // the mouse (or stick) pushed up looks down
+    int volume = 100;              // of every sound, 0 to 100
+    bool fullscreen = true;
+    bool darknessVignette = true;  // the screen's edges darken as the darkness comes
+    bool captions = false;         // short lines for the game's sounds
+};
+extern SettingsRecord settings;
+
 // ---- The map of what the player has seen ----
 // The level's floor in square cells; a cell is seen once its middle, at eye height, lay in the
 // player's sight within the lamp's reach. Made for each level by startSeenMap, shown with Tab.

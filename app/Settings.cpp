@@ -1,0 +1,161 @@
+// The player's settings file: read at start with toml++, each key checked on its own (a key
+// missing, of the wrong kind or out of range takes its default, named with its line), and
+// written with the defaults and what each key does when there is none. Never rewritten.
+#include "app/App.h"
+
+#include <toml++/toml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <variant>
+
+namespace brelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file larger than this is not one a player wrote.
+constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
+
+// Every key of the file: its name, where it goes, its range and what it does (the comment the
+// first file gets).
+struct SettingKey {
+    const char* name;
+    std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*> value;
+    double low, high; // for numbers
+    const char* meaning;
+};
+const SettingKey settingKeys[] = {
+    {"mouse_sensitivity", &SettingsRecord::mouseSensitivity, 0.1, 10.0,
+     "How far the view turns for the mouse's motion (and the right stick's): 1 is the game's own, 2 twice as far; 0.1 to 10."},
+    {"invert_look", &SettingsRecord::invertLook, 0, 0, "true: pushing the mouse (or the right stick) up looks down."},
+    {"volume", &SettingsRecord::volume, 0, 100, "The volume of every sound, 0 (silent) to 100."},
+    {"fullscreen", &SettingsRecord::fullscreen, 0, 0, "false: play in a 1024 x 768 window (as --windowed does)."},
+    {"darkness_vignette", &SettingsRecord::darknessVignette, 0, 0,
+     "The screen's edges darken as the darkness comes within 50 units; false: never."},
+    {"captions", &SettingsRecord::captions, 0, 0,
+     "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
+};
+
+std::string lineOf(const toml::node& node) {
+    return "line " + std::to_string(node.source().begin.line);
+}
+
+std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
+    return std::visit(
+        [&](auto member) -> std::string {
+            using Value = std::decay_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, bool>) return record.*member ? "true" : "false";
+            else if constexpr (std::is_same_v<Value, int>) return std::to_string(record.*member);
+            else {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1f", double(record.*member));
+                return text;
+            }
+        },
+        key.value);
+}
+
+// Puts one key's value into the settings; false with what is wrong with it.
+bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& into, std::string& why) {
+    return std::visit(
+        [&](auto member) {
+            using Value = std::decay_t<decltype(into.*member)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                if (!node.is_boolean()) {
+                    why = "must be true or false";
+                    return false;
+                }
+                into.*member = **node.as_boolean();
+                return true;
+            } else {
+                const bool whole = std::is_same_v<Value, int>;
+                const std::optional<double> number =
+                    whole ? (node.is_integer() ? std::optional<double>(double(**node.as_integer())) : std::nullopt)
+                          : node.value<double>();
+                char range[64];
+                std::snprintf(range, sizeof range, whole ? "a whole number from %.0f to %.0f" : "a number from %g to %g",
+                              key.low, key.high);
+                if (!number || !(*number >= key.low && *number <= key.high)) {
+                    why = std::string("must be ") + range;
+                    return false;
+                }
+                into.*member = Value(*number);
+                return true;
+            }
+        },
+        key.value);
+}
+
+} // namespace
+
+std::string settingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/brelt/settings.toml";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/brelt/settings.toml";
+    return "";
+}
+
+std::string defaultSettingsText() {
+    const SettingsRecord defaults;
+    std::string text = "# B.R;E.L.T. settings. A key left out takes its default; the game reads this file at\n"
+                       "# start and never writes it again. --sensitivity, --volume and --windowed override it\n"
+                       "# for one game.\n";
+    for (const SettingKey& key : settingKeys)
+        text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + shownValue(defaults, key) + "\n";
+    return text;
+}
+
+std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into) {
+    into = SettingsRecord{};
+    std::vector<std::string> told;
+    if (path.empty()) return told;
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        // A first game: the file with every default and what it does, for the player to change.
+        fs::create_directories(fs::path(path).parent_path(), error);
+        std::ofstream file(path, std::ios::binary);
+        file << defaultSettingsText();
+        file.close();
+        if (error || !file) told.push_back("Cannot write the settings file " + path + (error ? ": " + error.message() : "") +
+                                           "; the defaults are used");
+        return told;
+    }
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) {
+        told.push_back("The settings file " + path + " is not a settings file; the defaults are used");
+        return told;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    toml::table table;
+    try { // toml++ reports a file it cannot read by an exception; it goes no further than here
+        table = toml::parse(text.str(), path);
+    } catch (const toml::parse_error& broken) {
+        told.push_back(path + " line " + std::to_string(broken.source().begin.line) + ": " +
+                       std::string(broken.description()) + "; the defaults are used");
+        return told;
+    }
+    for (const auto& [name, node] : table) {
+        bool known = false;
+        for (const SettingKey& key : settingKeys) known = known || name.str() == key.name;
+        if (!known) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
+    }
+    for (const SettingKey& key : settingKeys) {
+        const toml::node* node = table.get(key.name);
+        if (!node) continue; // left out: the default
+        std::string why;
+        if (!takeValue(*node, key, into, why))
+            told.push_back(path + " " + lineOf(*node) + ": " + key.name + " " + why + "; " +
+                           shownValue(SettingsRecord{}, key) + " is used");
+    }
+    return told;
+}
+
+} // namespace brelt

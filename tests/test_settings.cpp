@@ -1,0 +1,131 @@
+// The settings file: written with its defaults on a first game, read key by key (a key left out
+// takes its default; a broken file, a value of the wrong kind or out of range is named with its
+// line and its default used), never written again, and overridden by the command line.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace brelt;
+using testing_support::GameFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+} // namespace
+
+TEST(Settings, AFirstGameWritesTheDefaultsWithWhatEachKeyDoes) {
+    GameFolder folder;
+    const fs::path path = fs::path(folder.path()) / "config" / "brelt" / "settings.toml";
+    SettingsRecord read;
+    read.volume = 3;
+    EXPECT_EQ(joined(readSettings(path.string(), read)), "") << "a missing file is a first game";
+    const std::string written = fileText(path);
+    for (const char* line : {"mouse_sensitivity = 1.0\n", "invert_look = false\n", "volume = 100\n", "fullscreen = true\n",
+                             "darkness_vignette = true\n", "captions = false\n", "# The volume of every sound"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+    EXPECT_EQ(read.volume, 100);
+    // Read back: every value its default, nothing told, the file as it was.
+    SettingsRecord again;
+    EXPECT_EQ(joined(readSettings(path.string(), again)), "");
+    EXPECT_EQ(again.mouseSensitivity, 1.0f);
+    EXPECT_TRUE(again.fullscreen && again.darknessVignette && !again.invertLook && !again.captions);
+    EXPECT_EQ(fileText(path), written);
+}
+
+// A file the player wrote: the good values taken, each bad one named with its line and its
+// default used, the file never touched.
+TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const struct {
+        const char* what;
+        const char* text;
+        const char* told; // in what is told; empty: nothing
+        float sensitivity;
+        int volume;
+        bool invert;
+    } cases[] = {
+        {"good", "mouse_sensitivity = 2.0\nvolume = 40\ninvert_look = true\ncaptions = true\n", "", 2.0f, 40, true},
+        {"a whole number where a number goes", "mouse_sensitivity = 3\n", "", 3.0f, 100, false},
+        {"keys left out", "# nothing but a comment\n", "", 1.0f, 100, false},
+        {"out of range", "volume = 150\nmouse_sensitivity = 0.5\n",
+         "line 1: volume must be a whole number from 0 to 100; 100 is used", 0.5f, 100, false},
+        {"a number too small", "\n\nmouse_sensitivity = 0.0\n",
+         "line 3: mouse_sensitivity must be a number from 0.1 to 10; 1.0 is used", 1.0f, 100, false},
+        {"the wrong kind", "volume = 40\ninvert_look = \"yes\"\n", "line 2: invert_look must be true or false; false is used",
+         1.0f, 40, false},
+        {"a fraction for a whole number", "volume = 40.5\n", "line 1: volume must be a whole number", 1.0f, 100, false},
+        {"a key nobody knows", "volume = 40\nvolumne = 20\n", "line 2: no setting is called 'volumne'", 1.0f, 40, false},
+        {"broken", "volume = 40\nmouse_sensitivity = = 2\n", "line 2: ", 1.0f, 100, false},
+        {"not closed", "captions = \"yes\n", "line 1: ", 1.0f, 100, false},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        SettingsRecord read;
+        const std::string told = joined(readSettings(path, read));
+        if (*c.told == '\0') {
+            EXPECT_EQ(told, "") << c.what;
+        } else {
+            EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.what << ": " << told;
+        }
+        EXPECT_EQ(read.mouseSensitivity, c.sensitivity) << c.what;
+        EXPECT_EQ(read.volume, c.volume) << c.what;
+        EXPECT_EQ(read.invertLook, c.invert) << c.what;
+        EXPECT_EQ(fileText(path), c.text) << c.what << ": the file is the player's";
+    }
+}
+
+// Where the settings cannot be written (the folder is a file) or the file is no file, the game
+// says so and plays with the defaults.
+TEST(Settings, AFolderThatCannotBeWrittenIsToldAndTheDefaultsUsed) {
+    GameFolder folder;
+    { std::ofstream(folder.path() + "/brelt") << "a file"; }
+    SettingsRecord read;
+    read.volume = 7;
+    const std::string told = joined(readSettings(folder.path() + "/brelt/settings.toml", read));
+    EXPECT_NE(told.find("Cannot write the settings file " + folder.path() + "/brelt/settings.toml"), std::string::npos) << told;
+    EXPECT_EQ(read.volume, 100);
+    fs::create_directories(folder.path() + "/folder/settings.toml");
+    EXPECT_NE(joined(readSettings(folder.path() + "/folder/settings.toml", read)).find("is not a settings file"),
+              std::string::npos);
+    EXPECT_EQ(read.volume, 100);
+}
+
+// The command line overrides the file for one game; a value out of range is refused before any
+// window opens.
+TEST(Settings, TheCommandLineOverridesTheFile) {
+    const std::string brelt = BRELT_GAME;
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* said;
+    } cases[] = {{"--sensitivity 0", 2, "--sensitivity needs a number from 0.1 to 10, not '0'"},
+                 {"--sensitivity fast", 2, "not 'fast'"},
+                 {"--volume 101", 2, "--volume needs a whole number from 0 to 100, not '101'"},
+                 {"--volume 5.5", 2, "not '5.5'"},
+                 {"--volume", 2, "not ''"},
+                 {"--sensitivity 2.5 --volume 0 --version", 0, "B.R;E.L.T."}};
+    for (const auto& c : cases) {
+        const auto result = testing_support::run(brelt + " " + c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments << ": " << result.output;
+    }
+}
