@@ -98,6 +98,10 @@ std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& fol
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
 // `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
 std::string makeMaze(std::uint64_t seed, int number);
+// The player's folder of the game for an XDG base directory: "$VARIABLE/brelt" when the
+// variable holds an absolute path, else "$HOME/UNDER_HOME/brelt"; empty without either.
+std::string playerFolder(const char* variable, const char* underHome);
+
 // ---- Settings ----
 // $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
 std::string settingsPath();

@@ -111,12 +111,17 @@ LaunchOptions readCommandLine(int argc, char** argv) {
     return options;
 }
 
-std::string mazesFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/brelt/mazes";
+std::string playerFolder(const char* variable, const char* underHome) {
+    const char* base = std::getenv(variable);
+    if (base && base[0] == '/') return std::string(base) + "/brelt";
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/brelt/mazes";
-    return (fs::temp_directory_path() / "brelt-mazes").string();
+    if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/brelt";
+    return "";
+}
+
+std::string mazesFolder() {
+    const std::string cache = playerFolder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? (fs::temp_directory_path() / "brelt-mazes").string() : cache + "/mazes";
 }
 
 std::uint64_t freshMazeSeed() {

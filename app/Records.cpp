@@ -98,11 +98,8 @@ void setAside(const std::string& path, const std::string& why) {
 } // namespace
 
 std::string recordsPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/brelt/records.txt";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/brelt/records.txt";
-    return "";
+    const std::string data = playerFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? "" : data + "/records.txt";
 }
 
 void readRecords() {

@@ -95,11 +95,8 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
 } // namespace
 
 std::string settingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/brelt/settings.toml";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/brelt/settings.toml";
-    return "";
+    const std::string config = playerFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? "" : config + "/settings.toml";
 }
 
 std::string defaultSettingsText() {

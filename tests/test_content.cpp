@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 const std::string source = BRELT_SOURCE_DIR;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int enemiesInMap() {
     std::ifstream map(source + "/tools/content/level1.map");
     std::string line;
@@ -171,9 +166,9 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), folder.path() + "/one");
         ++files;
-        const std::string bytes = readFile(entry.path());
-        EXPECT_EQ(bytes, readFile(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
-        EXPECT_EQ(bytes, readFile(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
+        const std::string bytes = testing_support::fileText(entry.path());
+        EXPECT_EQ(bytes, testing_support::fileText(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
+        EXPECT_EQ(bytes, testing_support::fileText(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
     }
     EXPECT_EQ(files, 24u);
     size_t total = 0;

@@ -17,6 +17,7 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::fileText;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 namespace fs = std::filesystem;
@@ -100,12 +101,6 @@ std::vector<glm::vec2> routeOf(const std::string& mapText) {
     return route;
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 } // namespace
 
 // The proof in play runs the game's own pieces: level 1 as it ships passes it (sprinting wins,

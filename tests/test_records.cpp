@@ -11,17 +11,11 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::fileText;
 using testing_support::GameFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string fileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

@@ -258,4 +258,11 @@ double rms(const std::vector<short>& samples, size_t from, size_t to) {
     return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 } // namespace testing_support

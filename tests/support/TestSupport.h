@@ -68,6 +68,9 @@ std::string describePlayValues();
 
 std::string captureStdout(const std::function<void()>& body);
 
+// A file's bytes (empty when it cannot be read).
+std::string fileText(const std::string& path);
+
 // The left channel of a raw mix as SDL's disk driver writes it (16-bit stereo, 44.1 kHz).
 std::vector<short> readLeftChannel(const std::string& path);
 // Root mean square of samples [from, to).
