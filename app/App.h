@@ -9,6 +9,7 @@
 #include <vector>
 
 struct GLFWwindow;
+struct GLFWgamepadstate;
 
 namespace brelt {
 
@@ -53,6 +54,15 @@ void startControls(GLFWwindow* window);
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
 // window's centre), the events since then (polled here) and the keys and button held now.
 FrameActions readControls(GLFWwindow* window);
+// A gamepad's part of a frame of `frameSeconds` (GLFW's standard mapping): the left stick moves
+// (as far as it is pushed), the right stick looks (at the sensitivity setting, inverted with
+// invert_look), the right trigger fires, the left trigger or a press of the left stick sprints, A
+// jumps and, pressed, plays again on an end picture, Start pauses. `before` is the pad in the
+// frame before (a press acts once). A pad at rest gives nothing.
+FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds);
+// One frame's actions from two devices: the axes added (held within -1 to 1), the turns added,
+// an action asked by either taken.
+void addActions(FrameActions& into, const FrameActions& more);
 // The next pointer position is where mouse look starts again (after a pause let it go).
 void forgetPointer();
 // Pauses a game being played (P, a pad's Start, the window losing the focus) or plays on after a

@@ -3,6 +3,8 @@
 #include "app/App.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace brelt {
@@ -21,9 +23,46 @@ struct Presses {
     FunctionKeys functionKeys;
 };
 
+// A pad's sticks and triggers: a stick within this of the middle is at rest, and the rest of its
+// travel counts from there; a trigger is pulled beyond the middle of its travel (-1 to 1).
+constexpr float stickRest = 0.15f, triggerPulled = 0.0f;
+// The right stick pushed all the way turns the view this many radians a second (times the
+// sensitivity setting).
+constexpr float padTurnSpeed = 2.5f;
+
+// The pad's buttons that act, held or pressed (a press acts in one frame only).
+struct PadButton {
+    int button;
+    bool FrameActions::*action;
+    bool pressOnly;
+};
+const PadButton padButtons[] = {
+    {GLFW_GAMEPAD_BUTTON_A, &FrameActions::jump, false},
+    {GLFW_GAMEPAD_BUTTON_A, &FrameActions::playAgain, true},
+    {GLFW_GAMEPAD_BUTTON_LEFT_THUMB, &FrameActions::sprint, false},
+    {GLFW_GAMEPAD_BUTTON_START, &FrameActions::pause, true},
+};
+// The pad's triggers that act while pulled.
+struct PadTrigger {
+    int axis;
+    bool FrameActions::*action;
+};
+const PadTrigger padTriggers[] = {
+    {GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER, &FrameActions::fire},
+    {GLFW_GAMEPAD_AXIS_LEFT_TRIGGER, &FrameActions::sprint},
+};
+
+// A stick's axis with its resting middle taken out: 0 there, -1 to 1 beyond.
+float stickAxis(float value) {
+    const float travel = std::fabs(value);
+    if (!(travel > stickRest)) return 0.0f;
+    return std::copysign(std::min(1.0f, (travel - stickRest) / (1.0f - stickRest)), value);
+}
+
 // What the window reported since the last frame, and where mouse look last put the pointer.
 struct ControlsRecord {
     Presses presses;
+    GLFWgamepadstate lastPad{}; // the pad as the last frame saw it (all released: none)
     // Where the pointer was put back (window coordinates); none before the first frame.
     bool pointerPlaced = false;
     double pointerX = 0.0, pointerY = 0.0;
@@ -52,6 +91,32 @@ float axis(GLFWwindow* window, int negative, int positive) {
 }
 
 } // namespace
+
+FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds) {
+    FrameActions actions;
+    actions.moveRight = stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X]);
+    actions.moveForward = -stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]); // up is -1
+    const float turn = padTurnSpeed * settings.mouseSensitivity * float(frameSeconds);
+    const float up = -stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]);
+    actions.turn = glm::vec2(-stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X]) * turn,
+                             (settings.invertLook ? -up : up) * turn);
+    for (const PadButton& b : padButtons)
+        if (pad.buttons[b.button] == GLFW_PRESS && (!b.pressOnly || before.buttons[b.button] != GLFW_PRESS))
+            actions.*b.action = true;
+    for (const PadTrigger& t : padTriggers)
+        if (pad.axes[t.axis] > triggerPulled) actions.*t.action = true;
+    return actions;
+}
+
+void addActions(FrameActions& into, const FrameActions& more) {
+    into.moveForward = std::clamp(into.moveForward + more.moveForward, -1.0f, 1.0f);
+    into.moveRight = std::clamp(into.moveRight + more.moveRight, -1.0f, 1.0f);
+    into.turn += more.turn;
+    for (bool FrameActions::*flag : {&FrameActions::jump, &FrameActions::fire, &FrameActions::sprint, &FrameActions::quit,
+                                     &FrameActions::playAgain, &FrameActions::map, &FrameActions::pause,
+                                     &FrameActions::focusLost, &FrameActions::click})
+        into.*flag = into.*flag || more.*flag;
+}
 
 glm::vec2 mouseTurn(double dx, double dy) {
     const float perPixel = mouseSensitivity * settings.mouseSensitivity;
@@ -121,6 +186,16 @@ FrameActions readControls(GLFWwindow* window) {
     // only a window still without it has lost it.
     actions.focusLost = presses.focusLost && !glfwGetWindowAttrib(window, GLFW_FOCUSED);
     actions.click = presses.leftButton;
+
+    // The first pad GLFW knows a mapping for, whichever it is this frame (pads come and go).
+    GLFWgamepadstate pad{};
+    for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick)
+        if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &pad)) break;
+    // A pad's actions while paused are only its pause and its play-again: the stick does not turn.
+    FrameActions fromPad = padActions(pad, controls.lastPad, deltaTime);
+    if (game.phase == GamePhase::Paused) fromPad.turn = glm::vec2(0.0f);
+    addActions(actions, fromPad);
+    controls.lastPad = pad;
     return actions;
 }
 
