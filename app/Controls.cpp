@@ -126,7 +126,7 @@ glm::vec2 mouseTurn(double dx, double dy) {
 void noteKeyEvent(int glfwKey, int action) {
     if (action != GLFW_PRESS) return;
     static const std::pair<int, bool FunctionKeys::*> functionKeys[] = {
-        {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
+        {GLFW_KEY_F1, &FunctionKeys::f1}, {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
         {GLFW_KEY_F5, &FunctionKeys::f5}, {GLFW_KEY_F7, &FunctionKeys::f7},   {GLFW_KEY_F8, &FunctionKeys::f8},
         {GLFW_KEY_F9, &FunctionKeys::f9}, {GLFW_KEY_F10, &FunctionKeys::f10}, {GLFW_KEY_F11, &FunctionKeys::f11}};
     for (const auto& [key, member] : functionKeys)

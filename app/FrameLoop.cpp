@@ -204,6 +204,7 @@ void movementAndFootsteps(const FrameActions& actions) {
         applyMovement(actions);
         if (footstepTimer > footstepInterval) {
             playFootstep();
+            ui::noteCaption("footsteps", ui::captionClock());
             footstepTimer = 0.0f;
         }
     } else {
@@ -215,6 +216,10 @@ void movementAndFootsteps(const FrameActions& actions) {
 void updateScene() {
     updateWorld();
     updateSoundVolumes(); // from where the darkness was when the frame began
+    // The loops heard louder than a murmur get their captions too.
+    if (darknessVolumeFor(pointDistance(level.darkness->position, level.player->position)) > 0.0f)
+        ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
+    if (sprinting) ui::noteCaption("heavy breathing", ui::captionClock());
     level.darkness->move(deltaTime, level.player->position);
 }
 
@@ -222,6 +227,7 @@ void shooting(bool buttonDown) {
     if (buttonDown && shotTimer > shotCooldown) {
         fireShot();
         playGunfire();
+        ui::noteCaption("gunshot", ui::captionClock());
         shotTimer = float(deltaTime);
     } else if (shotTimer <= shotCooldown) {
         shotTimer = float(double(shotTimer) + deltaTime);

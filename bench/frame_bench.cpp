@@ -2,7 +2,7 @@
 // sprinting (motion blur) and cel-shaded, against the unit of this machine's fill rate measured in
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
-// the time per step of a plain frame.
+// the time per step of a plain frame, and what the darkness's vignette adds to a frame.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
 #include "support/TestSupport.h"
 
@@ -196,6 +196,30 @@ int main(int argc, char** argv) {
     const Figures steps = run(Look::Plain, 60, window, true);
     std::printf("plain frame by step (with a glFinish after each):\n");
     for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
+    // The vignette's cost: plain frames at the start view with the darkness far and at 13 units,
+    // where the mesh shader darkens nearly every pixel.
+    const auto startFrameMedian = [&](float darknessDistance) {
+        level.player->position = glm::vec3(4, 5, 48);
+        horizontalAngle = 1.5708f;
+        verticalAngle = 0.0f;
+        turnView({0.0f, 0.0f});
+        level.darkness->position = level.player->position - glm::vec3(darknessDistance, 0.0f, 0.0f);
+        std::vector<double> times;
+        for (int i = 0; i < 60; ++i) {
+            glFinish();
+            const auto start = Clock::now();
+            renderFrame();
+            glFinish();
+            times.push_back(since(start));
+            glfwSwapBuffers(window);
+        }
+        return percentile(times, 0.5);
+    };
+    const glm::vec3 darknessBefore = level.darkness->position;
+    const double withoutVignette = startFrameMedian(200.0f), withVignette = startFrameMedian(13.0f);
+    level.darkness->position = darknessBefore;
+    std::printf("start view: frame %6.2f ms; with the darkness's vignette at 13 units %6.2f ms = %+5.2f passes\n",
+                withoutVignette, withVignette, (withVignette - withoutVignette) / u);
     // Last: the world's update moves the enemies and the darkness.
     const std::vector<double> game = startViewFrames(60, window);
     std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),

@@ -1,6 +1,7 @@
 // Five fixed views of level 1 drawn by the game's renderer and saved as PNG files, to see that a
 // change to the renderer keeps the look: the start room, a corridor with an enemy, crates, the
-// finish and a sprinting (motion-blurred) frame. With a second folder of earlier views it prints
+// finish and a sprinting (motion-blurred) frame; and the start with the darkness 40, 25 and 13
+// units behind, the screen's edges darkening (vignette-*.png, not compared). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
@@ -132,6 +133,17 @@ int main(int argc, char** argv) {
         } else {
             std::printf("%-7s saved\n", view.name);
         }
+    }
+    // The darkness seen coming: the start view with the darkness that far behind, the vignette
+    // drawn over the frame with the player's display as the game does.
+    for (const int distance : {40, 25, 13}) {
+        level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
+        drawView(views[0]);
+        ui::drawBars();
+        glFinish();
+        const std::string file = "vignette-" + std::to_string(distance) + ".png";
+        if (!save(readWindow(), out + "/" + file)) ++failed;
+        else std::printf("%s saved\n", file.c_str());
     }
     tearDown();
     return failed ? 1 : 0;

@@ -84,6 +84,13 @@ void stopRenderer();
 // Puts the flashlight where `lamp` says and sends its place and light to the mesh shader (the
 // current program stays current). Every frame does it first.
 void sendFlashlight();
+// The darkness seen coming: how strongly the screen's edges darken for the darkness that far (0
+// from 50 units out, 1 where it takes the player, 12), the shape the mesh shader darkens by
+// (clear to x, shading to the darkness z by y, in shares of the way to the screen's corners), and
+// that shape put into the mesh shader for this frame (none when the setting is off).
+float vignetteStrength(float darknessDistance);
+glm::vec3 vignetteShape(float strength);
+void sendVignette();
 // The options the bar switches, onto the GL state and the textures: blending, and the texture
 // filter modes when their texts changed. Every frame does it first.
 void applyRenderOptions();

@@ -357,6 +357,7 @@ size_t physicsDebugView() {
 void renderFrame() {
     applyRenderOptions();
     sendFlashlight();
+    sendVignette();
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);

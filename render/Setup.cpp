@@ -2,7 +2,12 @@
 // what the frame applies first (the flashlight's place, the bar's options). GL errors are
 // reported from here.
 #include "render/Render.h"
+
 #include "content/Content.h"
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -121,6 +126,39 @@ void sendFlashlight() {
     glUseProgram(mesh);
     glUniform1fv(glGetUniformLocation(mesh, "lightPosition"), 3, light.position);
     glUniform1fv(glGetUniformLocation(mesh, "lightTarget"), 3, light.target);
+    glUseProgram(GLuint(current));
+}
+
+namespace {
+// The vignette begins with the darkness this far and is whole where it takes the player. In
+// shares of the way from the screen's middle to its corners: the clear middle reaches this far at
+// the start and shrinks to nothing, the shade deepens over this band beyond it, and the edges are
+// this dark at the start and black when whole.
+constexpr float vignetteFar = 50.0f;
+constexpr float vignetteClearAtStart = 0.45f, vignetteBand = 0.3f, vignetteEdgeAtStart = 0.8f;
+} // namespace
+
+float vignetteStrength(float darknessDistance) {
+    return std::clamp((vignetteFar - darknessDistance) / (vignetteFar - darknessReach), 0.0f, 1.0f);
+}
+
+glm::vec3 vignetteShape(float strength) {
+    if (!(strength > 0.0f)) return glm::vec3(0.0f);
+    const float clearTo = vignetteClearAtStart * (1.0f - strength);
+    return glm::vec3(clearTo, clearTo + vignetteBand, vignetteEdgeAtStart + (1.0f - vignetteEdgeAtStart) * strength);
+}
+
+void sendVignette() {
+    if (!graphics.meshShader) return;
+    const bool shown = settings.darknessVignette && level.darkness && level.player;
+    const glm::vec3 shape =
+        shown ? vignetteShape(vignetteStrength(pointDistance(level.darkness->position, level.player->position))) : glm::vec3(0.0f);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    const GLuint mesh = graphics.meshShader->program;
+    glUseProgram(mesh);
+    glUniform3f(glGetUniformLocation(mesh, "vignette"), shape.x, shape.y, shape.z);
+    glUniform2f(glGetUniformLocation(mesh, "screenSize"), float(screenWidth), float(screenHeight));
     glUseProgram(GLuint(current));
 }
 

@@ -47,7 +47,7 @@ extern float moveSpeed;
 // The function keys pressed since the last frame: each press acts once, however short, and a key
 // held down does not repeat.
 struct FunctionKeys {
-    bool f2 = false, f3 = false, f4 = false, f5 = false;
+    bool f1 = false, f2 = false, f3 = false, f4 = false, f5 = false;
     bool f7 = false, f8 = false, f9 = false, f10 = false, f11 = false;
 };
 // What the player asks of one frame, whatever device gave it: the frame loop makes it from the
@@ -185,6 +185,7 @@ struct BarRecord {
     int barHeight = barBaseHeight;
     std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
     std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
+    bool hidden = false; // F1: the bar out of the picture, which is then the game alone
 };
 extern BarRecord tuningBar;
 

@@ -11,6 +11,7 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <stdexcept>
 
 using namespace brelt;
@@ -237,4 +238,105 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
     ui::showNotice({}, 0.0f);
     bandLight();
     EXPECT_LT(bandLight(), 0.001) << "an empty notice takes it away";
+}
+
+namespace {
+// Mean brightness (0 to 1) of a region of the window after the bar layer drew over a cleared
+// grey frame: x, y from the lower left corner.
+double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(grey, grey, grey, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui::drawBars();
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    double sum = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    return sum / (3.0 * 255.0 * double(width) * height);
+}
+} // namespace
+
+// The darkness seen coming: nothing from 50 units out, the edges darker the nearer it is (the
+// middle clear while it is far), most of the frame dark where it takes the player; the setting
+// turns it off. The scene at the start, drawn by the renderer.
+TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
+    const struct {
+        float distance, strength;
+    } strengths[] = {{80, 0}, {50, 0}, {31, 0.5f}, {12, 1}, {3, 1}};
+    for (const auto& s : strengths) EXPECT_NEAR(vignetteStrength(s.distance), s.strength, 1e-5) << s.distance;
+    EXPECT_EQ(vignetteShape(0.0f).z, 0.0f) << "no darkening at all with the darkness far";
+
+    deleteTuningBars();
+    // At the start, looking down the first corridor with the lamp in hand.
+    horizontalAngle = 1.5708f;
+    verticalAngle = 0.0f;
+    turnView({0.0f, 0.0f});
+    placeFlashlight();
+    const auto frameAt = [](float distance) {
+        level.darkness->position = level.player->position - glm::vec3(distance, 0.0f, 0.0f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderFrame();
+        const auto light = [](int x, int y, int width, int height) {
+            std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            double sum = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+            return sum / (3.0 * 255.0 * double(width) * height);
+        };
+        // The lit walls left of the middle, and the middle.
+        return std::array<double, 2>{light(150, 218, 150, 400), light(screenWidth / 2 - 40, screenHeight / 2 - 40, 80, 80)};
+    };
+    const auto far = frameAt(60), at40 = frameAt(40), at25 = frameAt(25), at13 = frameAt(13);
+    EXPECT_LT(at40[0], far[0] * 0.97);
+    EXPECT_LT(at25[0], at40[0] * 0.8);
+    EXPECT_LT(at13[0], far[0] * 0.3) << "the lit walls nearly dark where the darkness takes the player";
+    EXPECT_NEAR(at40[1], far[1], far[1] * 0.02) << "the middle stays clear while it is far";
+    settings.darknessVignette = false;
+    EXPECT_NEAR(frameAt(13)[0], far[0], far[0] * 0.01) << "the setting turns it off";
+    settings = SettingsRecord{};
+}
+
+// The player's display: the health bar as long as the health, over the game alone when F1 hides
+// the bar; captions show for two seconds after their sound, when the setting is on.
+TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
+    level.darkness->position = level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
+    const auto healthLight = [] {
+        drawnLight(16, 16, 180, 12, 0.0f);
+        return drawnLight(16, 18, 180, 10, 0.0f);
+    };
+    level.player->setHealth(10);
+    const double full = healthLight();
+    level.player->setHealth(5);
+    const double half = healthLight();
+    EXPECT_GT(full, 0.2);
+    EXPECT_NEAR(half, full * 0.6, full * 0.15) << "half the bar bright red, half dark";
+
+    const auto barLight = [] {
+        drawnLight(16, screenHeight - 100, 200, 80, 0.0f);
+        return drawnLight(16, screenHeight - 100, 200, 80, 0.0f);
+    };
+    EXPECT_GT(barLight(), 0.03) << "the bar at the start";
+    act(Keys().with(&FunctionKeys::f1));
+    EXPECT_LT(barLight(), 0.001) << "F1 hides the bar";
+    act(Keys().with(&FunctionKeys::f1));
+    EXPECT_GT(barLight(), 0.03) << "F1 again shows it";
+
+    ui::noteCaption("gunshot", 100.0);
+    ui::noteCaption("footsteps", 101.0);
+    EXPECT_EQ(ui::shownCaptions(101.9), (std::vector<const char*>{"gunshot", "footsteps"}));
+    ui::noteCaption("gunshot", 101.5); // heard again: shows on
+    EXPECT_EQ(ui::shownCaptions(103.2), (std::vector<const char*>{"gunshot"}));
+    EXPECT_TRUE(ui::shownCaptions(103.6).empty());
+    const auto captionLight = [] {
+        drawnLight(screenWidth - 300, 10, 280, 40, 0.0f);
+        return drawnLight(screenWidth - 300, 10, 280, 40, 0.0f);
+    };
+    ui::noteCaption("heavy breathing", ui::captionClock());
+    EXPECT_LT(captionLight(), 0.001) << "captions are off by default";
+    settings.captions = true;
+    EXPECT_GT(captionLight(), 0.01) << "a caption in the lower right corner";
+    settings = SettingsRecord{};
 }

@@ -1,5 +1,6 @@
 // The bar layer: bars of text rows kept in order, drawn on top of everything with Dear ImGui.
 #include "ui/Ui.h"
+#include "ui/Layer.h"
 #include "state/State.h"
 
 #include <imgui.h>
@@ -188,8 +189,10 @@ void drawBars() {
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock());
     float top = barMargin;
     for (auto& bar : layer.bars) {
+        if (tuningBar.hidden) break;
         refreshRows(*bar);
         ImGui::SetNextWindowPos(ImVec2(barMargin, top));
         ImGui::SetNextWindowSize(ImVec2(float(bar->width), float(bar->height)));
@@ -218,6 +221,10 @@ void drawBars() {
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+double captionClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void showNotice(const std::vector<std::string>& lines, float topFraction) {

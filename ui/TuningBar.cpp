@@ -76,6 +76,7 @@ void applyFunctionKeys(const FunctionKeys& keys) {
                                      {{"X: ", &tuningBar.xText}, {"Y: ", &tuningBar.yText}, {"Z: ", &tuningBar.zText},
                                       {"Enemy Nr: ", &tuningBar.enemyText}}};
     static const FunctionKeyAction actions[] = {
+        {&FunctionKeys::f1, nullptr, [] { tuningBar.hidden = !tuningBar.hidden; }},
         {&FunctionKeys::f2, &fps, nullptr},
         {&FunctionKeys::f3, &wireFrame, nullptr},
         {&FunctionKeys::f4, nullptr, cycleTextureSampling},

@@ -49,6 +49,12 @@ void drawBars();
 // the screen's height, drawn with the bars until another notice (none: an empty list) replaces it.
 void showNotice(const std::vector<std::string>& lines, float topFraction);
 const std::vector<std::string>& shownNotice();
+// A sound heard at `now` (the layer's clock, captionClock): its caption shows for two seconds,
+// when captions are on. The text must live as long as the game (a literal).
+void noteCaption(const char* text, double now);
+double captionClock();
+// The captions showing at `now`, oldest first.
+std::vector<const char*> shownCaptions(double now);
 // The bar of that name, or null.
 const Bar* findBar(const std::string& name);
 int barCount();

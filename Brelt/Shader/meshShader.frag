@@ -19,6 +19,10 @@ uniform float shininess;
 uniform float alpha;
 uniform float nearPlane;
 uniform float farPlane;
+// The darkness seen coming: in shares of the way from the screen's middle to its corners, clear
+// within x, shading to the darkness of z by y. z = 0: none.
+uniform vec3 vignette;
+uniform vec2 screenSize;
 // Compared, not read: a look-up weighs a 2 x 2 block of depths against the fragment's.
 uniform sampler2DShadow shadowMap;
 uniform sampler2D colorTexture;
@@ -65,5 +69,10 @@ void main() {
     float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
     vec3 lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
     // A soft shoulder instead of a hard clip close to the lamp.
-    fragColor = vec4(vec3(1.0) - exp(-1.5 * lit), alpha * base.a);
+    vec3 shown = vec3(1.0) - exp(-1.5 * lit);
+    if (vignette.z > 0.0) {
+        float fromMiddle = length((gl_FragCoord.xy - 0.5 * screenSize) / (0.70710678 * screenSize));
+        shown *= 1.0 - vignette.z * smoothstep(vignette.x, vignette.y, fromMiddle);
+    }
+    fragColor = vec4(shown, alpha * base.a);
 }

@@ -1,0 +1,12 @@
+// Inside the ui folder: the pieces the bar layer draws in its frame besides the bars.
+#pragma once
+
+#include <vector>
+
+namespace brelt::ui {
+
+// Health and time in the lower left corner and the captions, while a game is played (or paused);
+// `now` is the layer's clock in seconds.
+void drawPlayerDisplay(float width, float height, double now);
+
+} // namespace brelt::ui

@@ -1,0 +1,74 @@
+// What the player sees over the game besides the bar: health and time in a corner, and captions
+// for the game's sounds.
+#include "ui/Layer.h"
+#include "scene/Scene.h"
+#include "state/State.h"
+
+#include <imgui.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace brelt::ui {
+
+namespace {
+
+// The corner display: where it stands, the health bar's size, its colours.
+constexpr float displayMargin = 16.0f, healthBarWidth = 180.0f, healthBarHeight = 14.0f;
+const ImU32 healthFull = IM_COL32(200, 40, 40, 230), healthEmpty = IM_COL32(40, 10, 10, 200),
+            healthFrame = IM_COL32(230, 230, 230, 200);
+// A caption stays this long after its sound.
+constexpr double captionSeconds = 2.0;
+
+struct CaptionRecord {
+    const char* text;
+    double until;
+};
+std::vector<CaptionRecord> captions;
+
+} // namespace
+
+void noteCaption(const char* text, double now) {
+    for (CaptionRecord& caption : captions)
+        if (caption.text == text) {
+            caption.until = now + captionSeconds;
+            return;
+        }
+    captions.push_back({text, now + captionSeconds});
+}
+
+std::vector<const char*> shownCaptions(double now) {
+    captions.erase(std::remove_if(captions.begin(), captions.end(), [&](const CaptionRecord& c) { return c.until < now; }),
+                   captions.end());
+    std::vector<const char*> shown;
+    for (const CaptionRecord& caption : captions) shown.push_back(caption.text);
+    return shown;
+}
+
+void drawPlayerDisplay(float width, float height, double now) {
+    if (!level.player || !level.darkness || game.over()) return;
+    // Health and time in the lower left corner.
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImVec2 low(displayMargin, height - displayMargin - healthBarHeight);
+    const float share = std::clamp(float(level.player->health) / float(playerStartHealth), 0.0f, 1.0f);
+    draw->AddRectFilled(low, ImVec2(low.x + healthBarWidth, low.y + healthBarHeight), healthEmpty);
+    draw->AddRectFilled(low, ImVec2(low.x + healthBarWidth * share, low.y + healthBarHeight), healthFull);
+    draw->AddRect(low, ImVec2(low.x + healthBarWidth, low.y + healthBarHeight), healthFrame);
+    char text[48];
+    std::snprintf(text, sizeof text, "Health %d   Time %.1f s", level.player->health, game.seconds);
+    draw->AddText(ImVec2(low.x, low.y - ImGui::GetTextLineHeight() - 4.0f), healthFrame, text);
+    // Captions in the lower right corner, the latest at the bottom.
+    if (!settings.captions) return;
+    float y = height - displayMargin;
+    const std::vector<const char*> shown = shownCaptions(now);
+    for (auto caption = shown.rbegin(); caption != shown.rend(); ++caption) {
+        const ImVec2 size = ImGui::CalcTextSize(*caption);
+        y -= size.y + 6.0f;
+        const ImVec2 at(width - displayMargin - size.x, y);
+        draw->AddRectFilled(ImVec2(at.x - 6.0f, at.y - 3.0f), ImVec2(at.x + size.x + 6.0f, at.y + size.y + 3.0f),
+                            IM_COL32(0, 0, 0, 170));
+        draw->AddText(at, IM_COL32(255, 255, 255, 255), *caption);
+    }
+}
+
+} // namespace brelt::ui
