@@ -186,3 +186,48 @@ TEST(GameSound, DarknessVolumeByDistance) {
     } cases[] = {{0, 0.9f}, {13, 0.9f}, {31.5f, 0.225f}, {50, 0.0f}, {80, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(brelt::darknessVolumeFor(c.distance), c.volume, 1e-6) << c.distance;
 }
+
+// A paused game is silent: every sound holds where it is (the mix has a long silence) and goes on
+// after; the player's volume scales every sound.
+TEST(SoundLayer, PauseHoldsEverySoundAndTheMasterVolumeScalesThem) {
+    GameFolder folder;
+    writeWav("tone.wav", tone(0.5, 440, 0.5));
+    double loudness[2];
+    for (int run = 0; run < 2; ++run) {
+        DiskSession session(folder.path() + "/mix" + std::to_string(run) + ".raw");
+        Sound* sound = nullptr;
+        ASSERT_EQ(session.system->loadSound("tone.wav", &sound), Result::Ok);
+        Channel* channel = nullptr;
+        ASSERT_EQ(session.system->startLoop(sound, Loop::Forward, &channel), Result::Ok);
+        if (run == 1) session.system->setMasterVolume(0.25f);
+        wait(0.4);
+        if (run == 0) {
+            session.system->pauseAll(true);
+            wait(0.8);
+            EXPECT_TRUE(channel->isPlaying()) << "paused, not stopped";
+            session.system->pauseAll(false);
+            wait(0.4);
+        }
+        const std::vector<short> mix = session.finish();
+        // The longest stretch of silence after the loop began, and the loudness of the sound after it.
+        size_t first = 0;
+        while (first < mix.size() && std::abs(int(mix[first])) < 2) ++first;
+        size_t longest = 0, current = 0, end = first;
+        for (size_t i = first; i < mix.size(); ++i) {
+            current = std::abs(int(mix[i])) < 2 ? current + 1 : 0;
+            if (current > longest) {
+                longest = current;
+                end = i;
+            }
+        }
+        if (run == 0) {
+            EXPECT_GT(double(longest) / 44100.0, 0.5) << "no silence while paused";
+            loudness[run] = rms(mix, std::min(end + 1, mix.size()), mix.size());
+        } else {
+            EXPECT_LT(double(longest) / 44100.0, 0.1) << "a silence with no pause";
+            loudness[run] = rms(mix, first, mix.size());
+        }
+    }
+    EXPECT_GT(loudness[0], 1000.0) << "no sound after the pause";
+    EXPECT_NEAR(loudness[1] / loudness[0], 0.25, 0.05);
+}
