@@ -260,7 +260,8 @@ int runGame(const LaunchOptions& options) {
     FrameClock clock;
 
     while (!glfwWindowShouldClose(window)) {
-        clearFrame();
+        // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
+        // covers the whole target, and the scene clears its own.
         deltaTime = clock.advance(glfwGetTime());
 
         frameGate();
@@ -289,7 +290,6 @@ int runGame(const LaunchOptions& options) {
             if (continuesIntoRun()) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                clearFrame();
                 renderFrame();
                 ui::drawBars();
                 presentFrame(windowWidth, windowHeight);

@@ -104,11 +104,8 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
     step(f, timed, "shadow pass", [] { shadowPass(); });
-    step(f, timed, "scene pass", [] { scenePass(); });
-    step(f, timed, "copy pass", [] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        plainCopyPass(graphics.sceneColorTexture);
-    });
+    step(f, timed, "scene pass", [] { scenePass(graphics.frameFramebuffer); });
+    step(f, timed, "aiming mark", [] { drawAimMark(); });
     step(f, timed, "bar", [] { ui::drawBars(); });
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
@@ -124,8 +121,6 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
     for (int i = 0; i < frames; ++i) {
         placeCamera(i, frames);
         const auto start = Clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (perPass) {
             gameFrame(f, true);
         } else {
@@ -150,9 +145,6 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClear(GL_DEPTH_BUFFER_BIT);
         deltaTime = 1.0 / 60.0;
         updateScene();
         renderFrame();

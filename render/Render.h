@@ -96,8 +96,6 @@ void sendVignette();
 void applyRenderOptions();
 // A new game: the motion blur forgets the last frame's view.
 void forgetPreviousFrame();
-// Clears the window's buffers before a frame.
-void clearFrame();
 // Reports one pending OpenGL error on standard error, if any.
 void reportGlError();
 // Drops the errors a fresh context may hold (bounded: a lost context reports forever).
@@ -167,7 +165,8 @@ glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 // ---- The frame ----
 void renderFrame();
 void shadowPass();
-void scenePass();
+// The lit scene into `target` (the scene image, or the frame's own target), cleared first.
+void scenePass(GLuint target);
 // The full-screen passes: each reads `source` and draws into the bound framebuffer.
 void motionBlurPass(GLuint source);
 void celShadingPass(GLuint source);

@@ -77,8 +77,8 @@ bool reportIncompleteFramebuffer() {
     return false;
 }
 
-void scenePass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
+void scenePass(GLuint target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -358,22 +358,31 @@ void renderFrame() {
     applyRenderOptions();
     sendFlashlight();
     sendVignette();
-    // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
-    // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
-    glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
-    shadowPass();
-    scenePass();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (showDebugInfo) physicsDebugView();
-
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
-    glDisable(GL_DEPTH_TEST);
     if (game.over()) {
+        // The picture covers the whole frame: no scene is drawn under it.
+        glDisable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
         const Texture* picture =
             game.phase == GamePhase::Lost ? losePictureFor(game.lossCause) : textures.winPicture;
         picturePass(picture->id, screenWidth, screenHeight);
-    } else {
+        glEnable(GL_DEPTH_TEST);
+        graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
+        return;
+    }
+    // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
+    // straight into the frame's target: no scene image, no copy of it.
+    const bool postProcessed = sprinting || celShadingOn || showDebugInfo;
+    // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
+    // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
+    glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
+    shadowPass();
+    scenePass(postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (showDebugInfo) physicsDebugView();
+
+    glDisable(GL_DEPTH_TEST);
+    if (postProcessed) {
         // The post-processing chain: each pass reads the image the one before it made, the last
         // draws into the frame. Two passes at most, so one image between them is enough.
         void (*passes[2])(GLuint source) = {};
@@ -389,8 +398,8 @@ void renderFrame() {
         }
         // The debug view's inset: the scene as it was drawn, in the lower left corner.
         if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
-        drawAimMark();
     }
+    drawAimMark();
     glEnable(GL_DEPTH_TEST);
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }

@@ -190,11 +190,6 @@ glm::mat4 lightViewProjection() {
     return lightProjection * glm::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-void clearFrame() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClear(GL_DEPTH_BUFFER_BIT);
-}
-
 void reportGlError() {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) std::cerr << glErrorMessage(error) << std::endl;
