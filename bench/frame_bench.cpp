@@ -2,7 +2,8 @@
 // sprinting (motion blur) and cel-shaded, against the unit of this machine's fill rate measured in
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
-// the time per step of a plain frame, and what the darkness's vignette adds to a frame.
+// the time per step of a plain frame, a frame in full screen on a 1920 x 1080 window, and what
+// the darkness's vignette adds to a frame.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
 #include "support/TestSupport.h"
 
@@ -188,6 +189,39 @@ int main(int argc, char** argv) {
     const Figures steps = run(Look::Plain, 60, window, true);
     std::printf("plain frame by step (with a glFinish after each):\n");
     for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
+    // Full screen on a 1920 x 1080 monitor: the frame drawn into its 1024 x 768 target, then shown
+    // scaled into the window (here a framebuffer of the window's size standing in for it).
+    const auto fullHdFrames = [&] {
+        const int width = 1920, height = 1080;
+        GLuint window = 0, color = 0;
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &window);
+        glBindFramebuffer(GL_FRAMEBUFFER, window);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        createFrameTarget(width, height);
+        std::vector<double> times;
+        for (int i = 0; i < frames / 3; ++i) {
+            placeCamera(i, frames / 3);
+            const auto start = Clock::now();
+            glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+            renderFrame();
+            ui::drawBars();
+            presentFrame(width, height, window);
+            glFinish();
+            times.push_back(since(start));
+        }
+        releaseFrameTarget();
+        glDeleteFramebuffers(1, &window);
+        glDeleteRenderbuffers(1, &color);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return times;
+    };
+    const std::vector<double> fullHd = fullHdFrames(), plainAgain = run(Look::Plain, frames / 3, window, false).frames;
+    std::printf("full HD    frame median %6.2f ms = %5.2f passes; the 1024 x 768 plain frame beside it %6.2f ms = %5.2f passes\n",
+                percentile(fullHd, 0.5), percentile(fullHd, 0.5) / u, percentile(plainAgain, 0.5),
+                percentile(plainAgain, 0.5) / u);
     // The vignette's cost: plain frames at the start view with the darkness far and at 13 units,
     // where the mesh shader darkens nearly every pixel.
     const auto startFrameMedian = [&](float darknessDistance) {

@@ -157,7 +157,8 @@ void releaseRenderTargets();
 // A window of another size than 1024 x 768 (full screen on a larger monitor) gets each frame drawn
 // into a 1024 x 768 target; presentFrame shows it scaled to fit, centred, with black bars.
 void createFrameTarget(int windowWidth, int windowHeight);
-void presentFrame(int windowWidth, int windowHeight);
+// `window`: the window's framebuffer (0), or a stand-in of the window's size (the benchmark's).
+void presentFrame(int windowWidth, int windowHeight, GLuint window = 0);
 void releaseFrameTarget();
 // Where the 1024 x 768 image lies in a window of that size: x, y, width, height.
 glm::ivec4 fittedImage(int windowWidth, int windowHeight);

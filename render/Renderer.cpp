@@ -63,6 +63,20 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
     draw();
 }
 
+// Every object that hides what lies behind it, with its model matrix: the level's meshes, the
+// enemies and the darkness (the finish lets the maze show through).
+template <typename Draw>
+void forEachSolid(Draw draw) {
+    for (auto* mesh : level.wallMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.floorMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.crateMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* enemy : level.enemies) {
+        draw(enemy->bodyMesh->modelMatrix, [enemy] { enemy->drawBody(); });
+        draw(enemy->sphereMesh->modelMatrix, [enemy] { enemy->drawSphere(); });
+    }
+    if (level.darkness) draw(level.darkness->modelMatrix, [] { level.darkness->draw(); });
+}
+
 void bindColorTexture(const Texture* texture) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture->id);
@@ -83,11 +97,11 @@ void scenePass(GLuint target) {
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 view = cameraView();
+    const glm::mat4 viewProjection = graphics.projectionMatrix * view;
 
     glUseProgram(graphics.meshShader->program);
     meshUniforms.refresh(*graphics.meshShader);
-    const glm::mat4 view = cameraView();
-    const glm::mat4 viewProjection = graphics.projectionMatrix * view;
     setMatrix(meshUniforms.viewMatrix, view);
 
     const glm::mat4 lightVP = lightViewProjection();
@@ -285,14 +299,7 @@ void shadowPass() {
         setMatrix(depthMVP, lightVP * model);
         draw();
     };
-    for (auto* mesh : level.wallMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.floorMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.crateMeshes) cast(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* enemy : level.enemies) {
-        cast(enemy->bodyMesh->modelMatrix, [enemy] { enemy->drawBody(); });
-        cast(enemy->sphereMesh->modelMatrix, [enemy] { enemy->drawSphere(); });
-    }
-    if (level.darkness) cast(level.darkness->modelMatrix, [] { level.darkness->draw(); });
+    forEachSolid(cast);
     if (level.finishMesh) cast(level.finishMesh->modelMatrix, [] { level.finishMesh->draw(); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

@@ -34,11 +34,11 @@ void createFrameTarget(int windowWidth, int windowHeight) {
     }
 }
 
-void presentFrame(int windowWidth, int windowHeight) {
+void presentFrame(int windowWidth, int windowHeight, GLuint window) {
     if (!graphics.frameFramebuffer) return;
     const glm::ivec4 image = fittedImage(windowWidth, windowHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, graphics.frameFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
     glViewport(0, 0, windowWidth, windowHeight);
     glClear(GL_COLOR_BUFFER_BIT); // the bars
     glBlitFramebuffer(0, 0, screenWidth, screenHeight, image.x, image.y, image.x + image.z, image.y + image.w,
