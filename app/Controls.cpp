@@ -162,12 +162,18 @@ FrameActions readControls(GLFWwindow* window) {
         cursorX = centreX + dx;
         cursorY = centreY + dy;
         actions.turn = mouseTurn(dx, dy);
-        // Back to the window's centre, so that the pointer never reaches an edge.
+        controls.pointerX = x;
+        controls.pointerY = y;
+        controls.pointerPlaced = true;
+        // Back to the window's centre once it has gone a quarter of the way to an edge, so that it
+        // never reaches one. Only then: a motion that comes between reading the pointer and
+        // putting it back is lost, so the fewer such moments the better.
         int width = screenWidth, height = screenHeight;
         glfwGetWindowSize(window, &width, &height);
-        glfwSetCursorPos(window, width / 2.0, height / 2.0);
-        glfwGetCursorPos(window, &controls.pointerX, &controls.pointerY);
-        controls.pointerPlaced = true;
+        if (std::fabs(x - width / 2.0) > width / 4.0 || std::fabs(y - height / 2.0) > height / 4.0) {
+            glfwSetCursorPos(window, width / 2.0, height / 2.0);
+            glfwGetCursorPos(window, &controls.pointerX, &controls.pointerY);
+        }
     }
 
     glfwPollEvents();

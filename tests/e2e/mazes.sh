@@ -25,8 +25,14 @@ start_view 42 first
 start_view 42 again
 start_view 43 other
 grep -q "seed 42" "$WORK/bar-first.txt" || fail "the bar does not show the seed: $(cat "$WORK/bar-first.txt")"
-same="$(compare -metric RMSE "$WORK/first.png" "$WORK/again.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
-other="$(compare -metric RMSE "$WORK/first.png" "$WORK/other.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+# The scene only: the bar above and the time ticking in the lower corner are left out.
+scene_rmse() {
+    convert "$WORK/$1.png" -crop 1024x600+0+100 +repage "$WORK/$1-scene.png"
+    convert "$WORK/$2.png" -crop 1024x600+0+100 +repage "$WORK/$2-scene.png"
+    compare -metric RMSE "$WORK/$1-scene.png" "$WORK/$2-scene.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+same="$(scene_rmse first again)"
+other="$(scene_rmse first other)"
 greater 0.002 "$same" || fail "--maze 42 twice showed different start views (RMSE $same)"
 greater "$other" 0.01 || fail "--maze 43 showed the start view of --maze 42 (RMSE $other)"
 [ -f "$WORK/cache/brelt/mazes/maze42.blt" ] && [ -f "$WORK/cache/brelt/mazes/maze42.map" ] \
