@@ -181,7 +181,7 @@ bool frameGate() {
         updateScene();
         decidePhase(); // this frame's move may have crossed the line
     }
-    if (game.phase != GamePhase::Playing) deleteTuningBars();
+    if (game.over()) deleteTuningBars(); // a pause keeps them
     if (game.over() && ui::shownNotice().empty()) tellEndOfGame();
     if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
     return advances;

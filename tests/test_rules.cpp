@@ -423,6 +423,7 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
     EXPECT_EQ(level.darkness->position, darkness);
     EXPECT_EQ(level.player->position, player);
     EXPECT_EQ(game.seconds, seconds);
+    EXPECT_NE(ui::findBar("Player"), nullptr) << "a pause keeps the bar";
     EXPECT_FALSE(acting(&FrameActions::focusLost)) << "already paused";
     ASSERT_TRUE(acting(&FrameActions::click));
     EXPECT_EQ(game.phase, GamePhase::Playing);
