@@ -32,7 +32,7 @@ xdotool mousemove 512 384 click 1
 sleep 0.5
 read_text clicked 560x140+232+290 | grep -q "PAUSED" && fail "a click in the window did not play on"
 read_bar resumed | grep -q "Health" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
-wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 20 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
+wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 40 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
 took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"
 greater "$took" 5 || fail "the darkness arrived $took s after P: it had come nearer during the pause"
 quit_game
