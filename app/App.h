@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GLFWwindow;
@@ -83,8 +84,8 @@ void shooting(bool buttonDown);
 // What the command line asks for.
 struct LaunchOptions {
     bool windowed = false;
-    float sensitivity = -1.0f; // --sensitivity, over the settings file's (negative: none given)
-    int volume = -1;           // --volume, likewise
+    // --sensitivity and --volume as given, over the settings file's: (key, value) pairs.
+    std::vector<std::pair<std::string, std::string>> settings;
     std::string levelFile; // empty: level 1
     bool maze = false;     // a maze of the game's own from `mazeSeed`
     bool mazeSeedGiven = false;
@@ -121,6 +122,10 @@ std::string defaultSettingsText();
 // file or a value of the wrong kind or out of range is named with its line and its default used.
 // Without a file, writes the defaults; an existing file is never written. Returns what to tell.
 std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
+// One setting from text (the command line's), read as the file's value would be, into `into`;
+// false when the key is unknown or the value not of its kind and range, which `range` names
+// ("a number from 0.1 to 10").
+bool settingFromText(const std::string& key, const std::string& text, SettingsRecord& into, std::string& range);
 
 // ---- Records ----
 // The records file: $XDG_DATA_HOME/brelt/records.txt, else ~/.local/share/brelt/records.txt.

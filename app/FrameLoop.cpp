@@ -243,8 +243,8 @@ int runGame(const LaunchOptions& options) {
     if (!missing.empty()) fatalError(missing);
     readRecords();
     for (const std::string& told : readSettings(settingsPath(), settings)) std::cerr << told << std::endl;
-    if (options.sensitivity > 0.0f) settings.mouseSensitivity = options.sensitivity;
-    if (options.volume >= 0) settings.volume = options.volume;
+    std::string range;
+    for (const auto& [key, text] : options.settings) settingFromText(key, text, settings, range);
     if (options.maze) {
         const std::string failed = makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);

@@ -70,19 +70,15 @@ LaunchOptions readCommandLine(int argc, char** argv) {
         } else if (argument == "--windowed") {
             options.windowed = true;
         } else if (argument == "--sensitivity" || argument == "--volume") {
-            const bool volume = argument == "--volume";
-            const char* text = i + 1 < argc ? argv[++i] : "";
-            char* end = nullptr;
-            const double value = std::strtod(text, &end);
-            const bool whole = volume ? std::strspn(text, "0123456789") == std::strlen(text) : true;
-            const double low = volume ? 0.0 : 0.1, high = volume ? 100.0 : 10.0;
-            if (!*text || *end || !whole || !(value >= low && value <= high)) {
-                std::fprintf(stderr, "brelt: %s needs %s, not '%s'\n%s", argument.c_str(),
-                             volume ? "a whole number from 0 to 100" : "a number from 0.1 to 10", text, usage);
+            const std::string key = argument == "--volume" ? "volume" : "mouse_sensitivity";
+            const std::string text = i + 1 < argc ? argv[++i] : "";
+            SettingsRecord checked;
+            std::string range;
+            if (!settingFromText(key, text, checked, range)) {
+                std::fprintf(stderr, "brelt: %s needs %s, not '%s'\n%s", argument.c_str(), range.c_str(), text.c_str(), usage);
                 std::exit(2);
             }
-            if (volume) options.volume = int(value);
-            else options.sensitivity = float(value);
+            options.settings.emplace_back(key, text);
         } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.levelFile = argv[++i];
         } else if (argument == "--maze") {

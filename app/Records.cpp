@@ -103,9 +103,7 @@ std::string recordsPath() {
 }
 
 void readRecords() {
-    records.best.clear();
-    records.longestRun = 0;
-    records.warned = false;
+    records = RecordsBook{};
     const std::string path = recordsPath();
     std::error_code error;
     if (path.empty() || !fs::exists(path, error)) return; // a first game

@@ -42,6 +42,15 @@ const SettingKey settingKeys[] = {
      "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
 };
 
+std::string rangeText(const SettingKey& key) {
+    char range[64];
+    std::snprintf(range, sizeof range,
+                  std::holds_alternative<int SettingsRecord::*>(key.value) ? "a whole number from %.0f to %.0f"
+                                                                           : "a number from %g to %g",
+                  key.low, key.high);
+    return range;
+}
+
 std::string lineOf(const toml::node& node) {
     return "line " + std::to_string(node.source().begin.line);
 }
@@ -78,11 +87,8 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
                 const std::optional<double> number =
                     whole ? (node.is_integer() ? std::optional<double>(double(**node.as_integer())) : std::nullopt)
                           : node.value<double>();
-                char range[64];
-                std::snprintf(range, sizeof range, whole ? "a whole number from %.0f to %.0f" : "a number from %g to %g",
-                              key.low, key.high);
                 if (!number || !(*number >= key.low && *number <= key.high)) {
-                    why = std::string("must be ") + range;
+                    why = "must be " + rangeText(key);
                     return false;
                 }
                 into.*member = Value(*number);
@@ -92,7 +98,27 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
         key.value);
 }
 
+const SettingKey* keyNamed(const std::string& name) {
+    for (const SettingKey& key : settingKeys)
+        if (name == key.name) return &key;
+    return nullptr;
+}
+
 } // namespace
+
+bool settingFromText(const std::string& name, const std::string& text, SettingsRecord& into, std::string& range) {
+    const SettingKey* key = keyNamed(name);
+    if (!key) return false;
+    range = rangeText(*key);
+    // The text read as the file's value would be: the same kinds and the same range.
+    try {
+        const toml::table table = toml::parse(std::string(key->name) + " = " + text);
+        std::string why;
+        return table.get(key->name) && takeValue(*table.get(key->name), *key, into, why);
+    } catch (const toml::parse_error&) {
+        return false;
+    }
+}
 
 std::string settingsPath() {
     const std::string config = playerFolder("XDG_CONFIG_HOME", ".config");
@@ -140,9 +166,7 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
         return told;
     }
     for (const auto& [name, node] : table) {
-        bool known = false;
-        for (const SettingKey& key : settingKeys) known = known || name.str() == key.name;
-        if (!known) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
+        if (!keyNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
     }
     for (const SettingKey& key : settingKeys) {
         const toml::node* node = table.get(key.name);

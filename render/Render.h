@@ -87,10 +87,11 @@ void sendFlashlight();
 // The darkness seen coming: how strongly the screen's edges darken for the darkness that far (0
 // from 50 units out, 1 where it takes the player, 12), the shape the mesh shader darkens by
 // (clear to x, shading to the darkness z by y, in shares of the way to the screen's corners), and
-// that shape put into the mesh shader for this frame (none when the setting is off).
+// the shape for the darkness where it is now (none when the setting is off); the scene pass gives
+// it to the mesh shader.
 float vignetteStrength(float darknessDistance);
 glm::vec3 vignetteShape(float strength);
-void sendVignette();
+glm::vec3 vignetteNow();
 // The options the bar switches, onto the GL state and the textures: blending, and the texture
 // filter modes when their texts changed. Every frame does it first.
 void applyRenderOptions();

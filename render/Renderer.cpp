@@ -24,7 +24,7 @@ const float quadVertices[18] = {
 struct MeshUniforms {
     unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
-    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix;
+    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize;
 
     void refresh(const ShaderProgram& shader) {
         if (shader.serial == serial) return;
@@ -41,6 +41,8 @@ struct MeshUniforms {
         mvp = glGetUniformLocation(p, "MVP");
         modelMatrix = glGetUniformLocation(p, "modelMatrix");
         normalMatrix = glGetUniformLocation(p, "normalMatrix");
+        vignette = glGetUniformLocation(p, "vignette");
+        screenSize = glGetUniformLocation(p, "screenSize");
     }
 };
 MeshUniforms meshUniforms;
@@ -112,6 +114,9 @@ void scenePass(GLuint target) {
     glUniform1f(meshUniforms.nearPlane, graphics.nearPlaneDistance);
     glUniform1f(meshUniforms.farPlane, graphics.farPlaneDistance);
     glUniform1f(meshUniforms.alpha, 1.0f);
+    const glm::vec3 shade = vignetteNow();
+    glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
+    glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
 
     auto drawGroup = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
         for (scene::Mesh* mesh : meshes) {
@@ -364,7 +369,6 @@ size_t physicsDebugView() {
 void renderFrame() {
     applyRenderOptions();
     sendFlashlight();
-    sendVignette();
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
     if (game.over()) {
         // The picture covers the whole frame: no scene is drawn under it.

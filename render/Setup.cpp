@@ -148,18 +148,9 @@ glm::vec3 vignetteShape(float strength) {
     return glm::vec3(clearTo, clearTo + vignetteBand, vignetteEdgeAtStart + (1.0f - vignetteEdgeAtStart) * strength);
 }
 
-void sendVignette() {
-    if (!graphics.meshShader) return;
-    const bool shown = settings.darknessVignette && level.darkness && level.player;
-    const glm::vec3 shape =
-        shown ? vignetteShape(vignetteStrength(pointDistance(level.darkness->position, level.player->position))) : glm::vec3(0.0f);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    const GLuint mesh = graphics.meshShader->program;
-    glUseProgram(mesh);
-    glUniform3f(glGetUniformLocation(mesh, "vignette"), shape.x, shape.y, shape.z);
-    glUniform2f(glGetUniformLocation(mesh, "screenSize"), float(screenWidth), float(screenHeight));
-    glUseProgram(GLuint(current));
+glm::vec3 vignetteNow() {
+    if (!settings.darknessVignette || !level.darkness || !level.player) return glm::vec3(0.0f);
+    return vignetteShape(vignetteStrength(pointDistance(level.darkness->position, level.player->position)));
 }
 
 void applyRenderOptions() {
