@@ -104,6 +104,7 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
+    sendFlashlight(); // the lamp's place decides how many pixels the scene pass shades
     step(f, timed, "shadow pass", [] { shadowPass(); });
     step(f, timed, "scene pass", [] { scenePass(graphics.frameFramebuffer); });
     step(f, timed, "aiming mark", [] { drawAimMark(); });
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
         horizontalAngle = 1.5708f;
         verticalAngle = 0.0f;
         turnView({0.0f, 0.0f});
+        placeFlashlight();
         level.darkness->position = level.player->position - glm::vec3(darknessDistance, 0.0f, 0.0f);
         std::vector<double> times;
         for (int i = 0; i < 60; ++i) {

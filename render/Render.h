@@ -32,6 +32,10 @@ struct SpotLight {
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
+    // Marks the pixels inside the flashlight's cone before the lit pass (see scenePass). Made only
+    // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
+    // elsewhere, and every pixel is shaded.
+    ShaderProgram* coneMaskShader = nullptr;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
@@ -147,6 +151,8 @@ GLuint createQuadBuffer();
 // The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
 // scene and under the bar. Its grey, light enough on any wall and on the dark.
 constexpr float aimMarkColor = 0.85f;
+// The stencil value the cone mask gives a pixel that the lamp reaches (others keep 0).
+constexpr int litStencilMark = 1;
 GLuint createAimMark();
 void drawAimMark();
 void drawFullScreenQuad(GLuint buffer);
@@ -167,7 +173,9 @@ glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 // ---- The frame ----
 void renderFrame();
 void shadowPass();
-// The lit scene into `target` (the scene image, or the frame's own target), cleared first.
+// The lit scene into `target` (the scene image, or the frame's own target), cleared first. With
+// the cone mask, the solids' depths and the mask come first and the lit pass shades only the
+// nearest surface of each pixel inside the cone: the picture is the same, the work about a half.
 void scenePass(GLuint target);
 // The full-screen passes: each reads `source` and draws into the bound framebuffer.
 void motionBlurPass(GLuint source);

@@ -45,7 +45,7 @@ struct MeshUniforms {
         screenSize = glGetUniformLocation(p, "screenSize");
     }
 };
-MeshUniforms meshUniforms;
+MeshUniforms meshUniforms, maskUniforms;
 
 void setMatrix(GLint location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
@@ -65,24 +65,55 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
     draw();
 }
 
-// Every object that hides what lies behind it, with its model matrix: the level's meshes, the
-// enemies and the darkness (the finish lets the maze show through).
+// Every object that hides what lies behind it, with its model matrix and texture, in one order
+// for every pass: the level's meshes, the enemies and the darkness (the finish lets the maze show
+// through). Where two surfaces meet at the same depth, the first drawn is the one seen.
 template <typename Draw>
 void forEachSolid(Draw draw) {
-    for (auto* mesh : level.wallMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.floorMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.crateMeshes) draw(mesh->modelMatrix, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.wallMeshes) draw(mesh->modelMatrix, textures.wallTexture, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.floorMeshes) draw(mesh->modelMatrix, textures.floorTexture, [mesh] { mesh->draw(); });
+    for (auto* mesh : level.crateMeshes) draw(mesh->modelMatrix, textures.crateTexture, [mesh] { mesh->draw(); });
     for (auto* enemy : level.enemies) {
-        draw(enemy->bodyMesh->modelMatrix, [enemy] { enemy->drawBody(); });
-        draw(enemy->sphereMesh->modelMatrix, [enemy] { enemy->drawSphere(); });
+        draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
+        draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
     }
-    if (level.darkness) draw(level.darkness->modelMatrix, [] { level.darkness->draw(); });
+    if (level.darkness) draw(level.darkness->modelMatrix, textures.blackTexture, [] { level.darkness->draw(); });
 }
 
 void bindColorTexture(const Texture* texture) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glUniform1i(meshUniforms.colorTexture, 1);
+}
+
+// The depth of every solid and, in the stencil, whether the lamp's cone holds each pixel's nearest
+// surface; then the lit pass is set to draw only there, at exactly those depths (the same vertex
+// shader makes them). The finish, seen through, is drawn after it all as before.
+void markLitPixels(const glm::mat4& viewProjection) {
+    glUseProgram(graphics.coneMaskShader->program);
+    maskUniforms.refresh(*graphics.coneMaskShader);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    forEachSolid([&](const glm::mat4& model, const Texture*, auto draw) {
+        setMatrix(maskUniforms.mvp, viewProjection * model);
+        setMatrix(maskUniforms.modelMatrix, model);
+        draw();
+    });
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // A drawn pixel leaves the mark: of two surfaces at the same depth only the first is drawn, as
+    // without the mask.
+    glStencilFunc(GL_EQUAL, litStencilMark, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+}
+
+void endMask() {
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 } // namespace
@@ -97,10 +128,13 @@ void scenePass(GLuint target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The wire frame's lines would leave the mask full of holes: it shades every fragment.
+    const bool masked = graphics.coneMaskShader && !wireFrameOn;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 view = cameraView();
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
+    if (masked) markLitPixels(viewProjection);
 
     glUseProgram(graphics.meshShader->program);
     meshUniforms.refresh(*graphics.meshShader);
@@ -118,24 +152,11 @@ void scenePass(GLuint target) {
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
     glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
 
-    auto drawGroup = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
-        for (scene::Mesh* mesh : meshes) {
-            bindColorTexture(texture);
-            drawLit(mesh->modelMatrix, viewProjection, lightVP, [mesh] { mesh->draw(); });
-        }
-    };
-    drawGroup(level.wallMeshes, textures.wallTexture);
-    drawGroup(level.floorMeshes, textures.floorTexture);
-    drawGroup(level.crateMeshes, textures.crateTexture);
-    if (level.darkness) {
-        bindColorTexture(textures.blackTexture);
-        drawLit(level.darkness->modelMatrix, viewProjection, lightVP, [] { level.darkness->draw(); });
-    }
-    for (scene::Enemy* enemy : level.enemies) {
-        bindColorTexture(textures.enemyTexture);
-        drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
-        drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
-    }
+    forEachSolid([&](const glm::mat4& model, const Texture* texture, auto draw) {
+        bindColorTexture(texture);
+        drawLit(model, viewProjection, lightVP, draw);
+    });
+    if (masked) endMask();
     if (level.finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);
         bindColorTexture(textures.finishTexture);
@@ -210,8 +231,9 @@ void createSceneTarget() {
 
     glGenTextures(1, &graphics.sceneDepthTexture);
     glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_BYTE, nullptr);
+    // With a stencil for the cone mask; read as a texture, it gives the depth.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, screenWidth, screenHeight, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -221,7 +243,7 @@ void createSceneTarget() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.sceneColorTexture, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, graphics.sceneDepthTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, graphics.sceneDepthTexture, 0);
     const GLenum drawBuffers[1] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
     reportIncompleteFramebuffer();
@@ -286,7 +308,7 @@ void releaseRenderTargets() {
     releaseBuffer(graphics.quadBuffer);
     releaseBuffer(graphics.quadBuffer2);
     releaseBuffer(graphics.aimMarkBuffer);
-    meshUniforms = MeshUniforms();
+    meshUniforms = maskUniforms = MeshUniforms();
 }
 
 void shadowPass() {
@@ -300,12 +322,12 @@ void shadowPass() {
     const GLint depthMVP = glGetUniformLocation(p, "depthMVP");
     glPolygonOffset(1.1f, 4.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    auto cast = [&](const glm::mat4& model, auto draw) {
+    auto cast = [&](const glm::mat4& model, const Texture*, auto draw) {
         setMatrix(depthMVP, lightVP * model);
         draw();
     };
     forEachSolid(cast);
-    if (level.finishMesh) cast(level.finishMesh->modelMatrix, [] { level.finishMesh->draw(); });
+    if (level.finishMesh) cast(level.finishMesh->modelMatrix, nullptr, [] { level.finishMesh->draw(); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

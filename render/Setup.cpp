@@ -81,6 +81,13 @@ void startRenderer() {
     glUniform1f(glGetUniformLocation(mesh, "lightExponent"), graphics.flashlight->exponent);
     glUniform1f(glGetUniformLocation(mesh, "lightInnerAngle"), graphics.flashlight->innerAngle);
     glUniform1f(glGetUniformLocation(mesh, "lightOuterAngle"), graphics.flashlight->outerAngle);
+    if (GLEW_ARB_shader_stencil_export) {
+        graphics.coneMaskShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/coneMaskShader.frag");
+        const GLuint mask = graphics.coneMaskShader->program;
+        glUseProgram(mask);
+        glUniform1f(glGetUniformLocation(mask, "lightOuterAngle"), graphics.flashlight->outerAngle);
+        glUniform1i(glGetUniformLocation(mask, "litMark"), litStencilMark);
+    }
     sendFlashlight();
 
     graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
@@ -108,6 +115,7 @@ void stopRenderer() {
     delete graphics.flashlight;
     graphics.flashlight = nullptr;
     for (const TextureFile& file : textureFiles) release(textures.*file.slot);
+    release(graphics.coneMaskShader);
     release(graphics.meshShader);
     graphics.appliedSampling.clear();
     graphics.appliedMipMapping.clear();
@@ -122,10 +130,12 @@ void sendFlashlight() {
     }
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    const GLuint mesh = graphics.meshShader->program;
-    glUseProgram(mesh);
-    glUniform1fv(glGetUniformLocation(mesh, "lightPosition"), 3, light.position);
-    glUniform1fv(glGetUniformLocation(mesh, "lightTarget"), 3, light.target);
+    for (const ShaderProgram* shader : {graphics.meshShader, graphics.coneMaskShader}) {
+        if (!shader) continue;
+        glUseProgram(shader->program);
+        glUniform1fv(glGetUniformLocation(shader->program, "lightPosition"), 3, light.position);
+        glUniform1fv(glGetUniformLocation(shader->program, "lightTarget"), 3, light.target);
+    }
     glUseProgram(GLuint(current));
 }
 

@@ -21,12 +21,12 @@ void createFrameTarget(int windowWidth, int windowHeight) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
     glGenRenderbuffers(1, &graphics.frameDepthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, graphics.frameDepthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, screenWidth, screenHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, screenWidth, screenHeight); // the cone mask's stencil too
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &graphics.frameFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, graphics.frameColorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, graphics.frameDepthBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, graphics.frameDepthBuffer);
     if (!reportIncompleteFramebuffer()) {
         // Without the target the frame goes to the window's lower-left corner unscaled.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <set>
+#include <utility>
 
 using namespace brelt;
 using testing_support::boxObj;
@@ -353,6 +354,49 @@ TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
     const double b = brightness(blended, centre), o = brightness(opaque, centre);
     EXPECT_GT(std::fabs(b - o), 0.02);
     EXPECT_LT(std::fabs(b - wallOnly), std::fabs(o - wallOnly));
+}
+
+// The cone mask leaves the picture as it was: turned this way and that, with a post at the lamp's
+// side near the eye (seen from the eye, its black side hides wall that the lamp does reach), plain
+// and cel-shaded. It marks less than the whole screen, and every pixel it leaves out is black.
+TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
+    RenderLevel scene(pole + box({-2.6f, 0, 2}, {-2.0f, 12, 2.6f}, "post"), lowFinish);
+    ASSERT_NE(graphics.coneMaskShader, nullptr) << "this driver cannot write the stencil from a shader";
+    struct Case {
+        float turn;
+        bool cel;
+    };
+    for (const Case c : {Case{0.0f, false}, Case{0.35f, false}, Case{-0.5f, false}, Case{0.35f, true}}) {
+        scene.look(c.turn);
+        celShadingOn = c.cel;
+        const Frame masked = scene.render();
+        std::vector<unsigned char> marks(1024 * 768);
+        if (!c.cel) glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());
+        ShaderProgram* mask = std::exchange(graphics.coneMaskShader, nullptr);
+        const Frame full = scene.render();
+        graphics.coneMaskShader = mask;
+        scene.look(-c.turn);
+        const std::string name = "mask-" + std::to_string(c.turn) + (c.cel ? "-cel" : "");
+        dump(masked, name);
+        dump(full, name + "-unmasked");
+        int largest = 0;
+        for (size_t i = 0; i < full.size(); ++i) largest = std::max(largest, std::abs(int(masked[i]) - int(full[i])));
+        EXPECT_EQ(largest, 0) << name;
+        if (c.cel) continue;
+        size_t marked = 0, lightOutside = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const size_t i = size_t(y * 1024 + x);
+                if (marks[i] >= litStencilMark) ++marked; // the lit pass counts a drawn pixel up
+
+                else if (std::abs(x - 512) > 12 || std::abs(y - 384) > 12) // the aiming mark
+                    lightOutside += masked[3 * i] + masked[3 * i + 1] + masked[3 * i + 2] > 0;
+            }
+        EXPECT_GT(marked, 1024u * 768u / 5) << name;
+        EXPECT_LT(marked, 1024u * 768u * 4 / 5) << name;
+        EXPECT_EQ(lightOutside, 0u) << name;
+    }
+    celShadingOn = false;
 }
 
 TEST(Render, CelShadingFlattensColours) {

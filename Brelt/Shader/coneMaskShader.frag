@@ -1,0 +1,19 @@
+// Cone mask shader, fragment stage: marks in the stencil where the nearest surface lies inside
+// the flashlight's cone. The lit pass shades only the marked pixels; every other pixel of the
+// scene is black anyway, and on a software renderer shading them is most of a frame.
+#version 330
+#extension GL_ARB_shader_stencil_export : require
+in vec3 worldPosition;
+flat in vec3 lampPosition;
+flat in vec3 spotDirection;
+
+uniform float lightOuterAngle;
+// The stencil value of a pixel that the lamp reaches.
+uniform int litMark;
+
+void main() {
+    // As the mesh shader measures the angle, so that both agree on the cone's edge.
+    vec3 toLight = lampPosition - worldPosition;
+    float cosAngle = dot(-toLight / max(length(toLight), 1e-4), spotDirection);
+    gl_FragStencilRefARB = cosAngle > lightOuterAngle ? litMark : 0;
+}
