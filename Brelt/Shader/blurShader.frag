@@ -14,6 +14,8 @@ uniform sampler2D uTexLinearDepth;
 uniform sampler2D blurTexture;
 out vec4 fragColor;
 
+const int maxSamples = 14;
+
 void main() {
     float depth = texture(uTexLinearDepth, screenUv).r;
     vec4 ndc = vec4(screenUv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -25,11 +27,15 @@ void main() {
     float speed = length(velocity);
     if (speed > 0.06) velocity *= 0.06 / speed; // a jump of the view is not a smear across the screen
 
-    int samples = max(nSamples, 1);
+    // The loop runs a fixed count, which a shader compiler can unroll (on a software renderer a
+    // loop over a uniform count costs a quarter of the pass more); samples beyond nSamples weigh 0.
+    int samples = clamp(nSamples, 1, maxSamples);
+    float spacing = samples > 1 ? 1.0 / float(samples - 1) : 0.0;
+    float start = samples > 1 ? -0.5 : 0.0;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < samples; ++i) {
-        float t = samples > 1 ? float(i) / float(samples - 1) - 0.5 : 0.0;
-        sum += texture(blurTexture, clamp(screenUv + velocity * t, 0.0, 1.0)).rgb;
+    for (int i = 0; i < maxSamples; ++i) {
+        float weight = i < samples ? 1.0 : 0.0;
+        sum += weight * texture(blurTexture, clamp(screenUv + velocity * (start + float(i) * spacing), 0.0, 1.0)).rgb;
     }
     fragColor = vec4(sum / float(samples), 1.0);
 }
