@@ -1,7 +1,9 @@
 // Five fixed views of level 1 drawn by the game's renderer and saved as PNG files, to see that a
 // change to the renderer keeps the look: the start room, a corridor with an enemy, crates, the
 // finish and a sprinting (motion-blurred) frame; and the start with the darkness 40, 25 and 13
-// units behind, the screen's edges darkening (vignette-*.png, not compared). With a second folder of earlier views it prints
+// units behind, the screen's edges darkening (vignette-*.png, not compared), and the start view
+// with the pixels the cone mask leaves out shown in blue (cone-mask.png, where the mask is made;
+// not compared). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
@@ -133,6 +135,18 @@ int main(int argc, char** argv) {
         } else {
             std::printf("%-7s saved\n", view.name);
         }
+    }
+    // What the lit pass shades at the start: the pixels the cone mask left out in blue.
+    if (graphics.coneMaskShader) {
+        drawView(views[0]);
+        std::vector<unsigned char> pixels = readWindow(), marks(pixels.size() / 3);
+        glReadPixels(0, 0, screenWidth, screenHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());
+        const unsigned char leftOut[3] = {110, 40, 30}; // blue, green, red
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] < litStencilMark)
+                for (int c = 0; c < 3; ++c) pixels[3 * i + size_t(c)] = leftOut[c];
+        if (!save(pixels, out + "/cone-mask.png")) ++failed;
+        else std::printf("cone-mask.png saved\n");
     }
     // The darkness seen coming: the start view with the darkness that far behind, the vignette
     // drawn over the frame with the player's display as the game does.
