@@ -78,7 +78,8 @@ Texture* losePictureFor(LossCause cause);
 
 // ---- Start-up and shut-down ----
 // The fixed GL state, the six programs (the mesh shader with its fixed uniforms), the textures,
-// the flashlight at `lamp`, the shadow and scene targets, the quads and the aiming mark. Leaves
+// the flashlight at `lamp` with the cone mask's program where the driver allows it, the shadow and
+// scene targets, the quads and the aiming mark. Leaves
 // the scene target bound and the cel shader current. A failure is fatal.
 void startRenderer();
 // Frees everything startRenderer made, in reverse; safe on a half-made renderer.

@@ -112,10 +112,10 @@ void stopRenderer() {
     release(graphics.blurShader);
     release(graphics.simpleShader);
     release(graphics.depthShader);
+    release(graphics.coneMaskShader);
     delete graphics.flashlight;
     graphics.flashlight = nullptr;
     for (const TextureFile& file : textureFiles) release(textures.*file.slot);
-    release(graphics.coneMaskShader);
     release(graphics.meshShader);
     graphics.appliedSampling.clear();
     graphics.appliedMipMapping.clear();
