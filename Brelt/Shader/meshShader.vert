@@ -14,6 +14,10 @@ uniform float lightPosition[3];
 uniform float lightTarget[3];
 uniform float lightColor[3];
 
+// The cone mask's program shares this stage and lays down the depths that the lit pass then
+// matches exactly: the position is computed alike in both.
+invariant gl_Position;
+
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 texCoord;
