@@ -1,10 +1,9 @@
 // The game's five sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
 #include "audio/Audio.h"
-
-#include <algorithm>
 #include "state/State.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 

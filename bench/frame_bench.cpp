@@ -137,13 +137,20 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
     return f;
 }
 
+// The player at level 1's start, looking down the first corridor, the lamp placed.
+void faceStartView() {
+    level.player->position = glm::vec3(4, 5, 48);
+    horizontalAngle = 1.5708f;
+    verticalAngle = 0.0f;
+    turnView({0.0f, 0.0f});
+    placeFlashlight();
+}
+
 // The game's own frame at level 1's start view, the player standing still: the world's update,
 // the frame and the bar, as the frame loop runs them.
 std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
     sprinting = celShadingOn = false;
-    horizontalAngle = 1.5708f;
-    verticalAngle = 0.0f;
-    turnView({0.0f, 0.0f});
+    faceStartView();
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
@@ -226,11 +233,7 @@ int main(int argc, char** argv) {
     // The vignette's cost: plain frames at the start view with the darkness far and at 13 units,
     // where the mesh shader darkens nearly every pixel.
     const auto startFrameMedian = [&](float darknessDistance) {
-        level.player->position = glm::vec3(4, 5, 48);
-        horizontalAngle = 1.5708f;
-        verticalAngle = 0.0f;
-        turnView({0.0f, 0.0f});
-        placeFlashlight();
+        faceStartView();
         level.darkness->position = level.player->position - glm::vec3(darknessDistance, 0.0f, 0.0f);
         std::vector<double> times;
         for (int i = 0; i < 60; ++i) {

@@ -57,6 +57,15 @@ public:
         return testing_support::readLeftChannel(file_);
     }
 
+    // Loads tone.wav and starts it, once or looped for ever; null when either fails.
+    Channel* startTone(bool looped) {
+        Sound* sound = nullptr;
+        EXPECT_EQ(system->loadSound("tone.wav", &sound), Result::Ok);
+        Channel* channel = nullptr;
+        EXPECT_EQ(looped ? system->startLoop(sound, Loop::Forward, &channel) : system->play(sound, &channel), Result::Ok);
+        return channel;
+    }
+
     Mixer* system = nullptr;
 
 private:
@@ -75,10 +84,8 @@ TEST(SoundLayer, PlayedSoundsAreAudibleAndChannelVolumeScales) {
     double loudness[2];
     for (int run = 0; run < 2; ++run) {
         DiskSession session(folder.path() + "/mix" + std::to_string(run) + ".raw");
-        Sound* sound = nullptr;
-        ASSERT_EQ(session.system->loadSound("tone.wav", &sound), Result::Ok);
-        Channel* channel = nullptr;
-        ASSERT_EQ(session.system->play(sound, &channel), Result::Ok);
+        Channel* channel = session.startTone(false);
+        ASSERT_NE(channel, nullptr);
         if (run == 1) channel->setVolume(0.25f);
         wait(0.7);
         loudness[run] = rms(session.finish());
@@ -195,10 +202,8 @@ TEST(SoundLayer, PauseHoldsEverySoundAndTheMasterVolumeScalesThem) {
     double loudness[2];
     for (int run = 0; run < 2; ++run) {
         DiskSession session(folder.path() + "/mix" + std::to_string(run) + ".raw");
-        Sound* sound = nullptr;
-        ASSERT_EQ(session.system->loadSound("tone.wav", &sound), Result::Ok);
-        Channel* channel = nullptr;
-        ASSERT_EQ(session.system->startLoop(sound, Loop::Forward, &channel), Result::Ok);
+        Channel* channel = session.startTone(true);
+        ASSERT_NE(channel, nullptr);
         if (run == 1) session.system->setMasterVolume(0.25f);
         wait(0.4);
         if (run == 0) {

@@ -17,8 +17,11 @@ namespace {
 constexpr float displayMargin = 16.0f, healthBarWidth = 180.0f, healthBarHeight = 14.0f;
 const ImU32 healthFull = IM_COL32(200, 40, 40, 230), healthEmpty = IM_COL32(40, 10, 10, 200),
             healthFrame = IM_COL32(230, 230, 230, 200);
-// A caption stays this long after its sound.
+// A caption stays this long after its sound; white on a dark box this far around the text, the
+// captions this far apart.
 constexpr double captionSeconds = 2.0;
+constexpr float captionPadX = 6.0f, captionPadY = 3.0f, captionGap = 6.0f;
+const ImU32 captionBox = IM_COL32(0, 0, 0, 170), captionText = IM_COL32(255, 255, 255, 255);
 
 struct CaptionRecord {
     const char* text;
@@ -63,11 +66,11 @@ void drawPlayerDisplay(float width, float height, double now) {
     const std::vector<const char*> shown = shownCaptions(now);
     for (auto caption = shown.rbegin(); caption != shown.rend(); ++caption) {
         const ImVec2 size = ImGui::CalcTextSize(*caption);
-        y -= size.y + 6.0f;
+        y -= size.y + captionGap;
         const ImVec2 at(width - displayMargin - size.x, y);
-        draw->AddRectFilled(ImVec2(at.x - 6.0f, at.y - 3.0f), ImVec2(at.x + size.x + 6.0f, at.y + size.y + 3.0f),
-                            IM_COL32(0, 0, 0, 170));
-        draw->AddText(at, IM_COL32(255, 255, 255, 255), *caption);
+        draw->AddRectFilled(ImVec2(at.x - captionPadX, at.y - captionPadY),
+                            ImVec2(at.x + size.x + captionPadX, at.y + size.y + captionPadY), captionBox);
+        draw->AddText(at, captionText, *caption);
     }
 }
 
