@@ -70,6 +70,14 @@ void forgetPointer();
 // pause (P, Start, a click in the window): the phase, the sounds, the pointer and the notice.
 // Returns true when the frame's actions are spent on it (no shot from the click that played on).
 bool applyPause(const FrameActions& actions);
+// The fire button after a pause: the click (or the trigger's pull) that played on is no shot,
+// however long it is held; the next shot needs a new press.
+struct TriggerAfterPause {
+    bool waitingForRelease = false;
+    // Whether the frame's fire acts: `held` the fire button this frame, `playedOn` this frame's
+    // actions ended a pause.
+    bool fires(bool held, bool playedOn);
+};
 // A key event as the window reports it (GLFW key and action): presses of Escape, Enter and F2 to
 // F11 count for the next frame.
 void noteKeyEvent(int glfwKey, int action);
@@ -80,6 +88,9 @@ glm::vec2 mouseTurn(double dx, double dy);
 void movementAndFootsteps(const FrameActions& actions);
 // The frame's shot: fires (with its sound) while the button is down once the cooldown has passed.
 void shooting(bool buttonDown);
+// The sounds (and captions) of what the play noted since the last frame: a creature falling, the
+// player hurt.
+void playWhatWasHeard();
 
 // What the command line asks for.
 struct LaunchOptions {
@@ -140,7 +151,8 @@ double bestTime(const std::string& key);
 int longestRun();
 // Keeps a won level's time if it is the best for its key, and the run if it is the longest.
 void keepTime(const std::string& key, double seconds, int run);
-// The level being played as the records name it: "level 1", "maze SEED step N", or its file.
+// The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
+// ", gentle" or ", relentless" after it in those difficulties.
 std::string levelKey();
 // The end of a game: the notice on the end picture (the level or maze with its seed, the time, the
 // best, the run), and the first time a win's time kept.

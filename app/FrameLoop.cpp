@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace brelt {
 
@@ -122,6 +123,7 @@ void playLevel(const std::string& file) {
     unloadLevel();
     deleteTuningBars();
     resetGameState();
+    game.difficulty = settings.difficulty;
     forgetPreviousFrame();
     setUpTuningBar();
     loadLevel(file);
@@ -148,6 +150,12 @@ bool applyPause(const FrameActions& actions) {
     if (pause) ui::showNotice({"PAUSED", "P or a click in the window: play on", "Escape: quit"}, pausedNoticeTop);
     else ui::showNotice({}, 0.0f);
     return true;
+}
+
+bool TriggerAfterPause::fires(bool held, bool playedOn) {
+    if (playedOn) waitingForRelease = true;
+    if (!held) waitingForRelease = false;
+    return held && !waitingForRelease;
 }
 
 bool continuesIntoRun() {
@@ -223,6 +231,17 @@ void updateScene() {
     level.darkness->move(deltaTime, level.player->position);
 }
 
+void playWhatWasHeard() {
+    if (std::exchange(feedback.heard.enemyFell, false)) {
+        playEnemyFall();
+        ui::noteCaption("a creature falls", ui::captionClock());
+    }
+    if (std::exchange(feedback.heard.hurt, false)) {
+        playHurt();
+        ui::noteCaption("you are hurt", ui::captionClock());
+    }
+}
+
 void shooting(bool buttonDown) {
     if (buttonDown && shotTimer > shotCooldown) {
         fireShot();
@@ -258,6 +277,7 @@ int runGame(const LaunchOptions& options) {
     setSoundVolume(settings.volume);
     gContactAddedCallback = enemyContactCallback;
     FrameClock clock;
+    TriggerAfterPause trigger;
 
     while (!glfwWindowShouldClose(window)) {
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
@@ -270,12 +290,15 @@ int runGame(const LaunchOptions& options) {
 
         const FrameActions actions = readControls(window);
         // While paused nothing the player does moves the game; the pause keys act on it.
-        if (!applyPause(actions) && game.phase != GamePhase::Paused) {
+        const bool pauseChanged = applyPause(actions);
+        const bool fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
+        if (!pauseChanged && game.phase != GamePhase::Paused) {
             turnView(actions.turn);
             movementAndFootsteps(actions);
-            shooting(actions.fire);
+            shooting(fire);
             applySprint(actions.sprint);
         }
+        playWhatWasHeard();
         updateTuningBar(actions);
         const bool keepRunning = !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);

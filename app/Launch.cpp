@@ -30,13 +30,16 @@ constexpr std::uint64_t freshSeedLimit = 1000000000ull;
 namespace {
 
 const char usage[] =
-    "Usage: brelt [--windowed] [--sensitivity X] [--volume N] [--level PATH | --maze [SEED]]\n"
+    "Usage: brelt [--windowed] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
+    "             [--level PATH | --maze [SEED]]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
     "  --sensitivity X  turn the view X times as far for the mouse's motion (0.1 to 10), for this\n"
     "                 game over the settings file's\n"
     "  --volume N     the volume of every sound, 0 to 100, for this game over the settings file's\n"
+    "  --difficulty NAME  gentle (the darkness slower, a touch costing half), standard, or\n"
+    "                 relentless (the darkness faster, a touch costing more), for this game\n"
     "  --level PATH   play the level file PATH instead of level 1; its models lie beside it,\n"
     "                 named after it: for NAME.blt in OBJ/NAME/ (first letter upper case) as\n"
     "                 NAME_walls.obj, NAME_floor.obj, NAME_crates.obj and NAME_finish.obj\n"
@@ -69,8 +72,10 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             std::exit(0);
         } else if (argument == "--windowed") {
             options.windowed = true;
-        } else if (argument == "--sensitivity" || argument == "--volume") {
-            const std::string key = argument == "--volume" ? "volume" : "mouse_sensitivity";
+        } else if (argument == "--sensitivity" || argument == "--volume" || argument == "--difficulty") {
+            const std::string key = argument == "--volume"       ? "volume"
+                                    : argument == "--difficulty" ? "difficulty"
+                                                                 : "mouse_sensitivity";
             const std::string text = i + 1 < argc ? argv[++i] : "";
             SettingsRecord checked;
             std::string range;

@@ -163,9 +163,13 @@ void keepTime(const std::string& key, double seconds, int run) {
 }
 
 std::string levelKey() {
-    if (mazeRun.mazes) return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1);
-    if (levelFile.empty()) return "level 1";
-    return levelFile;
+    // Times are kept per difficulty; the standard game's keys are as they always were.
+    const std::string difficulty =
+        game.difficulty == Difficulty::Standard ? "" : std::string(", ") + difficultyName(game.difficulty);
+    if (mazeRun.mazes)
+        return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1) + difficulty;
+    if (levelFile.empty()) return "level 1" + difficulty;
+    return levelFile + difficulty;
 }
 
 namespace {
@@ -182,8 +186,11 @@ void tellEndOfGame() {
     if (game.ended) return ui::showNotice(lines, noticeTop);
     game.ended = true;
     lines.clear();
-    if (mazeRun.mazes) lines.push_back("Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed));
-    else if (levelFile.empty()) lines.push_back("Level 1");
+    std::string named;
+    if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
+    else if (levelFile.empty()) named = "Level 1";
+    else named = "Your level";
+    lines.push_back(named + " (" + difficultyName(game.difficulty) + ")");
     const std::string key = levelKey();
     if (game.phase == GamePhase::Won) {
         ++mazeRun.won;

@@ -26,7 +26,8 @@ constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
 // first file gets).
 struct SettingKey {
     const char* name;
-    std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*> value;
+    std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*, Difficulty SettingsRecord::*>
+        value;
     double low, high; // for numbers
     const char* meaning;
 };
@@ -40,9 +41,17 @@ const SettingKey settingKeys[] = {
      "The screen's edges darken as the darkness comes within 50 units; false: never."},
     {"captions", &SettingsRecord::captions, 0, 0,
      "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
+    {"difficulty", &SettingsRecord::difficulty, 0, 0,
+     "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
+     "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},
 };
 
+// The difficulties by the names the file and the command line give them.
+const Difficulty difficulties[] = {Difficulty::Gentle, Difficulty::Standard, Difficulty::Relentless};
+
 std::string rangeText(const SettingKey& key) {
+    if (std::holds_alternative<Difficulty SettingsRecord::*>(key.value))
+        return "\"gentle\", \"standard\" or \"relentless\"";
     char range[64];
     std::snprintf(range, sizeof range,
                   std::holds_alternative<int SettingsRecord::*>(key.value) ? "a whole number from %.0f to %.0f"
@@ -60,6 +69,7 @@ std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
         [&](auto member) -> std::string {
             using Value = std::decay_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<Value, bool>) return record.*member ? "true" : "false";
+            else if constexpr (std::is_same_v<Value, Difficulty>) return "\"" + std::string(difficultyName(record.*member)) + "\"";
             else if constexpr (std::is_same_v<Value, int>) return std::to_string(record.*member);
             else {
                 char text[32];
@@ -82,6 +92,14 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
                 }
                 into.*member = **node.as_boolean();
                 return true;
+            } else if constexpr (std::is_same_v<Value, Difficulty>) {
+                for (Difficulty difficulty : difficulties)
+                    if (node.is_string() && **node.as_string() == difficultyName(difficulty)) {
+                        into.*member = difficulty;
+                        return true;
+                    }
+                why = "must be " + rangeText(key);
+                return false;
             } else {
                 const bool whole = std::is_same_v<Value, int>;
                 const std::optional<double> number =
@@ -110,9 +128,12 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     const SettingKey* key = keyNamed(name);
     if (!key) return false;
     range = rangeText(*key);
-    // The text read as the file's value would be: the same kinds and the same range.
+    // The text read as the file's value would be: the same kinds and the same range. A name is a
+    // string there; on the command line it needs no quotes.
+    const bool named = std::holds_alternative<Difficulty SettingsRecord::*>(key->value);
+    const bool quoted = !text.empty() && text.front() == '"';
     try {
-        const toml::table table = toml::parse(std::string(key->name) + " = " + text);
+        const toml::table table = toml::parse(std::string(key->name) + " = " + (named && !quoted ? "'" + text + "'" : text));
         std::string why;
         return table.get(key->name) && takeValue(*table.get(key->name), *key, into, why);
     } catch (const toml::parse_error&) {
@@ -128,8 +149,8 @@ std::string settingsPath() {
 std::string defaultSettingsText() {
     const SettingsRecord defaults;
     std::string text = "# B.R;E.L.T. settings. A key left out takes its default; the game reads this file at\n"
-                       "# start and never writes it again. --sensitivity, --volume and --windowed override it\n"
-                       "# for one game.\n";
+                       "# start and never writes it again. --sensitivity, --volume, --difficulty and --windowed\n"
+                       "# override it for one game.\n";
     for (const SettingKey& key : settingKeys)
         text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + shownValue(defaults, key) + "\n";
     return text;

@@ -25,6 +25,7 @@ void startUp(GLDebugDrawer* debugDrawer) {
     createPhysicsWorld(debugDrawer);
 
     currentLevel = 1;
+    game.difficulty = settings.difficulty;
     loadLevel(levelFile.empty() ? levelPath(currentLevel) : levelFile);
     startSeenMap();
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.

@@ -80,7 +80,7 @@ private:
 
 namespace brelt {
 
-// Opens the mixer, loads the five sounds and starts the three loops. A mixer that cannot open
+// Opens the mixer, loads the game's sounds and starts the three loops. A mixer that cannot open
 // prints "Sound error! (%d) %s" and exits with -1.
 void startSound();
 // Sound-layer failure: prints "Sound error! (%d) %s" and ends the process with -1 (no "PAUSE").
@@ -91,6 +91,9 @@ float darknessVolumeFor(float distance);
 void updateSoundVolumes();
 void playFootstep();
 void playGunfire();
+// A shot creature falling; the player hurt by a touch.
+void playEnemyFall();
+void playHurt();
 // A paused game is silent; its sounds go on from where they were when it resumes.
 void pauseSound(bool paused);
 // The player's volume setting, 0 to 100.

@@ -1,4 +1,4 @@
-// The game's five sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
+// The game's sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
 #include "audio/Audio.h"
 #include "state/State.h"
 #include "scene/Scene.h"
@@ -31,6 +31,8 @@ void startSound() {
     load(false, "Brelt/Sounds/footstep.wav", &sounds.footstepSound);
     load(false, "Brelt/Sounds/darkness.ogg", &sounds.darknessSound);
     load(false, "Brelt/Sounds/breathing.ogg", &sounds.breathingSound);
+    load(false, "Brelt/Sounds/fall.wav", &sounds.fallSound);
+    load(false, "Brelt/Sounds/hurt.wav", &sounds.hurtSound);
     std::fflush(stdout);
 
     using audio::Loop;
@@ -65,6 +67,14 @@ void playGunfire() {
     sounds.soundSystem->play(sounds.gunfireSound, &sounds.gunfireChannel);
 }
 
+void playEnemyFall() {
+    if (sounds.soundSystem) sounds.soundSystem->play(sounds.fallSound, &sounds.fallChannel);
+}
+
+void playHurt() {
+    if (sounds.soundSystem) sounds.soundSystem->play(sounds.hurtSound, &sounds.hurtChannel);
+}
+
 void pauseSound(bool paused) {
     if (sounds.soundSystem) sounds.soundSystem->pauseAll(paused);
 }
@@ -76,8 +86,10 @@ void setSoundVolume(int volume) {
 void releaseSound() {
     if (sounds.soundSystem) sounds.soundSystem->close();
     sounds.soundSystem = nullptr;
-    sounds.musicSound = sounds.gunfireSound = sounds.footstepSound = sounds.darknessSound = sounds.breathingSound = nullptr;
-    sounds.musicChannel = sounds.gunfireChannel = sounds.footstepChannel = sounds.darknessChannel = sounds.breathingChannel = nullptr;
+    sounds.musicSound = sounds.gunfireSound = sounds.footstepSound = sounds.darknessSound = sounds.breathingSound =
+        sounds.fallSound = sounds.hurtSound = nullptr;
+    sounds.musicChannel = sounds.gunfireChannel = sounds.footstepChannel = sounds.darknessChannel =
+        sounds.breathingChannel = sounds.fallChannel = sounds.hurtChannel = nullptr;
 }
 
 } // namespace brelt

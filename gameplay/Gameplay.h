@@ -57,7 +57,13 @@ void idleStep();
 void applySprint(bool held);
 
 // ---- Rules ----
+// A shot along the aiming mark: the first enemy it meets (body or head) falls, with the hit on the
+// aiming mark and its sound noted in `feedback`; a shot that strikes a wall, the floor or a crate
+// leaves a spark there.
 void fireShot();
+// Counts the moments of `feedback` down by the frame's time and lets the shot enemies fall, each
+// going once it has faded.
+void settleFeedback(double frameTime);
 bool enemyContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
                           int firstIndex, const btCollisionObjectWrapper* second, int secondPart,
                           int secondIndex);
@@ -78,16 +84,27 @@ struct RoutePlay {
     LossCause cause = LossCause::None;
     double seconds = 0;         // on the rules' clock, from the first frame
     double nearestDarkness = 1e9;
-    int shots = 0;
+    int shots = 0, misses = 0;
 };
 // Plays the loaded level as a person does, with the game's own frame pieces and fixed frames of
-// 1/60 s: along `route` (points (x, z) from the start to beyond the win line) at walking or
-// sprinting speed, standing to turn at corners (0.5 s a quarter turn) and to aim at each enemy that
-// comes within chasing range in sight (1 s, then one shot).
-RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint);
-// The proof of a level file: sprinting the route wins, walking it is caught. Loads the level
-// unseen (no GL needed; a world is made if there is none), plays it twice and unloads it, leaving
-// no level loaded. Empty when it passes, else what went wrong.
-std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route);
+// 1/60 s: along `route` (points (x, z) from the start to beyond the win line; see maze's mapRoute
+// for a person's way) at walking or sprinting speed, standing to turn at corners (a quarter turn
+// takes the pace's seconds) and to find and aim at each enemy that comes within chasing range in
+// sight (the pace's seconds, then a shot; every shotsPerMiss-th shot goes beside it, and the next
+// follows when the gun is ready).
+struct PersonPace {
+    double aimSeconds = personAimSeconds;
+    double quarterTurnSeconds = personQuarterTurnSeconds;
+    int shotsPerMiss = personShotsPerMiss; // 0: never misses
+};
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace = {});
+// What a level must prove: level 1 and the game's mazes race the darkness (sprinting wins with
+// raceMargin to spare, walking is caught); a player's own map only has to be won sprinting.
+enum class ProofRules { Race, Winnable };
+// The proof of a level file. Loads the level unseen (no GL needed; a world is made if there is
+// none), plays it and unloads it, leaving no level loaded. Empty when it passes, else what went
+// wrong.
+std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route,
+                        ProofRules rules = ProofRules::Race, const PersonPace& pace = {});
 
 } // namespace brelt

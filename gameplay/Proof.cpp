@@ -1,5 +1,6 @@
-// The proof in play: a level played out by the game's own pieces as a person would play it, once
-// sprinting (who must win) and once walking (who must be caught by the darkness).
+// The proof in play: a level played out by the game's own pieces as a person would play it (at a
+// person's pace, missing now and then, off the middle of the corridors), once sprinting (who must
+// win with the darkness well behind) and once walking (who must be caught by the darkness).
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 #include "state/State.h"
@@ -13,11 +14,11 @@ namespace brelt {
 namespace {
 
 constexpr double frameSeconds = 1.0 / 60.0;
-// A person stands this long to turn a quarter turn at a corner, and to aim at an enemy.
-constexpr double quarterTurnSeconds = 0.5;
-constexpr double aimSeconds = 1.0;
-// An enemy still standing after this many shots is left to the rules.
-constexpr int shotsPerEnemy = 3;
+// A person finds and aims at a creature, and turns at a corner, at their own pace (state's
+// person numbers). An enemy still standing after this many aims is left to the rules.
+constexpr int aimsPerEnemy = 3;
+// A shot that misses goes this far beside the creature's middle: clear of its body and head.
+constexpr float missBeside = enemyHalfWidth + 1.5f;
 // A route point counts as reached this near (in x and z).
 constexpr float pointReached = 0.5f;
 // Longer than any level needs: a player still out by then is stuck.
@@ -51,12 +52,12 @@ double cornerAngle(glm::vec2 before, glm::vec2 at, glm::vec2 after) {
 
 } // namespace
 
-RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace) {
     RoutePlay play;
     size_t next = 1;
     double standing = 0;   // seconds still to stand (turning or aiming)
     int aimedAt = -1;      // the enemy the player is aiming at, shot when the stand ends
-    std::map<int, int> shotsAt;
+    std::map<int, int> aimsAt;
     deltaTime = frameSeconds;
     applySprint(sprint);
     while (play.seconds < longestPlay) {
@@ -77,24 +78,39 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
         actions.sprint = sprint;
         const glm::vec3 eye = level.player->position;
         glm::vec2 look(horizontalAngle, 0.0f);
+        const scene::Enemy* target = nullptr;
+        for (const scene::Enemy* enemy : level.enemies)
+            if (enemy->number == aimedAt) target = enemy;
+        if (aimedAt >= 0 && !target) {
+            aimedAt = -1; // gone (the rules took it): nothing left to aim at
+            standing = 0;
+        }
         if (standing > 0) {
             standing -= frameSeconds;
-            if (aimedAt >= 0) {
-                for (const scene::Enemy* enemy : level.enemies)
-                    if (enemy->number == aimedAt) look = anglesTowards(eye, enemyCentre(enemy));
+            if (target) {
+                look = anglesTowards(eye, enemyCentre(target));
                 if (standing <= 0) {
                     actions.fire = true;
-                    aimedAt = -1;
+                    ++play.shots;
+                    if (pace.shotsPerMiss > 0 && play.shots % pace.shotsPerMiss == 0) {
+                        // This one goes beside it; the next when the gun is ready again.
+                        const glm::vec3 way = glm::normalize(enemyCentre(target) - eye);
+                        look = anglesTowards(eye, enemyCentre(target) + missBeside * glm::vec3(way.z, 0.0f, -way.x));
+                        ++play.misses;
+                        standing = shotCooldown;
+                    } else {
+                        aimedAt = -1;
+                    }
                 }
             }
         } else {
             for (const scene::Enemy* enemy : level.enemies) {
                 const glm::vec3 centre = enemyCentre(enemy);
-                if (pointDistance(centre, eye) < enemyChaseRange && shotsAt[enemy->number] < shotsPerEnemy &&
+                if (pointDistance(centre, eye) < enemyChaseRange && aimsAt[enemy->number] < aimsPerEnemy &&
                     inSight(eye, centre)) {
-                    ++shotsAt[enemy->number];
+                    ++aimsAt[enemy->number];
                     aimedAt = enemy->number;
-                    standing = aimSeconds;
+                    standing = pace.aimSeconds;
                     look = anglesTowards(eye, centre);
                     break;
                 }
@@ -102,8 +118,8 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
             const glm::vec2 here(eye.x, eye.z);
             while (aimedAt < 0 && next < route.size() && glm::length(route[next] - here) < pointReached) {
                 if (next + 1 < route.size())
-                    standing += quarterTurnSeconds * cornerAngle(route[next - 1], route[next], route[next + 1]) /
-                                (M_PI / 2);
+                    standing += pace.quarterTurnSeconds *
+                                cornerAngle(route[next - 1], route[next], route[next + 1]) / (M_PI / 2);
                 ++next;
             }
             if (aimedAt < 0 && standing <= 0 && next < route.size()) {
@@ -117,10 +133,7 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint) {
         turnView(glm::vec2(look.x - horizontalAngle, look.y - verticalAngle));
         if (actions.moves()) applyMovement(actions);
         else idleStep();
-        if (actions.fire) {
-            fireShot();
-            ++play.shots;
-        }
+        if (actions.fire) fireShot();
         applySprint(actions.sprint);
         play.seconds += frameSeconds;
     }
@@ -145,19 +158,22 @@ std::string describe(const RoutePlay& play) {
 }
 } // namespace
 
-std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route) {
+std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route, ProofRules rules,
+                        const PersonPace& pace) {
     if (route.size() < 2) return "no route to play";
     const bool ownWorld = !physics.dynamicsWorld;
     if (ownWorld) createPhysicsWorld(nullptr);
     const ContactAddedCallback contactBefore = gContactAddedCallback;
     gContactAddedCallback = enemyContactCallback;
     RoutePlay sprinted, walked;
+    const bool race = rules == ProofRules::Race;
     for (RoutePlay* play : {&sprinted, &walked}) {
+        if (play == &walked && !race) break;
         unloadLevel();
         resetGameState();
         level.unseen = true;
         loadLevel(levelFile);
-        *play = playRoute(route, play == &sprinted);
+        *play = playRoute(route, play == &sprinted, pace);
     }
     unloadLevel();
     level.unseen = false;
@@ -166,6 +182,10 @@ std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec
     if (ownWorld) releasePhysicsWorld();
 
     if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
+    if (!race) return "";
+    if (sprinted.nearestDarkness < raceMargin)
+        return "sprinting the route must keep the darkness " + formatInt(int(raceMargin)) +
+               " units behind: " + describe(sprinted);
     if (walked.phase != GamePhase::Lost || walked.cause != LossCause::Darkness)
         return "walking the route must be caught by the darkness: " + describe(walked);
     return "";

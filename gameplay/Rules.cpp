@@ -71,12 +71,36 @@ void fireShot() {
         tuningBar.enemyText = formatInt(number);
         for (size_t i = 0; i < level.enemies.size(); ++i) {
             if (level.enemies[i]->number != number) continue;
+            // Out of the world at once; it falls and fades where it stood, then goes.
             scene::Enemy* hit = level.enemies[i];
             hit->detach(physics.dynamicsWorld);
             level.enemies.erase(level.enemies.begin() + long(i));
-            delete hit;
+            hit->startFalling(ray.origin);
+            level.fallingEnemies.push_back(hit);
             --i; // the next enemy moved into slot i
         }
+        feedback.hitSeconds = hitMarkSeconds;
+        feedback.heard.enemyFell = true;
+    } else if (callback.m_collisionObject->isStaticObject()) {
+        // A wall, the floor or a crate: a spark where the shot struck.
+        const btVector3 at = callback.m_hitPointWorld;
+        feedback.sparkAt = glm::vec3(at.x(), at.y(), at.z());
+        feedback.sparkSeconds = sparkSeconds;
+    }
+}
+
+void settleFeedback(double frameTime) {
+    const float seconds = float(frameTime);
+    for (float* left : {&feedback.hitSeconds, &feedback.sparkSeconds, &feedback.hurtSeconds})
+        *left = std::max(0.0f, *left - seconds);
+    feedback.healthLost = std::max(0.0f, feedback.healthLost - healthLostDrainRate * seconds);
+    for (size_t i = 0; i < level.fallingEnemies.size();) {
+        if (level.fallingEnemies[i]->fall(frameTime)) {
+            ++i;
+            continue;
+        }
+        delete level.fallingEnemies[i];
+        level.fallingEnemies.erase(level.fallingEnemies.begin() + long(i));
     }
 }
 
@@ -93,9 +117,14 @@ bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* firs
 void drainHealth(double frameTime) {
     if (physics.touchingEnemy && frameTime > 0.0) {
         physics.touchSeconds += std::min(frameTime, longestTouchPerFrame);
-        while (physics.touchSeconds >= touchSecondsPerHealthPoint) {
+        // A harder game makes a touch cost more: a point for less touching time.
+        const double perPoint = touchSecondsPerHealthPoint / double(difficultyScale(game.difficulty).touchCost);
+        while (physics.touchSeconds >= perPoint) {
             level.player->setHealth(level.player->health - 1);
-            physics.touchSeconds -= touchSecondsPerHealthPoint;
+            physics.touchSeconds -= perPoint;
+            feedback.hurtSeconds = hurtFlashSeconds;
+            feedback.healthLost += 1.0f;
+            feedback.heard.hurt = true;
         }
     }
     physics.touchingEnemy = false;

@@ -61,6 +61,7 @@ void updateWorld() {
     stepPhysics(deltaTime);
     scene::keepPlayerOutOfWalls();
     scene::keepEnemiesOutOfWalls();
+    settleFeedback(deltaTime);
     drainHealth(deltaTime);
     noteSeenCells();
 }

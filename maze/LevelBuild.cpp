@@ -23,11 +23,16 @@ constexpr double winLine = brelt::winLineX;
 constexpr double eyeHeight = 5.0;
 constexpr double enemyRadius = brelt::enemyHalfWidth;
 constexpr double darknessSpeed = brelt::darknessMovingSpeed;
-// Level 1 keeps this much room between a person sprinting it and the darkness.
-constexpr double sprintMargin = 20.0;
+// Level 1 and the game's mazes keep this much room between a person sprinting them and the darkness.
+constexpr double sprintMargin = brelt::raceMargin;
+// Level 1's darkness starts this far from the player: near enough to be felt from the start, far
+// enough for a person who stops to shoot and turns at a person's pace.
+constexpr double levelOneDarknessNearest = 200.0, levelOneDarknessFarthest = 260.0;
 
 // A route keeps this far from walls, crates and pits: the player's capsule and a little room.
 constexpr double routeClearance = double(brelt::capsuleRadius) + 0.5;
+// A person straying from the middle keeps less room: the capsule and a hand's breadth.
+constexpr double strayClearance = double(brelt::capsuleRadius) + 0.25;
 
 struct Point {
     double x = 0, z = 0;
@@ -157,14 +162,14 @@ struct Pursuit {
 };
 
 // How a person plays the route: a stop at each corner to turn the view, and a stop to shoot each
-// enemy that comes within chasing range (one left alive would take the player's health).
+// enemy that comes within chasing range (one left alive would take the player's health), one shot
+// in a few missing and fired again when the gun is ready.
 struct PlayerPace {
     double speed;
-    double secondsPerRightAngle; // turning at a corner, per quarter turn
-    double secondsPerEnemy;      // aiming and shooting
+    double secondsPerRightAngle = brelt::personQuarterTurnSeconds; // turning at a corner, per quarter turn
+    double secondsPerEnemy = brelt::personAimSeconds;              // finding and aiming
+    int shotsPerMiss = brelt::personShotsPerMiss;
 };
-constexpr double personTurnSeconds = 0.5;
-constexpr double personShotSeconds = 1.0;
 
 // Player along the path at the pace's speed, stopping as the pace says; darkness straight at the
 // player's position all the while.
@@ -174,6 +179,7 @@ Pursuit simulate(const std::vector<Point>& path, const std::vector<Point>& enemi
     Point player = path[0];
     size_t next = 1;
     std::vector<bool> met(enemies.size(), false);
+    int shots = 0;
     double standing = 0; // seconds of the current stop still to go
     while (result.seconds < 600.0) {
         double distance = std::hypot(player.x - darkness.x, player.z - darkness.z);
@@ -187,6 +193,10 @@ Pursuit simulate(const std::vector<Point>& path, const std::vector<Point>& enemi
             if (!met[e] && std::hypot(enemies[e].x - player.x, enemies[e].z - player.z) < brelt::enemyChaseRange) {
                 met[e] = true;
                 standing += pace.secondsPerEnemy;
+                if (++shots % pace.shotsPerMiss == 0) {
+                    ++shots; // the miss, and the shot after it when the gun is ready
+                    standing += brelt::shotCooldown;
+                }
             }
         if (standing > 0) {
             standing -= dt;
@@ -266,7 +276,7 @@ std::string levelModelPrefix(const std::string& levelFilePath) {
     return folder + "OBJ/" + named + "/" + stem + "_";
 }
 
-std::vector<RoutePoint> mapRoute(const std::string& mapText) {
+std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) {
     Map map;
     std::string quiet;
     refusalText = &quiet;
@@ -280,30 +290,61 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText) {
     if (starts.size() != 1) return {};
     std::vector<Cell> cells = shortestPath(map, starts[0], true);
     if (cells.empty()) cells = shortestPath(map, starts[0]);
-    std::vector<RoutePoint> route;
     // A person walks from point to point: the whole way between two must be clear.
-    const auto clearWay = [&](Point a, Point b) {
+    const auto clearWay = [&](Point a, Point b, double clearance) {
         const int steps = int(std::ceil(std::hypot(b.x - a.x, b.z - a.z) / 0.5));
         for (int i = 0; i <= steps; ++i) {
             const double t = steps ? double(i) / steps : 0.0;
-            if (footprintBlocked(map, {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, routeClearance)) return false;
+            if (footprintBlocked(map, {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}, clearance)) return false;
         }
         return true;
     };
+    std::vector<Point> middle;
     for (size_t i = 0; i < cells.size(); ++i) {
         // The cell's middle, or the point nearest to it from which the way on is clear (past a crate).
         const Point centre = Map::centre(cells[i].col, cells[i].row);
-        const Point from = route.empty() ? centre : Point{route.back().x, route.back().z};
+        const Point from = middle.empty() ? centre : middle.back();
         const Point onwards = i + 1 < cells.size() ? Map::centre(cells[i + 1].col, cells[i + 1].row) : centre;
         Point chosen = centre;
-        bool found = clearWay(from, centre) && clearWay(centre, onwards);
+        bool found = clearWay(from, centre, routeClearance) && clearWay(centre, onwards, routeClearance);
         for (double away = 0.5; !found && away <= cellSize / 2; away += 0.5) {
             const double sides[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
             for (const auto& side : sides) {
                 const Point p{centre.x + side[0] * away, centre.z + side[1] * away};
-                if (clearWay(from, p) && clearWay(p, onwards)) {
+                if (clearWay(from, p, routeClearance) && clearWay(p, onwards, routeClearance)) {
                     chosen = p;
                     found = true;
+                    break;
+                }
+            }
+        }
+        middle.push_back(chosen);
+    }
+
+    // Nobody walks the middle of every corridor: along each straight stretch the person keeps to
+    // one side, a share of the corridor's width off its middle, and to the other side on the next
+    // stretch, so that a corner is taken wide or cut. Where a crate or a pit leaves less room,
+    // they stray less. The start and the last point stay where they are.
+    std::vector<RoutePoint> route;
+    int side = 1;
+    for (size_t i = 0; i < middle.size(); ++i) {
+        Point chosen = middle[i];
+        if (i > 0 && i + 1 < middle.size()) {
+            const int inCol = cells[i].col - cells[i - 1].col, inRow = cells[i].row - cells[i - 1].row;
+            const int outCol = cells[i + 1].col - cells[i].col, outRow = cells[i + 1].row - cells[i].row;
+            const bool corner = inCol != outCol || inRow != outRow;
+            // Off the middle across the way in, and at a corner across the way out as well.
+            double offX = -double(inRow) * side, offZ = double(inCol) * side;
+            if (corner) {
+                side = -side;
+                offX += -double(outRow) * side;
+                offZ += double(outCol) * side;
+            }
+            const Point from{route.back().x, route.back().z};
+            for (double share = strayShare; share > 1e-9; share -= strayShare / 4) {
+                const Point p{middle[i].x + offX * share * cellSize, middle[i].z + offZ * share * cellSize};
+                if (clearWay(from, p, strayClearance) && clearWay(p, middle[i + 1], strayClearance)) {
+                    chosen = p;
                     break;
                 }
             }
@@ -377,8 +418,9 @@ bool build(const std::string& mapText, const std::string& outDir, const std::str
         map.darkness = {start.x - 40.0, start.z};
     }
     const double darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
-    if (levelOne && (darknessDistance < 100.0 || darknessDistance > 150.0))
-        return refuse("the darkness must start 100 to 150 units from the player (it is " +
+    if (levelOne && (darknessDistance < levelOneDarknessNearest || darknessDistance > levelOneDarknessFarthest))
+        return refuse("the darkness must start " + fixed(levelOneDarknessNearest, 0) + " to " +
+                      fixed(levelOneDarknessFarthest, 0) + " units from the player (it is " +
                       fixed(darknessDistance, 1) + ")");
     if (darknessDistance <= 12.0)
         return refuse("the darkness must start more than 12 units from the player (it is " +
@@ -404,8 +446,8 @@ bool build(const std::string& mapText, const std::string& outDir, const std::str
 
     // Both play as a person does: they stop to turn at corners and to shoot the enemies in the way.
     // The sprinter must win, the walker be caught.
-    const Pursuit sprint = simulate(path, enemies, map.darkness, {brelt::sprintSpeed, personTurnSeconds, personShotSeconds});
-    const Pursuit walk = simulate(path, enemies, map.darkness, {brelt::walkSpeed, personTurnSeconds, personShotSeconds});
+    const Pursuit sprint = simulate(path, enemies, map.darkness, {brelt::sprintSpeed});
+    const Pursuit walk = simulate(path, enemies, map.darkness, {brelt::walkSpeed});
     if (!race) {
         if (!sprint.won)
             return refuse("sprinting, turning at corners and shooting the enemies on the way, the darkness catches "

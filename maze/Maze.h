@@ -3,6 +3,8 @@
 // pieces it writes them with. Deterministic: the same map gives the same bytes on every machine.
 #pragma once
 
+#include "state/Tuning.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -81,12 +83,14 @@ bool buildLevel(const std::string& mapText, const std::string& outDir, const std
 // The same from a map file, as level 1 of `outDir` (level1.blt, OBJ/Level1/).
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose,
                    LevelRules rules = LevelRules::LevelOne);
-// The shortest walkable route of a map from the player's start to the win line, as the (x, z)
-// centres of its cells in the level's units; empty when the map cannot be read or has none.
+// The shortest walkable route of a map from the player's start to the win line, as a person walks
+// it: a point in each of its cells, in the level's units, past the crates and along each straight
+// stretch `strayShare` of the corridor's width off its middle (one side, then the other after a
+// corner). Empty when the map cannot be read or has none.
 struct RoutePoint {
     double x = 0, z = 0;
 };
-std::vector<RoutePoint> mapRoute(const std::string& mapText);
+std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare = brelt::personStrayShare);
 // Where a level file's models lie, named after the file: beside "dir/maze.blt" in
 // "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
 // The text before those names is returned.

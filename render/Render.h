@@ -42,7 +42,7 @@ struct GraphicsRecord {
     GLuint postFramebuffer = 0, postColorTexture = 0;
     // Reads the scene depth as plain values (the texture itself carries a comparison).
     GLuint depthReadSampler = 0;
-    GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0;
+    GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0, sparkBuffer = 0;
     // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
     // target that is shown scaled to fit the window.
     GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
@@ -152,10 +152,18 @@ GLuint createQuadBuffer();
 // The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
 // scene and under the bar. Its grey, light enough on any wall and on the dark.
 constexpr float aimMarkColor = 0.85f;
+// A hit shows on it at once: red, and half as large again, for hitMarkSeconds.
+constexpr float hitMarkRed = 1.0f, hitMarkGreen = 0.15f, hitMarkBlue = 0.1f, hitMarkScale = 1.5f;
+// A spark where a shot struck a wall or a crate: a little star of lines this long (units), shrinking
+// as its moment passes.
+constexpr float sparkSize = 0.6f;
 // The stencil value the cone mask gives a pixel that the lamp reaches (others keep 0).
 constexpr int litStencilMark = 1;
 GLuint createAimMark();
 void drawAimMark();
+GLuint createSpark();
+// Into the bound target, depth-tested against the scene drawn there.
+void drawSpark(const glm::mat4& viewProjection);
 void drawFullScreenQuad(GLuint buffer);
 // Frees the render targets (shadow, scene, and the image between two full-screen passes) and the
 // quad buffers.

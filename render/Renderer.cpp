@@ -116,6 +116,23 @@ void endMask() {
     glDepthMask(GL_TRUE);
 }
 
+// Shot enemies fall and fade: blended whatever the transparency switch says, leaving the depth to
+// what stands behind them.
+void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightVP) {
+    if (level.fallingEnemies.empty()) return;
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    bindColorTexture(textures.enemyTexture);
+    for (scene::Enemy* enemy : level.fallingEnemies) {
+        glUniform1f(meshUniforms.alpha, 1.0f - enemy->fallen());
+        drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
+        drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
+    }
+    glUniform1f(meshUniforms.alpha, 1.0f);
+    glDepthMask(GL_TRUE);
+    if (!transparencyOn) glDisable(GL_BLEND);
+}
+
 } // namespace
 
 bool reportIncompleteFramebuffer() {
@@ -163,6 +180,8 @@ void scenePass(GLuint target) {
         drawLit(level.finishMesh->modelMatrix, viewProjection, lightVP, [] { level.finishMesh->draw(); });
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
+    drawFallingEnemies(viewProjection, lightVP);
+    drawSpark(viewProjection);
 }
 
 namespace {
@@ -278,22 +297,46 @@ GLuint createAimMark() {
     return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
 }
 
-void drawAimMark() {
-    if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
+namespace {
+// Lines of the line program from a buffer of positions, in one colour.
+void drawLines(GLuint buffer, GLsizei ends, const glm::mat4& matrix, glm::vec3 colour) {
     const GLuint p = graphics.lineShader->program;
     glUseProgram(p);
-    glViewport(0, 0, screenWidth, screenHeight);
-    setMatrix(p, "viewProjection", glm::mat4(1.0f));
-    glDisable(GL_DEPTH_TEST);
+    setMatrix(p, "viewProjection", matrix);
     glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, graphics.aimMarkBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, aimMarkColor, aimMarkColor, aimMarkColor);
-    glDrawArrays(GL_LINES, 0, 8);
+    glVertexAttrib3f(1, colour.x, colour.y, colour.z);
+    glDrawArrays(GL_LINES, 0, ends);
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+} // namespace
+
+void drawAimMark() {
+    if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_DEPTH_TEST);
+    const bool hit = feedback.hitSeconds > 0.0f;
+    const glm::mat4 size = glm::scale(glm::mat4(1.0f), glm::vec3(hit ? hitMarkScale : 1.0f));
+    drawLines(graphics.aimMarkBuffer, 8, size,
+              hit ? glm::vec3(hitMarkRed, hitMarkGreen, hitMarkBlue) : glm::vec3(aimMarkColor));
     glEnable(GL_DEPTH_TEST);
+}
+
+GLuint createSpark() {
+    // Three axes and a slant through the middle: a star from any side.
+    const float s = 0.5f, d = 0.35f;
+    const float lines[8][3] = {{-s, 0, 0}, {s, 0, 0}, {0, -s, 0}, {0, s, 0}, {0, 0, -s}, {0, 0, s}, {-d, -d, d}, {d, d, -d}};
+    return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
+}
+
+void drawSpark(const glm::mat4& viewProjection) {
+    if (!(feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
+    const float size = sparkSize * (0.4f + 0.6f * feedback.sparkSeconds / sparkSeconds);
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), feedback.sparkAt), glm::vec3(size));
+    drawLines(graphics.sparkBuffer, 8, viewProjection * model, glm::vec3(1.0f, 0.9f, 0.5f));
 }
 
 void releaseRenderTargets() {
@@ -308,6 +351,7 @@ void releaseRenderTargets() {
     releaseBuffer(graphics.quadBuffer);
     releaseBuffer(graphics.quadBuffer2);
     releaseBuffer(graphics.aimMarkBuffer);
+    releaseBuffer(graphics.sparkBuffer);
     meshUniforms = maskUniforms = MeshUniforms();
 }
 
@@ -334,7 +378,6 @@ void shadowPass() {
 void motionBlurPass(GLuint source) {
     const glm::mat4 view = cameraView();
     const glm::mat4 blurMVP = graphics.projectionMatrix * view * level.player->modelMatrix;
-    graphics.viewProjectionMatrix = graphics.projectionMatrix * view;
     glViewport(0, 0, screenWidth, screenHeight);
     const GLuint p = graphics.blurShader->program;
     glUseProgram(p);
@@ -406,6 +449,9 @@ void renderFrame() {
     // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
     // straight into the frame's target: no scene image, no copy of it.
     const bool postProcessed = sprinting || celShadingOn || showDebugInfo;
+    // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
+    // since the frame before, never from a view of the last time the player sprinted.
+    graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView();
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);

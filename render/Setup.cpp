@@ -98,6 +98,7 @@ void startRenderer() {
     createSceneTarget();
     graphics.quadBuffer2 = createQuadBuffer();
     graphics.aimMarkBuffer = createAimMark();
+    graphics.sparkBuffer = createSpark();
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.sceneFramebuffer);
     graphics.celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
     glUseProgram(graphics.celShader->program);

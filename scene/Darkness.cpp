@@ -30,7 +30,8 @@ void Darkness::move(double frameTime, glm::vec3 playerPosition) {
     // Standing exactly on the player there is no direction to go: stay put.
     if (!(length > 0.0f)) return;
     const float k = 1.0f / length;
-    const glm::vec3 step(speed * (t * (k * d.x)), speed * (t * (k * d.y)), speed * (t * (k * d.z)));
+    const float pace = speed * difficultyScale(game.difficulty).darknessPace;
+    const glm::vec3 step(pace * (t * (k * d.x)), pace * (t * (k * d.y)), pace * (t * (k * d.z)));
     modelMatrix = glm::translate(modelMatrix, step);
     position += step;
 }

@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -108,6 +109,33 @@ void Enemy::attach(btDiscreteDynamicsWorld* world) {
 
 void Enemy::detach(btDiscreteDynamicsWorld* world) {
     parts.detach(world);
+}
+
+void Enemy::startFalling(glm::vec3 from) {
+    standingMatrix = bodyMesh->modelMatrix;
+    const glm::vec3 at(standingMatrix[3]);
+    glm::vec3 away(at.x - from.x, 0.0f, at.z - from.z);
+    if (!(glm::length(away) > 1e-4f)) away = glm::vec3(0.0f, 0.0f, 1.0f);
+    // Turning about this axis tips the figure's top away from the shot.
+    fallAxis = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), glm::normalize(away));
+    fallingSeconds = 0.0f;
+}
+
+bool Enemy::fall(double frameTime) {
+    fallingSeconds += float(frameTime);
+    const float t = fallen();
+    // Over its foot, slowly at first as a body topples.
+    const float angle = t * t * float(M_PI / 2);
+    const glm::vec3 foot = glm::vec3(standingMatrix[3]) - glm::vec3(0.0f, enemyHalfHeight, 0.0f);
+    const glm::mat4 tip = glm::translate(glm::mat4(1.0f), foot) * glm::rotate(glm::mat4(1.0f), angle, fallAxis) *
+                          glm::translate(glm::mat4(1.0f), -foot);
+    bodyMesh->modelMatrix = tip * standingMatrix;
+    sphereMesh->modelMatrix = tip * glm::translate(standingMatrix, glm::vec3(0.0f, 3.0f, 0.0f));
+    return fallingSeconds < fallSeconds;
+}
+
+float Enemy::fallen() const {
+    return std::min(fallingSeconds / fallSeconds, 1.0f);
 }
 
 void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {

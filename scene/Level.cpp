@@ -39,6 +39,7 @@ void unloadLevel() {
     deleteAll(level.floorMeshes);
     deleteAll(level.crateMeshes);
     deleteAll(level.enemies);
+    deleteAll(level.fallingEnemies); // out of the world since they were shot
     delete level.player;
     level.player = nullptr;
     delete level.darkness;

@@ -137,6 +137,13 @@ public:
     virtual void drawSphere();
     virtual void syncMeshes(btRigidBody* body, double frameTime);
     btRigidBody* body() const { return parts.body.get(); }
+    // Shot: its body already out of the world, it tips over away from `from` (where the shot came
+    // from) and fades over fallSeconds.
+    void startFalling(glm::vec3 from);
+    // The fall's frame; false once it is over and the enemy can go.
+    bool fall(double frameTime);
+    // How far it has fallen and faded: 0 standing, 1 gone.
+    float fallen() const;
 
     float speed = 0.0f;
     Mesh* bodyMesh = nullptr;
@@ -147,6 +154,9 @@ public:
 
 private:
     BodyParts parts;
+    glm::mat4 standingMatrix{1.0f};
+    glm::vec3 fallAxis{1.0f, 0.0f, 0.0f};
+    float fallingSeconds = 0.0f;
 };
 
 class Darkness : public SceneObject {

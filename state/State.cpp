@@ -28,6 +28,7 @@ std::string levelFile;
 RunRecord mazeRun;
 SeenMapRecord seenMap;
 SettingsRecord settings;
+FeedbackRecord feedback;
 
 PhysicsRecord physics;
 LampPlace lamp;
@@ -43,6 +44,7 @@ void resetGameState() {
     horizontalAngle = verticalAngle = 0.0f;
     moveSpeed = walkSpeed;
     game = PhaseRecord{};
+    feedback = FeedbackRecord{};
     showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
     transparencyOn = darknessMoving = true;
     physics.touchingEnemy = false;
@@ -73,6 +75,24 @@ std::string formatReal(double value) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;
+}
+
+DifficultyScale difficultyScale(Difficulty difficulty) {
+    switch (difficulty) {
+    case Difficulty::Gentle: return gentleScale;
+    case Difficulty::Relentless: return relentlessScale;
+    case Difficulty::Standard: break;
+    }
+    return standardScale;
+}
+
+const char* difficultyName(Difficulty difficulty) {
+    switch (difficulty) {
+    case Difficulty::Gentle: return "gentle";
+    case Difficulty::Relentless: return "relentless";
+    case Difficulty::Standard: break;
+    }
+    return "standard";
 }
 
 glm::mat4 buildProjectionMatrix() {

@@ -68,6 +68,12 @@ struct FrameActions {
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
 
+// How hard the game is: the darkness's pace and what a creature's touch costs.
+enum class Difficulty { Gentle, Standard, Relentless };
+DifficultyScale difficultyScale(Difficulty difficulty);
+// As the settings file and the command line name it: "gentle", "standard", "relentless".
+const char* difficultyName(Difficulty difficulty);
+
 // ---- Where the game stands ----
 // Only the rules change it (gameplay's decidePhase); the frame loop, the renderer's picture, the
 // bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the
@@ -80,6 +86,8 @@ struct PhaseRecord {
     LossCause lossCause = LossCause::None;
     double seconds = 0.0; // on the rules' clock while playing: the time the win picture shows
     bool ended = false;   // the end of this game has been told (its time kept, its notice shown)
+    // As the player chose it for this game; the proofs play standard.
+    Difficulty difficulty = Difficulty::Standard;
     bool over() const { return phase == GamePhase::Won || phase == GamePhase::Lost; }
 };
 extern PhaseRecord game;
@@ -97,6 +105,8 @@ struct LevelRecord {
     scene::Player* player = nullptr;
     scene::Darkness* darkness = nullptr;
     std::vector<scene::Enemy*> enemies;
+    // Shot enemies falling and fading, out of the world; each goes once it has faded.
+    std::vector<scene::Enemy*> fallingEnemies;
     std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
     scene::Mesh* finishMesh = nullptr;
     // Loaded only to be played out unseen (the proof of a maze): bodies but no GL buffers, and no
@@ -120,6 +130,22 @@ struct RunRecord {
 };
 extern RunRecord mazeRun;
 
+// ---- Every shot answered, every touch felt ----
+// What the player sees of the play for a moment: gameplay notes it and counts its seconds down
+// while the game is played, the renderer and the player's display show it. What is heard of it
+// the frame loop takes from `heard` and plays.
+struct FeedbackRecord {
+    float hitSeconds = 0.0f;   // the aiming mark shows a hit
+    float sparkSeconds = 0.0f; // a shot struck a wall or a crate at `sparkAt`
+    glm::vec3 sparkAt{0.0f};
+    float hurtSeconds = 0.0f;  // the screen's edges flash: a creature touched the player
+    float healthLost = 0.0f;   // points just lost, shown on the health bar until they drain away
+    struct Heard {
+        bool enemyFell = false, hurt = false;
+    } heard;
+};
+extern FeedbackRecord feedback;
+
 // ---- The player's settings ----
 // Read at start from the settings file, then the command line; see app's readSettings.
 struct SettingsRecord {
@@ -129,6 +155,7 @@ struct SettingsRecord {
     bool fullscreen = true;
     bool darknessVignette = true;  // the screen's edges darken as the darkness comes
     bool captions = false;         // short lines for the game's sounds
+    Difficulty difficulty = Difficulty::Standard;
 };
 extern SettingsRecord settings;
 
@@ -164,14 +191,15 @@ struct PhysicsRecord {
 };
 extern PhysicsRecord physics;
 
-// The game's five sounds and the channels they play on.
+// The game's sounds and the channels they play on.
 struct SoundRecord {
     audio::Mixer* soundSystem = nullptr;
     audio::Result soundResult{};
     audio::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
-                 *darknessSound = nullptr, *breathingSound = nullptr;
+                 *darknessSound = nullptr, *breathingSound = nullptr, *fallSound = nullptr, *hurtSound = nullptr;
     audio::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
-                   *darknessChannel = nullptr, *breathingChannel = nullptr;
+                   *darknessChannel = nullptr, *breathingChannel = nullptr, *fallChannel = nullptr,
+                   *hurtChannel = nullptr;
     float breathingVolume = walkBreathingVolume;
 };
 extern SoundRecord sounds;

@@ -26,6 +26,28 @@ constexpr float shotCooldown = 0.5f;
 // slower instead of jumping.
 constexpr double longestFrameSeconds = 0.25;
 
+// A person who has learned a level but is no machine, as both proofs play it: this long to find
+// and aim at a creature, one shot in this many missing (fired again when the gun is ready), this
+// long per quarter turn at a corner, and up to this share of a corridor's width off its middle.
+constexpr double personAimSeconds = 1.5;
+constexpr int personShotsPerMiss = 3;
+constexpr double personQuarterTurnSeconds = 0.75;
+constexpr double personStrayShare = 1.0 / 3.0;
+// Sprinting such a level must keep the darkness this far behind (five seconds of its pace).
+constexpr float raceMargin = 40.0f;
+
+// Each shot answered: the hit on the aiming mark, a spark where a shot struck, a shot creature
+// falling and fading, the screen's edge flashing at a touch; the health just lost drains away from
+// the bar at this many points a second. Seconds each.
+constexpr float hitMarkSeconds = 0.3f, sparkSeconds = 0.2f, fallSeconds = 0.5f, hurtFlashSeconds = 0.4f;
+constexpr float healthLostDrainRate = 2.0f;
+
+// The difficulties: the darkness's pace and a touch's cost, times the standard's.
+struct DifficultyScale {
+    float darknessPace, touchCost;
+};
+constexpr DifficultyScale gentleScale{0.75f, 0.5f}, standardScale{1.0f, 1.0f}, relentlessScale{1.25f, 1.5f};
+
 // Speeds, in units a second.
 constexpr float walkSpeed = 10.0f;
 constexpr float sprintSpeed = 20.0f;

@@ -56,8 +56,8 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     EXPECT_LT(std::fabs(level.player->position.x), 10.0f);
     EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
     const float behind = pointDistance(level.player->position, level.darkness->position);
-    EXPECT_GE(behind, 100.0f);
-    EXPECT_LE(behind, 150.0f);
+    EXPECT_GE(behind, 200.0f);
+    EXPECT_LE(behind, 260.0f);
     EXPECT_FALSE(level.wallMeshes.empty());
     EXPECT_FALSE(level.floorMeshes.empty());
     EXPECT_FALSE(level.crateMeshes.empty());
@@ -129,7 +129,8 @@ TEST(Content, SoundsDecodeAndAreNeitherSilentNorClipped) {
         const char* file;
         double minSeconds, maxSeconds;
     } sounds[] = {{"music.ogg", 30, 60},     {"gunfire.mp3", 0.1, 2},   {"footstep.wav", 0.05, 1},
-                  {"darkness.ogg", 1, 10},   {"breathing.ogg", 1, 10}};
+                  {"darkness.ogg", 1, 10},   {"breathing.ogg", 1, 10},  {"fall.wav", 0.3, 1},
+                  {"hurt.wav", 0.1, 1}};
     for (const auto& sound : sounds) {
         Mix_Chunk* chunk = Mix_LoadWAV((source + "/Brelt/Sounds/" + sound.file).c_str());
         ASSERT_NE(chunk, nullptr) << sound.file << ": " << Mix_GetError();
@@ -170,7 +171,7 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
         EXPECT_EQ(bytes, testing_support::fileText(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
         EXPECT_EQ(bytes, testing_support::fileText(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
     }
-    EXPECT_EQ(files, 24u);
+    EXPECT_EQ(files, 26u);
     size_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source + "/Brelt"))
         if (entry.is_regular_file()) total += entry.file_size();
@@ -204,12 +205,12 @@ TEST(ContentGenerator, RefusesMapsThatBreakARule) {
         std::string text;
         const char* reason;
     } cases[] = {
-        {"walking wins", "darkness -126 48\n" + open, "walking all the way must be caught"},
-        {"no path", "darkness -126 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
-        {"enemy inside a wall", "darkness -126 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
-        {"darkness too far", "darkness -200 48\n" + open, "the darkness must start 100 to 150 units"},
-        {"too few enemies", "darkness -126 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
-        {"enemies to shoot at the start", "darkness -100 48\n" + openMap(false, false, true),
+        {"walking wins", "darkness -200 48\n" + open, "walking all the way must be caught"},
+        {"no path", "darkness -200 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
+        {"enemy inside a wall", "darkness -200 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
+        {"darkness too far", "darkness -300 48\n" + open, "the darkness must start 200 to 260 units"},
+        {"too few enemies", "darkness -200 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
+        {"enemies to shoot at the start", "darkness -200 48\n" + openMap(false, false, true),
          "sprinting, turning at corners and shooting the enemies on the way must win"},
     };
     for (const auto& c : cases) {

@@ -72,7 +72,7 @@ TEST(Mazes, TheSameSeedGivesTheSameLevelAndAnotherSeedAnother) {
 // A maze is used only if it passes the proof; the seeds whose own candidate fails get the next
 // candidate of the fixed sequence, so a seed still always gives the same maze.
 TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
-    for (std::uint64_t seed : {174ull, 218ull, 275ull}) {
+    for (std::uint64_t seed : {13ull, 21ull, 24ull}) {
         const maze::ProvenMaze made = maze::provenMaze(seed, 0);
         EXPECT_EQ(made.candidates, 2) << seed;
         EXPECT_EQ(made.builtFrom, maze::nextMazeSeed(seed)) << seed;
@@ -95,41 +95,97 @@ TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
 }
 
 namespace {
-std::vector<glm::vec2> routeOf(const std::string& mapText) {
+std::vector<glm::vec2> routeOf(const std::string& mapText, double strayShare = personStrayShare) {
     std::vector<glm::vec2> route;
-    for (const maze::RoutePoint& p : maze::mapRoute(mapText)) route.emplace_back(p.x, p.z);
+    for (const maze::RoutePoint& p : maze::mapRoute(mapText, strayShare)) route.emplace_back(p.x, p.z);
     return route;
 }
 
+// Level 1 as shipped with its darkness started at `darknessX` instead, written into the folder.
+void levelOneWithDarknessAt(const GameFolder& folder, const char* darknessX) {
+    std::string text = fileText(std::string(BRELT_SOURCE_DIR) + "/Brelt/level1.blt");
+    const std::string shipped = "darknesspos\n-240.00\n";
+    text.replace(text.find(shipped), shipped.size(), "darknesspos\n" + std::string(darknessX) + "\n");
+    folder.write("Brelt/level1.blt", text);
+}
+
+const std::string levelOneMap = std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map";
+// The person the proof used to play: found and aimed at once, never missed, walked the middle.
+const PersonPace machinePace{1.0, 0.5, 0};
 } // namespace
 
-// The proof in play runs the game's own pieces: level 1 as it ships passes it (sprinting wins,
-// walking is caught), and it fails a level whose darkness starts too near or too far, or a route
-// that runs into a wall (the darkness far enough that time runs out first). Each case is level 1
-// with the darkness or the route changed.
+// The proof in play runs the game's own pieces: level 1 as it ships passes it (sprinting wins
+// with the darkness 40 units behind, walking is caught), and it fails a level whose darkness
+// starts too near or too far, or a route that runs into a wall (the darkness far enough that time
+// runs out first). Each case is level 1 with the darkness or the route changed.
 TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
     GameFolder folder;
-    const std::vector<glm::vec2> route = routeOf(fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map"));
+    const std::vector<glm::vec2> route = routeOf(fileText(levelOneMap));
     ASSERT_GT(route.size(), 10u);
-    const std::string shipped = fileText("Brelt/level1.blt");
     const struct {
         const char* darknessX;
         bool intoWall;
         const char* verdict; // how the refusal starts; empty: passes
-    } cases[] = {{"-146.00", false, ""},
+    } cases[] = {{"-240.00", false, ""},
                  {"-40.00", false, "sprinting the route: caught by the darkness"},
+                 {"-205.00", false, "sprinting the route must keep the darkness 40 units behind: won"},
                  {"-900.00", false, "walking the route must be caught by the darkness: won"},
                  {"-3000.00", true, "sprinting the route: still short of the line (stuck)"}};
     for (const auto& c : cases) {
-        std::string text = shipped;
-        text.replace(text.find("-146.00"), 7, c.darknessX);
-        folder.write("Brelt/level1.blt", text);
+        levelOneWithDarknessAt(folder, c.darknessX);
         // Straight on from the start runs into the wall beyond the first room.
         const std::vector<glm::vec2> tried = c.intoWall ? std::vector<glm::vec2>{route[0], {300.0f, route[0].y}} : route;
         const std::string verdict = proveInPlay("Brelt/level1.blt", tried);
         EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
         EXPECT_EQ(level.player, nullptr) << "no level stays loaded";
         EXPECT_EQ(physics.dynamicsWorld, nullptr) << "the world it made for itself is gone";
+    }
+}
+
+// The proof plays at a person's pace: each part of it (slower to aim, a miss in three shots, slower
+// at corners, off the middle of the corridors) alone costs the sprinter ground against the
+// darkness, and level 1 with the darkness where it was tuned for the machine-like person (204
+// units away) passes at that person's pace and is refused at a person's.
+TEST(Mazes, TheProofPlaysAtAPersonsPace) {
+    GameFolder folder;
+    levelOneWithDarknessAt(folder, "-200.00");
+    const std::string mapText = fileText(levelOneMap);
+    const auto sprintNearest = [&](const PersonPace& pace, double stray) {
+        GameWorld world;
+        level.unseen = true;
+        loadLevel("Brelt/level1.blt");
+        const RoutePlay play = playRoute(routeOf(mapText, stray), true, pace);
+        EXPECT_EQ(play.phase, GamePhase::Won);
+        unloadLevel();
+        level.unseen = false;
+        return play.nearestDarkness;
+    };
+    const double machine = sprintNearest(machinePace, 0.0);
+    const struct {
+        const char* part;
+        PersonPace pace;
+        double stray;
+    } parts[] = {{"aiming for 1.5 s", {personAimSeconds, 0.5, 0}, 0.0},
+                 {"a miss in three shots", {1.0, 0.5, personShotsPerMiss}, 0.0},
+                 {"0.75 s a quarter turn", {1.0, personQuarterTurnSeconds, 0}, 0.0},
+                 {"off the middle", machinePace, personStrayShare}};
+    for (const auto& part : parts)
+        EXPECT_LT(sprintNearest(part.pace, part.stray), machine - 1.0) << part.part;
+
+    const struct {
+        const char* person;
+        PersonPace pace;
+        double stray;
+        const char* verdict;
+    } cases[] = {{"the machine", machinePace, 0.0, ""},
+                 {"a person", PersonPace{}, personStrayShare,
+                  "sprinting the route must keep the darkness 40 units behind: won"}};
+    for (const auto& c : cases) {
+        const std::string verdict = proveInPlay("Brelt/level1.blt", routeOf(mapText, c.stray), ProofRules::Race, c.pace);
+        EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.person << ": " << verdict;
+        if (!*c.verdict) {
+            EXPECT_EQ(verdict, "") << c.person;
+        }
     }
 }
 

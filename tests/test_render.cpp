@@ -428,7 +428,7 @@ TEST(Render, CelShadingFlattensColours) {
     EXPECT_LT(double(shifted), 0.02 * double(red)) << shifted << " of " << red;
     // Sprinting, with the view turning: the blurred image goes through the cel shading too.
     celShadingOn = sprinting = true;
-    scene.render(); // the blur's first frame compares with the identity
+    scene.render(); // a still frame first: the turn is the only motion
     scene.look(mouseTurn(12.0, 0.0).x);
     const Frame sprintingCel = scene.render();
     dump(sprintingCel, "cel-sprinting");
@@ -440,28 +440,66 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     RenderLevel scene(pole, lowFinish);
     const Frame plain = scene.render();
     sprinting = true;
-    scene.render(); // the first blurred frame compares with the identity
-    const Frame still = scene.render();
+    const Frame still = scene.render(); // the view as the plain frame left it
     EXPECT_LT(meanDifference(plain, still), 0.002);
     scene.look(mouseTurn(12.0, 0.0).x); // a turn of 0.06 rad
-    sprinting = false;
-    const Frame turnedPlain = scene.render();
-    sprinting = true;
     const Frame blurred = scene.render();
+    sprinting = false;
+    const Frame turnedPlain = scene.render(); // the same view, standing: nothing to smear
+    sprinting = true;
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
     EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
     // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
+    scene.render();
     level.player->position.x += 0.4f;
     scene.look(mouseTurn(12.0, 0.0).x);
+    const Frame steppedBlurred = scene.render();
     sprinting = false;
     const Frame steppedPlain = scene.render();
     sprinting = true;
-    const Frame steppedBlurred = scene.render();
     const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
     EXPECT_GT(stepSmear, 0.004);
     EXPECT_LT(stepSmear, 0.021);
+}
+
+// Sprinting into a wall moves the view nowhere, so the blur smears nothing: the player held by the
+// wall sees it as a player standing there does, whatever the frame rate, also when the sprint
+// starts again after a look around without it (the blur measures from the frame before, not from
+// the last frame that was blurred).
+TEST(Render, APlayerSprintingIntoAWallSeesItUnblurred) {
+    RenderLevel scene(box({20, 0, -5}, {21, 1, -4}, "aside"), lowFinish);
+    FrameActions forward;
+    forward.moveForward = 1.0f;
+    const auto frame = [&](double seconds, bool sprint) {
+        deltaTime = seconds;
+        updateScene();
+        turnView({0.0f, 0.0f});
+        applyMovement(forward);
+        applySprint(sprint);
+        return scene.render();
+    };
+    for (double frameSeconds : {1.0 / 60.0, 1.0 / 20.0}) {
+        for (int i = 0; i < 90; ++i) frame(frameSeconds, true); // into the wall 15 ahead, and on pressing
+        ASSERT_GT(level.player->position.z, 10.0f + 12.0f) << "the player reached the wall";
+        // A look along the wall without sprinting, then the sprint again.
+        for (float turn : {0.2f, 0.2f, 0.1f}) {
+            scene.look(turn);
+            frame(frameSeconds, false);
+        }
+        const Frame held = frame(frameSeconds, true);
+        applySprint(false);
+        const Frame standing = scene.render();
+        dump(held, "held-by-wall");
+        dump(standing, "standing-at-wall");
+        // A smear shows at the edges (the floor's, the lamp's spot): colours more than a few levels
+        // apart (measured: 0 to 3 for a still view, over 300 for one smeared from the last sprint).
+        int apart = 0;
+        for (size_t i = 0; i < held.size(); ++i) apart += std::abs(int(held[i]) - int(standing[i])) > 12;
+        EXPECT_LT(apart, 50) << "at " << 1.0 / frameSeconds << " frames a second";
+        scene.look(-0.5f);
+    }
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after

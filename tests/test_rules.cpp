@@ -441,3 +441,22 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
     EXPECT_FALSE(acting(&FrameActions::pause));
     EXPECT_EQ(game.phase, GamePhase::Lost);
 }
+
+// The click that plays on after a pause is no shot, however many frames it is held; letting go
+// and pressing again fires. Frame by frame: the button held, the frame playing on, a shot.
+TEST(Rules, TheClickThatPlaysOnFiresNothingWhileHeld) {
+    const struct {
+        bool held, playedOn, fires;
+    } frames[] = {{true, false, true},  // a shot while playing
+                  {true, true, false},  // the click that plays on
+                  {true, false, false}, // held on: still nothing
+                  {true, false, false},
+                  {false, false, false}, // let go
+                  {true, false, true},   // a new press fires
+                  {true, false, true},   // and held, it fires on (the gun's wait is the shot timer's)
+                  {false, true, false},  // played on by P with the button up
+                  {true, false, true}};
+    TriggerAfterPause trigger;
+    int frame = 0;
+    for (const auto& f : frames) EXPECT_EQ(trigger.fires(f.held, f.playedOn), f.fires) << "frame " << frame++;
+}

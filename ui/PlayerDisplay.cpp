@@ -16,7 +16,10 @@ namespace {
 // The corner display: where it stands, the health bar's size, its colours.
 constexpr float displayMargin = 16.0f, healthBarWidth = 180.0f, healthBarHeight = 14.0f;
 const ImU32 healthFull = IM_COL32(200, 40, 40, 230), healthEmpty = IM_COL32(40, 10, 10, 200),
-            healthFrame = IM_COL32(230, 230, 230, 200);
+            healthFrame = IM_COL32(230, 230, 230, 200), healthJustLost = IM_COL32(255, 210, 160, 240);
+// A touch flashes the screen's edges red: bands this share of the screen deep, fading inwards.
+constexpr float hurtBandShare = 0.12f;
+constexpr int hurtRed = 200, hurtAlpha = 170;
 // A caption stays this long after its sound; white on a dark box this far around the text, the
 // captions this far apart.
 constexpr double captionSeconds = 2.0;
@@ -53,13 +56,26 @@ void drawPlayerDisplay(float width, float height, double now) {
     // Health and time in the lower left corner.
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     const ImVec2 low(displayMargin, height - displayMargin - healthBarHeight);
-    const float share = std::clamp(float(level.player->health) / float(playerStartHealth), 0.0f, 1.0f);
+    const auto shareOf = [](float points) { return std::clamp(points / float(playerStartHealth), 0.0f, 1.0f); };
+    const float share = shareOf(float(level.player->health));
+    const float lostShare = shareOf(float(level.player->health) + feedback.healthLost);
     draw->AddRectFilled(low, ImVec2(low.x + healthBarWidth, low.y + healthBarHeight), healthEmpty);
+    // What was just lost stays on the bar in a pale colour for a moment, draining away.
+    draw->AddRectFilled(low, ImVec2(low.x + healthBarWidth * lostShare, low.y + healthBarHeight), healthJustLost);
     draw->AddRectFilled(low, ImVec2(low.x + healthBarWidth * share, low.y + healthBarHeight), healthFull);
     draw->AddRect(low, ImVec2(low.x + healthBarWidth, low.y + healthBarHeight), healthFrame);
     char text[48];
     std::snprintf(text, sizeof text, "Health %d   Time %.1f s", level.player->health, game.seconds);
     draw->AddText(ImVec2(low.x, low.y - ImGui::GetTextLineHeight() - 4.0f), healthFrame, text);
+    if (feedback.hurtSeconds > 0.0f) {
+        const ImU32 edge = IM_COL32(hurtRed, 0, 0, int(float(hurtAlpha) * feedback.hurtSeconds / hurtFlashSeconds));
+        const ImU32 clear = IM_COL32(hurtRed, 0, 0, 0);
+        const float dx = width * hurtBandShare, dy = height * hurtBandShare;
+        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(dx, height), edge, clear, clear, edge);
+        draw->AddRectFilledMultiColor(ImVec2(width - dx, 0), ImVec2(width, height), clear, edge, edge, clear);
+        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(width, dy), edge, edge, clear, clear);
+        draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, edge, edge);
+    }
     // Captions in the lower right corner, the latest at the bottom.
     if (!settings.captions) return;
     float y = height - displayMargin;

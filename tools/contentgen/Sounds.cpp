@@ -1,4 +1,4 @@
-// The five sounds, synthesised and encoded: WAV by hand, Ogg Vorbis with libvorbisenc and
+// The game's sounds, synthesised and encoded: WAV by hand, Ogg Vorbis with libvorbisenc and
 // MP3 with LAME. Loops are built from whole periods so that they join without a click.
 #include "Gen.h"
 
@@ -232,13 +232,51 @@ Samples gunshot() {
     return s;
 }
 
+// A shot creature falls: a falling moan that breaks off, and a soft thud as it meets the floor.
+Samples creatureFalls() {
+    const size_t n = size_t(0.7 * rate);
+    Samples s(n);
+    Random random(21);
+    double rough = 0.0, phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        rough += 0.05 * (random.range(-1, 1) - rough);
+        phase += 2 * M_PI * (220.0 - 200.0 * t) / rate;
+        const double moan = (std::sin(phase) + 0.4 * std::sin(2.02 * phase)) * std::exp(-t * 5.0) * std::min(1.0, t * 200.0);
+        const double afterThud = t - 0.45;
+        const double thud = afterThud > 0 ? (std::sin(2 * M_PI * 60.0 * afterThud) + 3.0 * rough) * std::exp(-afterThud * 25.0) : 0.0;
+        s[i] = 0.7 * moan + thud;
+    }
+    normalise(s, 0.8);
+    return s;
+}
+
+// The player is hurt: a dull blow and a short, breathy grunt.
+Samples hurt() {
+    const size_t n = size_t(0.35 * rate);
+    Samples s(n);
+    Random random(33);
+    double air = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        air += 0.2 * (random.range(-1, 1) - air);
+        const double blow = std::sin(2 * M_PI * 90.0 * t) * std::exp(-t * 30.0);
+        const double grunt = (std::sin(2 * M_PI * 140.0 * t) * 0.6 + air) * std::sin(M_PI * std::min(1.0, t / 0.3)) *
+                             std::min(1.0, t * 40.0);
+        s[i] = blow + 0.8 * grunt;
+    }
+    normalise(s, 0.8);
+    return s;
+}
+
 } // namespace
 
 bool generateSounds(const std::string& outDir) {
     const std::string dir = outDir + "/Sounds/";
     return writeOgg(dir + "music.ogg", music(), 0x6272656c) && writeMp3(dir + "gunfire.mp3", gunshot()) &&
            writeWav(dir + "footstep.wav", footstep()) && writeOgg(dir + "darkness.ogg", rumble(), 0x6461726b) &&
-           writeOgg(dir + "breathing.ogg", breathing(), 0x62726561);
+           writeOgg(dir + "breathing.ogg", breathing(), 0x62726561) && writeWav(dir + "fall.wav", creatureFalls()) &&
+           writeWav(dir + "hurt.wav", hurt());
 }
 
 } // namespace gen

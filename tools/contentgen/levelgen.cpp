@@ -4,11 +4,14 @@
 //   brelt-levelgen --maze SEED <output folder>     the maze as mazeSEED.blt, its models and its
 //                                                  text map mazeSEED.map (change it, build it again)
 #include "app/App.h"
+#include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -47,6 +50,23 @@ int main(int argc, char** argv) {
     if (argc != 3 || std::string(argv[1]) == "--help" || std::strncmp(argv[1], "--", 2) == 0) return usage(argv[0]);
     const std::string map = argv[1], out = argv[2];
     if (!brelt::maze::generateLevel(map, out, false, brelt::maze::LevelRules::OwnMaze)) return 1;
+    // The builder's word is an estimate; the game has the last by playing the level out as a
+    // person would. A level it refuses is taken away again.
+    const std::string levelFile = out + "/level1.blt";
+    std::ifstream mapFile(map);
+    const std::string mapText((std::istreambuf_iterator<char>(mapFile)), std::istreambuf_iterator<char>());
+    std::vector<glm::vec2> route;
+    for (const brelt::maze::RoutePoint& p : brelt::maze::mapRoute(mapText)) route.emplace_back(p.x, p.z);
+    const std::string refused = brelt::proveInPlay(levelFile, route, brelt::ProofRules::Winnable);
+    if (!refused.empty()) {
+        std::printf("level refused: played as a person plays it, %s\n", refused.c_str());
+        const std::string models = brelt::maze::levelModelPrefix(levelFile);
+        std::error_code ignored;
+        std::filesystem::remove(levelFile, ignored);
+        for (const char* part : {"walls.obj", "floor.obj", "crates.obj", "finish.obj"})
+            std::filesystem::remove(models + part, ignored);
+        return 1;
+    }
     std::printf("level written to %s/level1.blt; play it with: brelt --level %s/level1.blt\n", out.c_str(),
                 out.c_str());
     return 0;
