@@ -3,7 +3,8 @@
 // finish and a sprinting (motion-blurred) frame; and the start with the darkness 40, 25 and 13
 // units behind, the screen's edges darkening (vignette-*.png, not compared), and the start view
 // with the pixels the cone mask leaves out shown in blue (cone-mask.png, where the mask is made;
-// not compared). With a second folder of earlier views it prints
+// not compared), and each shot answered: a hit, a creature falling, a spark, the player hurt
+// (play-*.png, not compared). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
@@ -159,6 +160,35 @@ int main(int argc, char** argv) {
         if (!save(readWindow(), out + "/" + file)) ++failed;
         else std::printf("%s saved\n", file.c_str());
     }
+    // Every shot answered, with the player's display over the frame: a hit (the aiming mark red, the
+    // enemy 16 ahead beginning to fall), the enemy midway through its fall, a spark where the next
+    // shot strikes the wall behind it, and the player hurt by three points of a creature's touch.
+    level.darkness->position = glm::vec3(-200.0f, 5.0f, 48.0f);
+    const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
+    const auto savePlay = [&](const char* name) {
+        drawView(shootingAt);
+        ui::drawBars();
+        glFinish();
+        const std::string file = std::string("play-") + name + ".png";
+        if (!save(readWindow(), out + "/" + file)) ++failed;
+        else std::printf("%s saved\n", file.c_str());
+    };
+    look(shootingAt.eye, shootingAt.horizontal, shootingAt.vertical);
+    fireShot();
+    settleFeedback(0.05);
+    savePlay("hit");
+    settleFeedback(fallSeconds / 2);
+    savePlay("falling");
+    settleFeedback(fallSeconds);
+    fireShot();
+    settleFeedback(0.02);
+    savePlay("spark");
+    for (int frame = 0; frame < 6; ++frame) { // close to a second of touch
+        physics.touchingEnemy = true;
+        drainHealth(0.16);
+    }
+    settleFeedback(0.05);
+    savePlay("hurt");
     tearDown();
     return failed ? 1 : 0;
 }

@@ -152,11 +152,11 @@ GLuint createQuadBuffer();
 // The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
 // scene and under the bar. Its grey, light enough on any wall and on the dark.
 constexpr float aimMarkColor = 0.85f;
-// A hit shows on it at once: red, and half as large again, for hitMarkSeconds.
-constexpr float hitMarkRed = 1.0f, hitMarkGreen = 0.15f, hitMarkBlue = 0.1f, hitMarkScale = 1.5f;
+// A hit shows on it at once, for hitMarkSeconds: turned into an X, white and larger.
+constexpr float hitMarkColor = 1.0f, hitMarkScale = 1.6f;
 // A spark where a shot struck a wall or a crate: a little star of lines this long (units), shrinking
 // as its moment passes.
-constexpr float sparkSize = 0.6f;
+constexpr float sparkSize = 1.5f;
 // The stencil value the cone mask gives a pixel that the lamp reaches (others keep 0).
 constexpr int litStencilMark = 1;
 GLuint createAimMark();

@@ -318,10 +318,17 @@ void drawAimMark() {
     if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
     glViewport(0, 0, screenWidth, screenHeight);
     glDisable(GL_DEPTH_TEST);
-    const bool hit = feedback.hitSeconds > 0.0f;
-    const glm::mat4 size = glm::scale(glm::mat4(1.0f), glm::vec3(hit ? hitMarkScale : 1.0f));
-    drawLines(graphics.aimMarkBuffer, 8, size,
-              hit ? glm::vec3(hitMarkRed, hitMarkGreen, hitMarkBlue) : glm::vec3(aimMarkColor));
+    if (!(feedback.hitSeconds > 0.0f)) {
+        drawLines(graphics.aimMarkBuffer, 8, glm::mat4(1.0f), glm::vec3(aimMarkColor));
+    } else {
+        // The cross turned a quarter of a right angle in window pixels (clip units are not square)
+        // and larger: an X, whatever colour the creature under it.
+        const glm::vec3 toPixels(float(screenWidth) / 2.0f, float(screenHeight) / 2.0f, 1.0f);
+        const glm::mat4 turned = glm::scale(glm::mat4(1.0f), 1.0f / toPixels) *
+                                 glm::rotate(glm::mat4(1.0f), float(M_PI / 4), glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                 glm::scale(glm::mat4(1.0f), toPixels * hitMarkScale);
+        drawLines(graphics.aimMarkBuffer, 8, turned, glm::vec3(hitMarkColor));
+    }
     glEnable(GL_DEPTH_TEST);
 }
 

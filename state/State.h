@@ -75,8 +75,8 @@ DifficultyScale difficultyScale(Difficulty difficulty);
 const char* difficultyName(Difficulty difficulty);
 
 // ---- Where the game stands ----
-// Only the rules change it (gameplay's decidePhase); the frame loop, the renderer's picture, the
-// bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the
+// The rules change it (gameplay's decidePhase), and the pause between playing and paused (app's
+// applyPause); the frame loop, the renderer's picture, the bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the
 // player stands beyond the win line.
 enum class GamePhase { Playing, Paused, Won, Lost };
 // What ended a lost game; the lose picture names it.

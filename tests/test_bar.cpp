@@ -340,3 +340,29 @@ TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
     EXPECT_GT(captionLight(), 0.01) << "a caption in the lower right corner";
     settings = SettingsRecord{};
 }
+
+// A creature's touch answered on the player's display: the screen's edges flash red, the points
+// just lost stay pale on the health bar, and both are gone a moment later.
+TEST_F(Bar, ATouchFlashesTheEdgesAndTheBarShowsWhatWasLost) {
+    level.darkness->position = level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
+    const auto light = [](int x, int y, int width, int height) {
+        drawnLight(x, y, width, height, 0.0f);
+        return drawnLight(x, y, width, height, 0.0f);
+    };
+    const auto edge = [&] { return light(0, 200, 40, 360); };
+    const auto lostPart = [&] { return light(146, 18, 46, 10); }; // the bar from 7 points to 10
+    level.player->setHealth(10);
+    const double calmEdge = edge();
+    for (int frame = 0; frame < 6; ++frame) { // close to a second of touch
+        physics.touchingEnemy = true;
+        drainHealth(0.16);
+    }
+    ASSERT_EQ(level.player->health, 7);
+    EXPECT_TRUE(feedback.heard.hurt) << "heard as well";
+    const double flash = edge(), justLost = lostPart();
+    EXPECT_GT(flash, calmEdge + 0.05) << "the edges flash";
+    settleFeedback(hurtFlashSeconds + 3.0f / healthLostDrainRate);
+    EXPECT_NEAR(edge(), calmEdge, 0.005) << "a moment's flash";
+    EXPECT_GT(justLost, lostPart() + 0.2) << "the lost points were pale on the bar, then drained away";
+    feedback = FeedbackRecord{};
+}

@@ -41,14 +41,17 @@ struct RenderLevel {
     GameFolder folder;
     std::unique_ptr<GameWorld> world;
 
-    // meshVertexSource, when given, replaces the mesh shader's vertex stage.
-    RenderLevel(const std::string& crates, const std::string& finish, const std::string& meshVertexSource = "") {
+    // meshVertexSource, when given, replaces the mesh shader's vertex stage; levelLines are added to
+    // the level file (enemies).
+    RenderLevel(const std::string& crates, const std::string& finish, const std::string& meshVertexSource = "",
+                const std::string& levelLines = "") {
         if (!meshVertexSource.empty()) folder.write("Brelt/Shader/meshShader.vert", meshVertexSource);
         folder.write("Brelt/OBJ/Level1/level1_walls.obj", box({-30, 0, 15}, {30, 12, 16}, "wall"));
         folder.write("Brelt/OBJ/Level1/level1_floor.obj", box({-30, -1, -7}, {30, 0, 30}, "floor"));
         folder.write("Brelt/OBJ/Level1/level1_crates.obj", crates);
         folder.write("Brelt/OBJ/Level1/level1_finish.obj", finish);
-        folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n");
+        folder.write("Brelt/level1.blt",
+                     "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n" + levelLines);
         world = std::make_unique<GameWorld>(true);
         deleteTuningBars(); // the bar is not part of these pictures
         look(0.0f);
@@ -500,6 +503,64 @@ TEST(Render, APlayerSprintingIntoAWallSeesItUnblurred) {
         EXPECT_LT(apart, 50) << "at " << 1.0 / frameSeconds << " frames a second";
         scene.look(-0.5f);
     }
+}
+
+// Every shot answered on the screen: a hit turns the aiming mark into a white X at once; the enemy shot
+// falls over and fades, drawn still in the first frame, tipped and half see-through midway, gone
+// after half a second; a shot that strikes the wall leaves a spark there for a moment.
+TEST(Render, AShotIsAnsweredOnTheScreen) {
+    // An enemy 8 ahead (its head at the eye's height, under the aiming mark); the wall 15 ahead.
+    RenderLevel scene(box({20, 0, -5}, {21, 1, -4}, "aside"), lowFinish, "", "enemycount\n1\nenemypos\n10\n6\n18\n");
+    // The hit mark is an X: white lines across the corners round the centre, where the plain
+    // cross has none.
+    const auto xAtMark = [](const Frame& f) {
+        int white = 0;
+        for (int y = 384 - 12; y <= 384 + 12; ++y)
+            for (int x = 512 - 12; x <= 512 + 12; ++x) {
+                const size_t i = size_t(3 * (y * 1024 + x));
+                const bool corner = std::abs(x - 512) >= 4 && std::abs(y - 384) >= 4;
+                white += corner && f[i] > 235 && f[i + 1] > 235 && f[i + 2] > 235;
+            }
+        return white;
+    };
+    const auto changed = [](const Frame& a, const Frame& b) { return meanDifference(a, b, 412, 234, 612, 534); };
+    deltaTime = 1.0 / 60.0;
+    updateScene(); // the enemy's figure where its body stands
+    const Frame before = scene.render();
+    EXPECT_LT(xAtMark(before), 2);
+    fireShot();
+    ASSERT_TRUE(level.enemies.empty());
+    ASSERT_EQ(level.fallingEnemies.size(), 1u);
+    const Frame hit = scene.render();
+    EXPECT_GT(xAtMark(hit), 12) << "the hit on the aiming mark";
+    settleFeedback(hitMarkSeconds);
+    const Frame falling = scene.render();
+    EXPECT_LT(xAtMark(falling), 2) << "the hit mark is a moment's";
+    settleFeedback(fallSeconds);
+    EXPECT_TRUE(level.fallingEnemies.empty()) << "gone once faded";
+    const Frame gone = scene.render();
+    dump(hit, "shot-hit");
+    dump(falling, "shot-falling");
+    dump(gone, "shot-gone");
+    const double fallen = changed(hit, gone);
+    EXPECT_GT(fallen, 0.01) << "the enemy stood in the view";
+    EXPECT_GT(changed(hit, falling), fallen * 0.2) << "midway it has fallen and faded some";
+    EXPECT_GT(changed(falling, gone), fallen * 0.2) << "midway it is still there";
+
+    fireShot(); // at the wall now
+    EXPECT_GT(feedback.sparkSeconds, 0.0f);
+    EXPECT_NEAR(feedback.sparkAt.z, 10.0f + 15.0f, 0.01f) << "where the shot struck the wall";
+    const Frame spark = scene.render();
+    settleFeedback(sparkSeconds);
+    const Frame after = scene.render();
+    dump(spark, "shot-spark");
+    int bright = 0;
+    for (int y = 354; y < 414; ++y)
+        for (int x = 482; x < 542; ++x) {
+            const size_t i = size_t(3 * (y * 1024 + x));
+            bright += spark[i] > 200 && spark[i + 1] > 170 && int(spark[i]) - int(after[i]) > 40;
+        }
+    EXPECT_GT(bright, 15) << "a spark at the wall";
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after

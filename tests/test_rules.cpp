@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 #include "audio/Audio.h"
+#include "maze/Maze.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -459,4 +460,46 @@ TEST(Rules, TheClickThatPlaysOnFiresNothingWhileHeld) {
     TriggerAfterPause trigger;
     int frame = 0;
     for (const auto& f : frames) EXPECT_EQ(trigger.fires(f.held, f.playedOn), f.fires) << "frame " << frame++;
+}
+
+// The difficulty the player chose sets the darkness's pace and what a touch costs, times the
+// standard game's: gentle three quarters and half, relentless a quarter faster and half as much
+// again. Its best times are kept apart. The proofs play the standard game whatever was chosen.
+TEST(Rules, TheDifficultySetsTheDarknessPaceAndATouchsCost) {
+    const struct {
+        Difficulty difficulty;
+        float pace, cost;
+        const char* key;
+    } cases[] = {{Difficulty::Standard, 1.0f, 1.0f, "level 1"},
+                 {Difficulty::Gentle, 0.75f, 0.5f, "level 1, gentle"},
+                 {Difficulty::Relentless, 1.25f, 1.5f, "level 1, relentless"}};
+    int standardLost = 0;
+    for (const auto& c : cases) {
+        ShootingRange range({{10, 16}}); // an enemy that comes and touches at once
+        game.difficulty = c.difficulty;
+        EXPECT_EQ(levelKey(), c.key);
+        const glm::vec3 darknessStart = level.darkness->position;
+        level.player->setHealth(100); // three seconds of touch, whatever it costs
+        gContactAddedCallback = enemyContactCallback;
+        for (int frame = 0; frame < 180; ++frame) {
+            deltaTime = 1.0 / 60.0;
+            updateScene();
+            idleStep();
+        }
+        gContactAddedCallback = nullptr;
+        EXPECT_NEAR(pointDistance(level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
+            << difficultyName(c.difficulty);
+        const int lost = 100 - level.player->health;
+        if (c.difficulty == Difficulty::Standard) standardLost = lost;
+        EXPECT_GE(lost, 4);
+        EXPECT_NEAR(double(lost), standardLost * double(c.cost), 1.0) << difficultyName(c.difficulty);
+    }
+    // Level 1 proven after a relentless game: the proof resets to the standard game and passes.
+    game.difficulty = Difficulty::Relentless;
+    std::vector<glm::vec2> route;
+    for (const maze::RoutePoint& p : maze::mapRoute(testing_support::fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map")))
+        route.emplace_back(p.x, p.z);
+    GameFolder folder;
+    EXPECT_EQ(proveInPlay("Brelt/level1.blt", route), "");
+    EXPECT_EQ(game.difficulty, Difficulty::Standard);
 }

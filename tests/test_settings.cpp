@@ -33,7 +33,8 @@ TEST(Settings, AFirstGameWritesTheDefaultsWithWhatEachKeyDoes) {
     EXPECT_EQ(joined(readSettings(path.string(), read)), "") << "a missing file is a first game";
     const std::string written = fileText(path);
     for (const char* line : {"mouse_sensitivity = 1.0\n", "invert_look = false\n", "volume = 100\n", "fullscreen = true\n",
-                             "darkness_vignette = true\n", "captions = false\n", "# The volume of every sound"})
+                             "darkness_vignette = true\n", "captions = false\n", "difficulty = \"standard\"\n",
+                             "# The volume of every sound"})
         EXPECT_NE(written.find(line), std::string::npos) << line;
     EXPECT_EQ(read.volume, 100);
     // Read back: every value its default, nothing told, the file as it was.
@@ -56,6 +57,7 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         float sensitivity;
         int volume;
         bool invert;
+        Difficulty difficulty = Difficulty::Standard;
     } cases[] = {
         {"good", "mouse_sensitivity = 2.0\nvolume = 40\ninvert_look = true\ncaptions = true\n", "", 2.0f, 40, true},
         {"a whole number where a number goes", "mouse_sensitivity = 3\n", "", 3.0f, 100, false},
@@ -70,6 +72,11 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         {"a key nobody knows", "volume = 40\nvolumne = 20\n", "line 2: no setting is called 'volumne'", 1.0f, 40, false},
         {"broken", "volume = 40\nmouse_sensitivity = = 2\n", "line 2: ", 1.0f, 100, false},
         {"not closed", "captions = \"yes\n", "line 1: ", 1.0f, 100, false},
+        {"a difficulty", "difficulty = \"gentle\"\n", "", 1.0f, 100, false, Difficulty::Gentle},
+        {"another", "volume = 3\ndifficulty = \"relentless\"\n", "", 1.0f, 3, false, Difficulty::Relentless},
+        {"no such difficulty", "difficulty = \"hard\"\n",
+         "line 1: difficulty must be \"gentle\", \"standard\" or \"relentless\"; \"standard\" is used", 1.0f, 100, false},
+        {"a difficulty by number", "difficulty = 2\n", "line 1: difficulty must be", 1.0f, 100, false},
     };
     for (const auto& c : cases) {
         { std::ofstream(path, std::ios::binary) << c.text; }
@@ -83,6 +90,7 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         EXPECT_EQ(read.mouseSensitivity, c.sensitivity) << c.what;
         EXPECT_EQ(read.volume, c.volume) << c.what;
         EXPECT_EQ(read.invertLook, c.invert) << c.what;
+        EXPECT_EQ(read.difficulty, c.difficulty) << c.what;
         EXPECT_EQ(fileText(path), c.text) << c.what << ": the file is the player's";
     }
 }
@@ -116,6 +124,9 @@ TEST(Settings, TheCommandLineOverridesTheFile) {
                  {"--volume 101", 2, "--volume needs a whole number from 0 to 100, not '101'"},
                  {"--volume 5.5", 2, "not '5.5'"},
                  {"--volume", 2, "not ''"},
+                 {"--difficulty hard", 2, "--difficulty needs \"gentle\", \"standard\" or \"relentless\", not 'hard'"},
+                 {"--difficulty", 2, "--difficulty needs"},
+                 {"--difficulty relentless --version", 0, "B.R;E.L.T."},
                  {"--sensitivity 2.5 --volume 0 --version", 0, "B.R;E.L.T."}};
     for (const auto& c : cases) {
         const auto result = testing_support::run(brelt + " " + c.arguments);

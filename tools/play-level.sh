@@ -1,8 +1,8 @@
 #!/bin/sh
-# Plays a level through the real game window with keys and mouse only, as a person would: it
-# sprints the shortest way round crates and pits, turning at each corner without letting go of
-# the keys, and at a corner stops to shoot the enemies in sight down the corridors, aiming at the
-# enemy as it shows on the screen. Tries a number of times, each in a fresh game on an X server
+# Plays a level through the real game window with keys and mouse only, at a person's pace (as the
+# game's proof plays): it sprints the shortest way round crates and pits, stops at each corner for
+# 0.75 s a quarter turn, and at a corner stops to shoot the enemies in sight down the corridors,
+# taking 1.5 s to find and aim at each as it shows on the screen, every third shot a miss. Tries a number of times, each in a fresh game on an X server
 # of its own, and prints how each try ended. A tool for looking at a level's fairness, not a
 # test: real-time play is too slow and too bound to the machine's speed for the suite.
 #   sh tools/play-level.sh [TRIES] [MAP LEVEL_FILE]    (after a build; default: level 1, 5 tries)
@@ -27,8 +27,12 @@ export DISPLAY
 
 # The game's mouse look: radians per pixel of pointer motion.
 sensitivity=0.005
-# A turn sharper than this (radians) stops the sprint first.
-sharp_turn=0.8
+# A person's pace, as the game's proof plays it: seconds to find and aim at an enemy, every
+# third shot beside it (this far off, radians), seconds for a quarter turn at a corner.
+aim_seconds=1.5
+shots_per_miss=3
+miss_angle=0.25
+quarter_turn=0.75
 # An enemy's body's middle lies this far below the player's eye.
 body_below_eye=3
 # Pixels from the screen's centre within which an enemy seen counts as under the aiming mark.
@@ -78,12 +82,13 @@ play_once() {
         [ "$i" -gt 600 ] && { echo "no picture"; kill -9 "$pid"; return; }
     done
     started=$(date +%s.%N)
-    heading=1.5708; pitch=0; x=4; z=48; step=0; running=0; against_wall=1
+    heading=1.5708; pitch=0; x=4; z=48; step=0; running=0; shots=0
     echo "$plan" | while read -r action ax az count; do
         # count: for a shot, how many; for a run, 1 when a wall stands beyond its end
         case "$action" in
         fire)
             [ "$running" = 1 ] && { xdotool keyup w shift; running=0; }
+            stopped=$(date +%s.%N)
             # At an enemy's body, its middle this far below the eye.
             face "$(calc "atan2($ax - $x, $az - $z)")" "$(calc "atan2(-$body_below_eye, sqrt(($ax - $x)^2 + ($az - $z)^2))")"
             sleep 0.05 # a frame reads the turn
@@ -98,31 +103,46 @@ play_once() {
                 face "$(calc "$heading - atan2(($2 - 512) / 512 * 0.7698, 1)")" "$(calc "$pitch + atan2((384 - $3) / 384 * 0.5774, 1)")"
                 sleep 0.05
             fi
+            # A person takes a while to find the enemy and aim.
+            wait=$(calc "$aim_seconds - ($(date +%s.%N) - $stopped)")
+            [ "$(calc "$wait > 0")" = 1 ] && sleep "$wait"
             n=0
-            # The gun fires every half second; the run goes on at once after the last shot.
+            # The gun fires every half second; the run goes on at once after the last shot. Every
+            # third shot goes beside the enemy, and the next follows when the gun is ready.
             while [ "$n" -lt "$count" ]; do
                 [ "$n" -gt 0 ] && sleep 0.55
+                shots=$((shots + 1))
+                if [ $((shots % shots_per_miss)) = 0 ]; then
+                    aimed=$heading
+                    face "$(calc "$heading + $miss_angle")" "$pitch"
+                    sleep 0.05
+                    xdotool click 1
+                    face "$aimed" "$pitch"
+                    sleep 0.55
+                    shots=$((shots + 1))
+                fi
                 xdotool click 1; n=$((n + 1))
             done
             ;;
         run)
-            # Sprinting on round a corner, as a person does: the way covered while turning counts,
-            # unless the player stands against a wall.
-            turn_started=$(date +%s.%N)
+            # A person stops at a corner and turns at their own pace: a quarter turn takes
+            # $quarter_turn seconds before the sprint goes on.
             way=$(calc "atan2($ax - $x, $az - $z)")
-            # A sharp turn in the open: stop first, or the turn's time is run the old way.
-            if [ "$running" = 1 ] && [ "$against_wall" = 0 ] &&
-               [ "$(calc "cos($way - $heading) < cos($sharp_turn)")" = 1 ]; then
-                xdotool keyup w shift; running=0
+            turn=$(calc "atan2(sin($way - $heading), cos($way - $heading))")
+            turn=$(calc "($turn < 0) ? -$turn : $turn")
+            if [ "$(calc "$turn > 0.1")" = 1 ]; then
+                [ "$running" = 1 ] && { xdotool keyup w shift; running=0; }
+                turn_started=$(date +%s.%N)
+                face "$way" 0
+                wait=$(calc "$quarter_turn * $turn / 1.5708 - ($(date +%s.%N) - $turn_started)")
+                [ "$(calc "$wait > 0")" = 1 ] && sleep "$wait"
+            else
+                face "$way" 0
             fi
-            face "$way" 0
-            was_running=$running
             [ "$running" = 0 ] && { sleep 0.05; xdotool keydown shift w; running=1; }
-            turning=$(calc "($against_wall || !$was_running ? 0 : $(date +%s.%N) - $turn_started)")
             # Into the wall beyond a corner: it stops the player where the plan says.
-            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($count ? 0.2 : 0) - $turning")
+            seconds=$(calc "sqrt(($ax - $x)^2 + ($az - $z)^2) / 20 + ($count ? 0.2 : 0)")
             [ "$(calc "$seconds > 0")" = 1 ] && sleep "$seconds"
-            against_wall=$count
             if [ "$count" = 1 ]; then
                 set -- $(awk "BEGIN { d = sqrt(($ax - $x)^2 + ($az - $z)^2); printf \"%f %f\", $ax + 3 * ($ax - $x) / d, $az + 3 * ($az - $z) / d }")
                 x=$1; z=$2

@@ -54,7 +54,7 @@ lost="$(game_losses "$WORK/out.txt")"
 # Enter on the end picture three times: each new game releases everything the last one made.
 (cd "$WORK" && $MEMCHECK "$PROBE" play-again 3 > "$WORK/again.txt" 2>&1) \
     || fail "playing again failed: $(grep -A12 -m1 -E '== (Invalid|Conditional|Use of|Mismatched)' "$WORK/again.txt"; tail -5 "$WORK/again.txt")"
-grep -q '^played again 3 times: player 1 enemies 12 health 10' "$WORK/again.txt" || fail "no new game: $(tail -5 "$WORK/again.txt")"
+grep -q '^played again 3 times: player 1 enemies 8 health 10' "$WORK/again.txt" || fail "no new game: $(tail -5 "$WORK/again.txt")"
 lost="$(game_losses "$WORK/again.txt")"
 [ -z "$lost" ] || { echo "$lost" | head -60; fail "playing again loses memory"; }
 # A level file found broken after the level's models were loaded: the fatal error releases them.

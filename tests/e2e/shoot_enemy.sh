@@ -18,9 +18,7 @@ echo "$after" | grep -q 'none selected' && fail "the bar still says 'none select
 # bar can add a stray stroke or two beside it.
 echo "$after" | grep -Eq 'Ene[^:]*:[^a-z0-9]*[0-9][^a-z]*$' || fail "the Enemy Nr row does not show a number: $after"
 # The enemy stood at the screen centre, lit by the flashlight.
-convert "$WORK/before.png" -crop 120x160+452+300 +repage "$WORK/before-centre.png"
-convert "$WORK/after.png" -crop 120x160+452+300 +repage "$WORK/after-centre.png"
-d="$(compare -metric AE -fuzz 10% "$WORK/before-centre.png" "$WORK/after-centre.png" null: 2>&1)"
+d="$(centre_changed before after)"
 [ "$d" -gt 500 ] || fail "the centre of the view did not change (${d} pixels)"
 quit_game
 echo "PASS ($d pixels changed)"
