@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,13 @@ namespace brelt {
 class GLDebugDrawer;
 void startUp(GLDebugDrawer* debugDrawer);
 void tearDown();
+// A physics world made afresh (solver, pair cache, the free sphere, the step's remainder), with
+// start-up's debug drawer; no level may be loaded.
+void renewPhysicsWorld();
 
-// A new game in the same process: the level is unloaded and that level file loaded, the play
-// values and the bar go back to their start values; the world, programs, textures and sounds stay.
+// A new game in the same process: the level is unloaded, the physics world made afresh and that
+// level file loaded, the play values and the bar go back to their start values; programs,
+// textures and sounds stay. Every game starts from the same state.
 void playLevel(const std::string& file);
 // The same level afresh.
 void playAgain();
@@ -29,10 +34,14 @@ bool continuesIntoRun();
 // after a loss, or after a level file of the player's, the same level again.
 void continueAfterEnd();
 
-// The frame's game-state gate: the rules decide the phase, the world advances only while
-// playing (the move may end the game in the same frame), and the bars go while it is over.
-// True if the world advanced.
+// The rules' gate of a frame (gameplay's advanceGame) with what the window shows of it. True if
+// the world advanced.
 bool frameGate();
+// What the window shows and plays of a step: the sounds and captions it reports (shot, footstep,
+// a creature falling, the player hurt), the loops' volumes, and the bar and notice by how the
+// game stands (the bar goes while the game is over, the end notice shows once).
+struct StepReport;
+void showStep(const StepReport& report);
 
 // The rules' clock: it stands still until the first frame of a game is on the screen, then
 // advances by each frame's time, a frame longer than `longestFrameSeconds` counting as that long.
@@ -45,8 +54,7 @@ struct FrameClock {
     double advance(double now);
 };
 
-// A frame's update: the world, the sound volumes for where things stand, the darkness's glide,
-// then the mixer.
+// The world's part of a frame alone (gameplay's advanceWorld), with its sounds and captions.
 void updateScene();
 
 // ---- The player's devices ----
@@ -84,13 +92,10 @@ void noteKeyEvent(int glfwKey, int action);
 // The view's turn for a pointer motion of (dx, dy) pixels: to the right turns right, up looks up.
 glm::vec2 mouseTurn(double dx, double dy);
 
-// The frame's movement and footsteps: a footstep once the interval has passed.
+// The frame's movement and footsteps alone (gameplay's moveAndStep), with the footstep's sound.
 void movementAndFootsteps(const FrameActions& actions);
-// The frame's shot: fires (with its sound) while the button is down once the cooldown has passed.
+// The frame's shot alone (gameplay's fireWhenReady), with its sound.
 void shooting(bool buttonDown);
-// The sounds (and captions) of what the play noted since the last frame: a creature falling, the
-// player hurt.
-void playWhatWasHeard();
 
 // What the command line asks for.
 struct LaunchOptions {
@@ -101,6 +106,7 @@ struct LaunchOptions {
     bool maze = false;     // a maze of the game's own from `mazeSeed`
     bool mazeSeedGiven = false;
     std::uint64_t mazeSeed = 0;
+    std::string replayFile, verifyFile; // --replay FILE, --verify FILE
 };
 // Reads the command line. --help and --version print and exit 0; an unknown option prints the
 // usage on standard error and exits 2.
@@ -123,6 +129,14 @@ std::string makeMaze(std::uint64_t seed, int number);
 // The player's folder of the game for an XDG base directory: "$VARIABLE/brelt" when the
 // variable holds an absolute path, else "$HOME/UNDER_HOME/brelt"; empty without either.
 std::string playerFolder(const char* variable, const char* underHome);
+
+// ---- The player's files ----
+// Writes `text` as the file at `path` (its folder made if missing) through a new file renamed over
+// the old one, flushed and synced with its folder. Empty, or why it could not.
+std::string replaceFileWhole(const std::string& path, const std::string& text);
+// Moves a file the game cannot read out of the way as PATH+SUFFIX, or PATH+SUFFIX.2 and on when
+// earlier ones are there; returns the name it was given (`error` set when the move failed).
+std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error);
 
 // ---- Settings ----
 // $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
@@ -157,6 +171,81 @@ std::string levelKey();
 // The end of a game: the notice on the end picture (the level or maze with its seed, the time, the
 // best, the run), and the first time a win's time kept.
 void tellEndOfGame();
+
+// ---- Recorded runs ----
+// Where a run was played: level 1, a maze of the game's own by its seed and step, or a level file
+// by its path and a hash of its bytes (level 1's file is hashed too).
+struct RunPlace {
+    enum class Kind : unsigned char { LevelOne, Maze, File } kind = Kind::LevelOne;
+    std::uint64_t seed = 0;
+    int step = 0;
+    std::uint64_t hash = 0;
+    std::string file;
+};
+// One frame of a run: its time in whole microseconds (the game steps by exactly that) and the
+// actions as the player gave them.
+struct RunFrame {
+    std::uint32_t microseconds = 0;
+    FrameActions actions;
+};
+// A game's run as recorded: what it was played on, how it ended, and its frames in the file's own
+// compact form (a few bytes a frame).
+struct RunRecording {
+    std::string version;
+    RunPlace place;
+    Difficulty difficulty = Difficulty::Standard;
+    GamePhase end = GamePhase::Lost;
+    LossCause cause = LossCause::None;
+    double seconds = 0.0; // the time the end picture showed, on the rules' clock, to the bit
+    std::uint64_t frameCount = 0;
+    std::string frames;
+    // Starts an empty recording with room for that many frames, so that recording allocates nothing
+    // per frame.
+    void start(std::size_t framesAhead);
+    void add(std::uint32_t microseconds, const FrameActions& actions);
+    std::string fileBytes() const;
+};
+// Reads the frames of a recording one after another.
+struct RunReader {
+    explicit RunReader(const std::string& from) : bytes(from) {}
+    const std::string& bytes;
+    std::size_t at = 0;
+    std::string fault;
+};
+// Reads a recorded run's bytes, every frame checked (counts, times, values); empty, or why it is
+// no run this game can play.
+std::string readRun(const std::string& bytes, RunRecording& run);
+// The next frame; false at a fault (the reader says which).
+bool readRunFrame(RunReader& reader, RunFrame& frame);
+// The 64-bit FNV-1a hash of bytes: how a run names a level file.
+std::uint64_t bytesHash(const std::string& bytes);
+// $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
+// and "best-KEY.brun", the best run of each level key.
+std::string runsFolder();
+// The level being played as a run names it.
+RunPlace placeOfLevel();
+// Starts recording the game just begun (a new game starts a new recording).
+void startRecording();
+// A recorded run is played back from now on: it is not recorded again, and no time of it is kept.
+void startPlayback();
+bool playingBack();
+// A frame of the game being recorded, as the step is given it; nothing once the game is over.
+void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
+// At the end of a recorded game: its end noted and the run written as the last game's, and as its
+// level's best when `best`; the best run's file when it was written, else empty.
+std::string keepRun(bool best);
+// One frame of play from its time and its actions as given (by the devices or a recording): the
+// pause, the step, the function keys. The window shows what it reports.
+StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger);
+// Reads a run's file (where the player named it): empty, or why it is no run this game can play
+// (unreadable, too large, broken, or recorded by another version of the game).
+std::string readRunFile(const std::string& path, RunRecording& run);
+// Makes ready the level a run was played on (the maze made again from its seed and step, the level
+// file found unchanged) and sets `levelFile` and `mazeRun` for it; empty, or why it cannot be.
+std::string loadRunLevel(const RunRecording& run);
+// `brelt --verify FILE`: replays the run without a window and prints the level, the end and the
+// time. 0 when it ends as recorded, 1 when not, 2 when the file is no run this game can play.
+int verifyRun(const std::string& path);
 
 // A seed nobody chose: short enough to read out.
 std::uint64_t freshMazeSeed();

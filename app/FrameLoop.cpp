@@ -121,6 +121,7 @@ GLFWwindow* openWindow(bool windowed) {
 
 void playLevel(const std::string& file) {
     unloadLevel();
+    renewPhysicsWorld();
     deleteTuningBars();
     resetGameState();
     game.difficulty = settings.difficulty;
@@ -130,6 +131,7 @@ void playLevel(const std::string& file) {
     const bool mapShown = seenMap.shown;
     startSeenMap();
     seenMap.shown = mapShown; // Tab's choice outlasts the level
+    startRecording();
 }
 
 void playAgain() {
@@ -178,21 +180,39 @@ void continueAfterEnd() {
 }
 
 bool frameGate() {
-    // The player's position follows its capsule in every frame, also when the world stands still:
-    // otherwise a player who walks back over the win line, or walks after losing, would keep a
-    // stale position and the won state could never end.
-    level.player->update(deltaTime);
-    decidePhase();
-    const bool advances = game.phase == GamePhase::Playing;
-    if (advances) {
-        game.seconds += deltaTime;
-        updateScene();
-        decidePhase(); // this frame's move may have crossed the line
+    StepReport report;
+    advanceGame(report);
+    showStep(report);
+    return report.advanced;
+}
+
+void showStep(const StepReport& report) {
+    if (report.advanced) {
+        updateSoundVolumes(report.darknessBefore);
+        // The loops heard louder than a murmur get their captions too.
+        if (darknessVolumeFor(report.darknessBefore) > 0.0f)
+            ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
+        if (sprinting) ui::noteCaption("heavy breathing", ui::captionClock());
+    }
+    if (report.footstep) {
+        playFootstep();
+        ui::noteCaption("footsteps", ui::captionClock());
+    }
+    if (report.shot) {
+        playGunfire();
+        ui::noteCaption("gunshot", ui::captionClock());
+    }
+    if (std::exchange(feedback.heard.enemyFell, false)) {
+        playEnemyFall();
+        ui::noteCaption("a creature falls", ui::captionClock());
+    }
+    if (std::exchange(feedback.heard.hurt, false)) {
+        playHurt();
+        ui::noteCaption("you are hurt", ui::captionClock());
     }
     if (game.over()) deleteTuningBars(); // a pause keeps them
     if (game.over() && ui::shownNotice().empty()) tellEndOfGame();
     if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
-    return advances;
 }
 
 void FrameClock::start(double now) {
@@ -208,49 +228,22 @@ double FrameClock::advance(double now) {
 }
 
 void movementAndFootsteps(const FrameActions& actions) {
-    if (actions.moves()) {
-        applyMovement(actions);
-        if (footstepTimer > footstepInterval) {
-            playFootstep();
-            ui::noteCaption("footsteps", ui::captionClock());
-            footstepTimer = 0.0f;
-        }
-    } else {
-        idleStep();
-    }
-    if (footstepTimer <= footstepInterval) footstepTimer = float(double(footstepTimer) + deltaTime);
+    StepReport report;
+    report.footstep = moveAndStep(actions);
+    showStep(report);
 }
 
 void updateScene() {
-    updateWorld();
-    updateSoundVolumes(); // from where the darkness was when the frame began
-    // The loops heard louder than a murmur get their captions too.
-    if (darknessVolumeFor(pointDistance(level.darkness->position, level.player->position)) > 0.0f)
-        ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
-    if (sprinting) ui::noteCaption("heavy breathing", ui::captionClock());
-    level.darkness->move(deltaTime, level.player->position);
-}
-
-void playWhatWasHeard() {
-    if (std::exchange(feedback.heard.enemyFell, false)) {
-        playEnemyFall();
-        ui::noteCaption("a creature falls", ui::captionClock());
-    }
-    if (std::exchange(feedback.heard.hurt, false)) {
-        playHurt();
-        ui::noteCaption("you are hurt", ui::captionClock());
-    }
+    StepReport report;
+    advanceWorld(report);
+    report.advanced = true;
+    showStep(report);
 }
 
 void shooting(bool buttonDown) {
-    if (buttonDown && shotTimer > shotCooldown) {
-        fireShot();
-        playGunfire();
-        ui::noteCaption("gunshot", ui::captionClock());
-        shotTimer = float(deltaTime);
-    } else if (shotTimer <= shotCooldown) {
-        shotTimer = float(double(shotTimer) + deltaTime);
-    }
+    StepReport report;
+    report.shot = fireWhenReady(buttonDown);
+    showStep(report);
 }
 
 int runGame(const LaunchOptions& options) {
@@ -258,6 +251,13 @@ int runGame(const LaunchOptions& options) {
     installQuitSignals();
     cursorX = 0.0;
     cursorY = 0.0;
+    if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
+    // A run to play back is read where the player named it, before the game moves to its content.
+    RunRecording replay;
+    if (!options.replayFile.empty()) {
+        const std::string refused = readRunFile(options.replayFile, replay);
+        if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
+    }
     const std::string missing = findContent(options);
     if (!missing.empty()) fatalError(missing);
     readRecords();
@@ -267,6 +267,12 @@ int runGame(const LaunchOptions& options) {
     if (options.maze) {
         const std::string failed = makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
+    }
+    if (!options.replayFile.empty()) {
+        const std::string refused = loadRunLevel(replay);
+        if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
+        settings.difficulty = replay.difficulty;
+        startPlayback();
     }
     GLFWwindow* window = openWindow(options.windowed || !settings.fullscreen);
     int windowWidth = screenWidth, windowHeight = screenHeight;
@@ -279,27 +285,42 @@ int runGame(const LaunchOptions& options) {
     FrameClock clock;
     TriggerAfterPause trigger;
 
+    // A run played back steps by its recorded frames, as many as the window's clock has caught up
+    // with; the player's devices only end it (Escape).
+    RunReader replayFrames{replay.frames};
+    std::uint64_t replayed = 0;
+    double replayAhead = 0.0; // seconds of the window's clock not yet played back
+    if (!playingBack()) startRecording();
+
     while (!glfwWindowShouldClose(window)) {
+        const FrameActions actions = readControls(window);
+        // The frame's time in whole microseconds, as a recording keeps it: the game steps by
+        // exactly the time it records.
+        const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(glfwGetTime()) * 1e6));
+        if (options.replayFile.empty()) {
+            recordFrame(microseconds, actions);
+            showStep(playFrame(microseconds / 1e6, actions, trigger));
+        } else {
+            replayAhead += microseconds / 1e6;
+            RunFrame frame;
+            while (replayed < replay.frameCount && !game.over()) {
+                const std::size_t at = replayFrames.at;
+                if (!readRunFrame(replayFrames, frame)) break;
+                if (frame.microseconds / 1e6 > replayAhead && microseconds > 0) {
+                    replayFrames.at = at; // its time has not come yet
+                    break;
+                }
+                replayAhead -= frame.microseconds / 1e6;
+                ++replayed;
+                showStep(playFrame(frame.microseconds / 1e6, frame.actions, trigger));
+            }
+            if (replayed == replay.frameCount || game.over()) showStep(playFrame(0.0, FrameActions{}, trigger));
+        }
+
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
         // covers the whole target, and the scene clears its own.
-        deltaTime = clock.advance(glfwGetTime());
-
-        frameGate();
         renderFrame();
         ui::drawBars(); // over the frame
-
-        const FrameActions actions = readControls(window);
-        // While paused nothing the player does moves the game; the pause keys act on it.
-        const bool pauseChanged = applyPause(actions);
-        const bool fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
-        if (!pauseChanged && game.phase != GamePhase::Paused) {
-            turnView(actions.turn);
-            movementAndFootsteps(actions);
-            shooting(fire);
-            applySprint(actions.sprint);
-        }
-        playWhatWasHeard();
-        updateTuningBar(actions);
         const bool keepRunning = !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
@@ -309,7 +330,7 @@ int runGame(const LaunchOptions& options) {
         reportGlError();
         if (!keepRunning) break;
         // Enter on the win or lose picture: the next maze, or the level afresh.
-        if (actions.playAgain && game.over()) {
+        if (actions.playAgain && game.over() && options.replayFile.empty()) {
             if (continuesIntoRun()) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);

@@ -31,7 +31,7 @@ namespace {
 
 const char usage[] =
     "Usage: brelt [--windowed] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
-    "             [--level PATH | --maze [SEED]]\n"
+    "             [--level PATH | --maze [SEED] | --replay FILE | --verify FILE]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
@@ -46,6 +46,10 @@ const char usage[] =
     "                 (brelt-levelgen makes such a folder from a text map)\n"
     "  --maze [SEED]  play a maze of the game's own made from SEED (a whole number; without one,\n"
     "                 a fresh seed): the same seed gives the same maze on every machine\n"
+    "  --replay FILE  play a recorded run (FILE.brun; the game keeps the last one and each level's\n"
+    "                 best in ~/.local/share/brelt/runs) in the window as it was played\n"
+    "  --verify FILE  replay a recorded run without a window and print the level, the end and the\n"
+    "                 time: exit code 0 when it ends as recorded, 1 when not, 2 when it cannot\n"
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n";
 
@@ -86,6 +90,8 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             options.settings.emplace_back(key, text);
         } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.levelFile = argv[++i];
+        } else if ((argument == "--replay" || argument == "--verify") && i + 1 < argc && argv[i + 1][0] != '\0') {
+            (argument == "--replay" ? options.replayFile : options.verifyFile) = argv[++i];
         } else if (argument == "--maze") {
             options.maze = true;
             // The seed is optional: a next word that is not an option must be one.
@@ -99,13 +105,16 @@ LaunchOptions readCommandLine(int argc, char** argv) {
                 ++i;
             }
         } else {
-            if (argument == "--level") std::fprintf(stderr, "brelt: --level needs a file\n%s", usage);
+            if (argument == "--level" || argument == "--replay" || argument == "--verify")
+                std::fprintf(stderr, "brelt: %s needs a file\n%s", argument.c_str(), usage);
             else std::fprintf(stderr, "brelt: unknown option '%s'\n%s", argument.c_str(), usage);
             std::exit(2);
         }
     }
-    if (options.maze && !options.levelFile.empty()) {
-        std::fprintf(stderr, "brelt: --level and --maze choose the level both; give one\n%s", usage);
+    if (int(options.maze) + int(!options.levelFile.empty()) + int(!options.replayFile.empty()) +
+            int(!options.verifyFile.empty()) > 1) {
+        std::fprintf(stderr, "brelt: --level, --maze, --replay and --verify each choose what to play; give one\n%s",
+                     usage);
         std::exit(2);
     }
     if (options.maze && !options.mazeSeedGiven) options.mazeSeed = freshMazeSeed();

@@ -13,7 +13,6 @@
 #include <map>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace brelt {
@@ -87,9 +86,8 @@ std::string recordsText(const RecordsBook& book) {
 // A file that cannot be read as records goes aside under another name, so nothing is lost and
 // the next record starts a good file.
 void setAside(const std::string& path, const std::string& why) {
-    const std::string aside = path + ".damaged";
     std::error_code error;
-    fs::rename(path, aside, error);
+    const std::string aside = setFileAside(path, ".damaged", error);
     warnOnce("The records file " + path + " cannot be read (" + why + "); " +
              (error ? "it could not be moved aside (" + error.message() + ")"
                     : "it was set aside as " + aside + " and a new one is started"));
@@ -123,25 +121,10 @@ void readRecords() {
 bool writeRecords() {
     const std::string path = recordsPath();
     if (path.empty()) return false;
-    const fs::path folder = fs::path(path).parent_path();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    // The whole file goes into a new one first, flushed to the disk, then renamed over the old: a
-    // game killed at any moment leaves the old records or the new, never half of them.
-    const std::string fresh = path + ".new";
-    const std::string text = recordsText(records);
-    std::FILE* out = error ? nullptr : std::fopen(fresh.c_str(), "wb");
-    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = out && std::fflush(out) == 0 && fsync(fileno(out)) == 0 && written;
-    if (out && std::fclose(out) != 0) written = false;
-    if (written) fs::rename(fresh, path, error);
-    if (!written || error) {
-        fs::remove(fresh, error);
-        warnOnce("Cannot keep the records in " + path + ": " +
-                 (error ? error.message() : std::string(std::strerror(errno))));
-        return false;
-    }
-    return true;
+    const std::string why = replaceFileWhole(path, recordsText(records));
+    if (why.empty()) return true;
+    warnOnce("Cannot keep the records in " + path + ": " + why);
+    return false;
 }
 
 double bestTime(const std::string& key) {
@@ -175,7 +158,7 @@ std::string levelKey() {
 namespace {
 std::string secondsText(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
     return text;
 }
 } // namespace
@@ -195,7 +178,8 @@ void tellEndOfGame() {
     if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
         const double before = bestTime(key);
-        keepTime(key, game.seconds, mazeRun.won);
+        if (!playingBack()) keepTime(key, game.seconds, mazeRun.won);
+        keepRun(before <= 0.0 || game.seconds < before);
         std::string time = "Time " + secondsText(game.seconds);
         if (before <= 0.0) time += ", the first kept";
         else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";
@@ -204,6 +188,7 @@ void tellEndOfGame() {
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
     } else {
         lines.push_back("Time " + secondsText(game.seconds));
+        keepRun(false);
     }
     ui::showNotice(lines, noticeTop);
 }

@@ -162,13 +162,10 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
     if (path.empty()) return told;
     std::error_code error;
     if (!fs::exists(path, error)) {
-        // A first game: the file with every default and what it does, for the player to change.
-        fs::create_directories(fs::path(path).parent_path(), error);
-        std::ofstream file(path, std::ios::binary);
-        file << defaultSettingsText();
-        file.close();
-        if (error || !file) told.push_back("Cannot write the settings file " + path + (error ? ": " + error.message() : "") +
-                                           "; the defaults are used");
+        // A first game: the file with every default and what it does, for the player to change,
+        // written whole (a game killed meanwhile leaves none, and the next game writes it).
+        const std::string why = replaceFileWhole(path, defaultSettingsText());
+        if (!why.empty()) told.push_back("Cannot write the settings file " + path + ": " + why + "; the defaults are used");
         return told;
     }
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) {

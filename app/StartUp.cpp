@@ -35,6 +35,11 @@ void startUp(GLDebugDrawer* debugDrawer) {
     startSound();
 }
 
+void renewPhysicsWorld() {
+    releasePhysicsWorld();
+    createPhysicsWorld(installedDrawer);
+}
+
 void tearDown() {
     // In reverse of start-up: the level's objects take their bodies out of the world and go before
     // the world does.

@@ -87,8 +87,8 @@ void startSound();
 void exitOnSoundError(audio::Result result);
 // Volume of the darkness loop for a distance: 0.9 within 13, silent from 50, square fall-off.
 float darknessVolumeFor(float distance);
-// Per updated frame: darkness volume from the distance, breathing volume.
-void updateSoundVolumes();
+// Per updated frame: the darkness loop's volume for its distance, the breathing's volume.
+void updateSoundVolumes(float darknessDistance);
 void playFootstep();
 void playGunfire();
 // A shot creature falling; the player hurt by a touch.

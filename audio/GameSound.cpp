@@ -50,9 +50,9 @@ float darknessVolumeFor(float distance) {
     return float(double(v * v) * double(darknessLoudest));
 }
 
-void updateSoundVolumes() {
+void updateSoundVolumes(float darknessDistance) {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
-    sounds.darknessChannel->setVolume(darknessVolumeFor(pointDistance(level.darkness->position, level.player->position)));
+    sounds.darknessChannel->setVolume(darknessVolumeFor(darknessDistance));
     sounds.breathingChannel->setVolume(sounds.breathingVolume);
 }
 

@@ -5,6 +5,8 @@
 #include "state/State.h"
 
 #include <glm/glm.hpp>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ void stepPhysics(double frameTime);
 
 // ---- Per-frame update ----
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
-// walls, contact damage. The sound and the darkness's glide follow it (updateScene).
+// walls, contact damage, the moments of `feedback`. The darkness's glide follows it (advanceWorld).
 void updateWorld();
 // Flashlight 0.8 to the right of the eye and 0.5 below it, aimed at the surface under the aiming
 // mark when it is near, along the view when it is far.
@@ -77,6 +79,31 @@ bool isLevelWon();
 // latched with its cause; otherwise won while the player stands beyond the win line, else playing.
 void decidePhase();
 
+// ---- One step of the game ----
+// What a step did that the window shows or plays (the proof and a replay need not).
+struct StepReport {
+    bool advanced = false;        // the world moved (the game is being played)
+    bool shot = false, footstep = false;
+    float darknessBefore = 0.0f;  // how far the darkness was before its glide
+};
+// The movement of the frame's actions (or the idle step without any) and the footstep timer; true
+// when a footstep is due.
+bool moveAndStep(const FrameActions& actions);
+// The gun's timer: fires while held once the cooldown has passed (not in the first frame); true
+// when it fired.
+bool fireWhenReady(bool held);
+// The world's part of a frame: updateWorld, then the darkness glides (noting in the report how
+// far it was before).
+void advanceWorld(StepReport& report);
+// The rules' gate: the player follows its capsule and the rules decide; while playing, the rules'
+// clock, the world and the darkness advance and the rules decide again. True (and noted in the
+// report) if the world moved.
+bool advanceGame(StepReport& report);
+// One frame of the game, the one order of a frame for the window, the proof and a replay: the
+// frame's actions on the player (unless paused, or `act` is false: the frame's input went to the
+// pause), then the rules' gate with the world. Sets `deltaTime` to `frameSeconds`.
+StepReport stepGame(double frameSeconds, const FrameActions& actions, bool act = true);
+
 // ---- The proof in play ----
 // How a level played out by the proof ended.
 struct RoutePlay {
@@ -97,7 +124,11 @@ struct PersonPace {
     double quarterTurnSeconds = personQuarterTurnSeconds;
     int shotsPerMiss = personShotsPerMiss; // 0: never misses
 };
-RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace = {});
+// The proof's frames last this many microseconds (sixty a second, as a recorded run keeps time).
+constexpr std::uint32_t proofFrameMicroseconds = 16667;
+// `onFrame`, when given, hears each frame's actions before its step (to record the play).
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace = {},
+                    const std::function<void(const FrameActions&)>& onFrame = nullptr);
 // What a level must prove: level 1 and the game's mazes race the darkness (sprinting wins with
 // raceMargin to spare, walking is caught); a player's own map only has to be won sprinting.
 enum class ProofRules { Race, Winnable };

@@ -13,12 +13,14 @@ namespace brelt {
 
 namespace {
 
-constexpr double frameSeconds = 1.0 / 60.0;
+// Sixty frames a second, in whole microseconds as a recorded run keeps them.
+constexpr double frameSeconds = proofFrameMicroseconds / 1e6;
 // A person finds and aims at a creature, and turns at a corner, at their own pace (state's
 // person numbers). An enemy still standing after this many aims is left to the rules.
 constexpr int aimsPerEnemy = 3;
-// A shot that misses goes this far beside the creature's middle: clear of its body and head.
-constexpr float missBeside = enemyHalfWidth + 1.5f;
+// A shot that misses goes this far over the creature's middle: clear of its head, and of every
+// creature beside or behind it.
+constexpr float missAbove = enemyHalfHeight + 3.0f;
 // A route point counts as reached this near (in x and z).
 constexpr float pointReached = 0.5f;
 // Longer than any level needs: a player still out by then is stuck.
@@ -52,28 +54,17 @@ double cornerAngle(glm::vec2 before, glm::vec2 at, glm::vec2 after) {
 
 } // namespace
 
-RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace) {
+RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace,
+                    const std::function<void(const FrameActions&)>& onFrame) {
     RoutePlay play;
     size_t next = 1;
     double standing = 0;   // seconds still to stand (turning or aiming)
     int aimedAt = -1;      // the enemy the player is aiming at, shot when the stand ends
+    bool firing = false;   // the button held until the gun fires
+    bool missing = false;  // the shot being fired goes beside the enemy
     std::map<int, int> aimsAt;
-    deltaTime = frameSeconds;
-    applySprint(sprint);
-    while (play.seconds < longestPlay) {
-        // The world's frame as the game runs it.
-        level.player->update(deltaTime);
-        decidePhase();
-        if (game.phase == GamePhase::Playing) {
-            updateWorld();
-            level.darkness->move(deltaTime, level.player->position);
-            decidePhase();
-        }
-        play.nearestDarkness =
-            std::min(play.nearestDarkness, double(pointDistance(level.darkness->position, level.player->position)));
-        if (game.over()) break;
-
-        // The person's frame: what to do next.
+    while (play.seconds < longestPlay && !game.over()) {
+        // The person's frame: what to do next, from where things stand.
         FrameActions actions;
         actions.sprint = sprint;
         const glm::vec3 eye = level.player->position;
@@ -84,25 +75,19 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
         if (aimedAt >= 0 && !target) {
             aimedAt = -1; // gone (the rules took it): nothing left to aim at
             standing = 0;
+            firing = false;
         }
-        if (standing > 0) {
+        if (target && (firing || standing > 0)) {
             standing -= frameSeconds;
-            if (target) {
-                look = anglesTowards(eye, enemyCentre(target));
-                if (standing <= 0) {
-                    actions.fire = true;
-                    ++play.shots;
-                    if (pace.shotsPerMiss > 0 && play.shots % pace.shotsPerMiss == 0) {
-                        // This one goes beside it; the next when the gun is ready again.
-                        const glm::vec3 way = glm::normalize(enemyCentre(target) - eye);
-                        look = anglesTowards(eye, enemyCentre(target) + missBeside * glm::vec3(way.z, 0.0f, -way.x));
-                        ++play.misses;
-                        standing = shotCooldown;
-                    } else {
-                        aimedAt = -1;
-                    }
-                }
+            look = anglesTowards(eye, enemyCentre(target));
+            if (standing <= 0 && !firing) {
+                firing = true;
+                missing = pace.shotsPerMiss > 0 && (play.shots + 1) % pace.shotsPerMiss == 0;
             }
+            if (firing && missing) look = anglesTowards(eye, enemyCentre(target) + glm::vec3(0.0f, missAbove, 0.0f));
+            actions.fire = firing;
+        } else if (standing > 0) {
+            standing -= frameSeconds; // turning at a corner
         } else {
             for (const scene::Enemy* enemy : level.enemies) {
                 const glm::vec3 centre = enemyCentre(enemy);
@@ -128,13 +113,27 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
                 actions.moveForward = 1.0f;
             }
         }
+        // The short way round, as a person turns.
+        const float left = float(std::remainder(double(look.x) - double(horizontalAngle), 2.0 * M_PI));
+        actions.turn = glm::vec2(left, look.y - verticalAngle);
 
-        // The actions act as in the game.
-        turnView(glm::vec2(look.x - horizontalAngle, look.y - verticalAngle));
-        if (actions.moves()) applyMovement(actions);
-        else idleStep();
-        if (actions.fire) fireShot();
-        applySprint(actions.sprint);
+        // The game's own step, as the window runs it.
+        if (onFrame) onFrame(actions);
+        const StepReport step = stepGame(frameSeconds, actions);
+        if (step.shot) {
+            ++play.shots;
+            firing = false;
+            if (missing) {
+                ++play.misses;
+                missing = false;
+                standing = 0; // the next shot when the gun is ready, still aimed at the enemy
+                firing = true;
+            } else {
+                aimedAt = -1;
+            }
+        }
+        play.nearestDarkness =
+            std::min(play.nearestDarkness, double(pointDistance(level.darkness->position, level.player->position)));
         play.seconds += frameSeconds;
     }
     play.phase = game.phase;
@@ -161,25 +160,30 @@ std::string describe(const RoutePlay& play) {
 std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route, ProofRules rules,
                         const PersonPace& pace) {
     if (route.size() < 2) return "no route to play";
-    const bool ownWorld = !physics.dynamicsWorld;
-    if (ownWorld) createPhysicsWorld(nullptr);
+    // Each play in a world of its own, made afresh: the same level plays the same whether the game
+    // has a world (inside a run) or not yet (a maze from the command line). The game's level leaves
+    // the game's world first; the game's world waits aside.
+    unloadLevel();
+    const PhysicsRecord gameWorld = physics;
+    physics = PhysicsRecord{};
     const ContactAddedCallback contactBefore = gContactAddedCallback;
     gContactAddedCallback = enemyContactCallback;
     RoutePlay sprinted, walked;
     const bool race = rules == ProofRules::Race;
     for (RoutePlay* play : {&sprinted, &walked}) {
         if (play == &walked && !race) break;
-        unloadLevel();
+        createPhysicsWorld(nullptr);
         resetGameState();
         level.unseen = true;
         loadLevel(levelFile);
         *play = playRoute(route, play == &sprinted, pace);
+        unloadLevel();
+        releasePhysicsWorld();
     }
-    unloadLevel();
     level.unseen = false;
     resetGameState();
     gContactAddedCallback = contactBefore;
-    if (ownWorld) releasePhysicsWorld();
+    physics = gameWorld;
 
     if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
     if (!race) return "";

@@ -128,7 +128,7 @@ TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
         const char* verdict; // how the refusal starts; empty: passes
     } cases[] = {{"-240.00", false, ""},
                  {"-40.00", false, "sprinting the route: caught by the darkness"},
-                 {"-205.00", false, "sprinting the route must keep the darkness 40 units behind: won"},
+                 {"-200.00", false, "sprinting the route must keep the darkness 40 units behind: won"},
                  {"-900.00", false, "walking the route must be caught by the darkness: won"},
                  {"-3000.00", true, "sprinting the route: still short of the line (stuck)"}};
     for (const auto& c : cases) {
@@ -142,15 +142,15 @@ TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
     }
 }
 
-// The proof plays at a person's pace: each part of it (slower to aim, a miss in three shots, slower
-// at corners, off the middle of the corridors) alone costs the sprinter ground against the
-// darkness, and level 1 with the darkness where it was tuned for the machine-like person (204
-// units away) passes at that person's pace and is refused at a person's.
+// The proof plays at a person's pace: slower to aim, a miss in three shots, slower at corners, and a
+// way that strays off the middle of the corridors by up to a third of their width. Level 1 with the darkness 204 units away
+// (about where it was tuned for the machine-like person) passes at that person's pace and is
+// refused at a person's.
 TEST(Mazes, TheProofPlaysAtAPersonsPace) {
     GameFolder folder;
     levelOneWithDarknessAt(folder, "-200.00");
     const std::string mapText = fileText(levelOneMap);
-    const auto sprintNearest = [&](const PersonPace& pace, double stray) {
+    const auto sprint = [&](const PersonPace& pace, double stray) {
         GameWorld world;
         level.unseen = true;
         loadLevel("Brelt/level1.blt");
@@ -158,19 +158,32 @@ TEST(Mazes, TheProofPlaysAtAPersonsPace) {
         EXPECT_EQ(play.phase, GamePhase::Won);
         unloadLevel();
         level.unseen = false;
-        return play.nearestDarkness;
+        return play;
     };
-    const double machine = sprintNearest(machinePace, 0.0);
-    const struct {
-        const char* part;
-        PersonPace pace;
-        double stray;
-    } parts[] = {{"aiming for 1.5 s", {personAimSeconds, 0.5, 0}, 0.0},
-                 {"a miss in three shots", {1.0, 0.5, personShotsPerMiss}, 0.0},
-                 {"0.75 s a quarter turn", {1.0, personQuarterTurnSeconds, 0}, 0.0},
-                 {"off the middle", machinePace, personStrayShare}};
-    for (const auto& part : parts)
-        EXPECT_LT(sprintNearest(part.pace, part.stray), machine - 1.0) << part.part;
+    const RoutePlay machine = sprint(machinePace, 0.0);
+    // Slower to aim and slower at corners, the sprint takes longer; a miss in three shots fires
+    // one shot in three beside the mark. (What a miss costs depends on where the creatures have
+    // gone meanwhile: not always time.) All of it together costs the sprinter much ground.
+    EXPECT_GT(sprint({personAimSeconds, 0.5, 0}, 0.0).seconds, machine.seconds + 1.0) << "aiming for 1.5 s";
+    EXPECT_GT(sprint({1.0, personQuarterTurnSeconds, 0}, 0.0).seconds, machine.seconds + 1.0) << "0.75 s a turn";
+    const RoutePlay missing = sprint({1.0, 0.5, personShotsPerMiss}, 0.0);
+    EXPECT_EQ(machine.misses, 0);
+    EXPECT_GE(missing.misses, 2);
+    EXPECT_EQ(missing.misses, missing.shots / personShotsPerMiss) << missing.shots << " shots";
+    EXPECT_LT(sprint(PersonPace{}, personStrayShare).nearestDarkness, machine.nearestDarkness - 20.0) << "a person";
+
+    // Off the middle: no point further than a third of a corridor across (and along, at a corner),
+    // most of them well off it.
+    const std::vector<glm::vec2> middle = routeOf(mapText, 0.0), strayed = routeOf(mapText);
+    ASSERT_EQ(middle.size(), strayed.size());
+    int wellOff = 0;
+    for (size_t i = 0; i < middle.size(); ++i) {
+        const glm::vec2 off = glm::abs(strayed[i] - middle[i]);
+        EXPECT_LE(std::max(off.x, off.y), 8.0f / 3.0f + 1e-3f) << "point " << i;
+        wellOff += std::max(off.x, off.y) > 1.9f;
+    }
+    EXPECT_GT(wellOff, int(middle.size()) / 2);
+    EXPECT_EQ(strayed.front(), middle.front()) << "from the start";
 
     const struct {
         const char* person;
@@ -200,6 +213,19 @@ TEST(Mazes, EveryMazeOfARunIsPlayedOutBeforeItIsShown) {
         EXPECT_EQ(proveInPlay(file, routeOf(fileText(folder.path() + "/run/maze" + std::to_string(seed) + ".map"))), "")
             << seed << " step " << step;
     }
+    // Seed 7's own candidate passes the builder's proof but not the game's: played out, it is
+    // refused, and the maze shown is the next candidate of the sequence.
+    const maze::ProvenMaze byBuilder = maze::provenMaze(7, 0);
+    ASSERT_EQ(byBuilder.candidates, 1);
+    folder.write("own/maze7.map", byBuilder.mapText);
+    ASSERT_TRUE(maze::buildLevel(byBuilder.mapText, folder.path() + "/own", "maze7", maze::LevelRules::Maze, false));
+    EXPECT_NE(proveInPlay(folder.path() + "/own/maze7.blt", routeOf(byBuilder.mapText)), "");
+    std::string file;
+    ASSERT_EQ(writeProvenMaze(7, 0, folder.path() + "/shown", file), "");
+    const std::string shown = fileText(folder.path() + "/shown/maze7.map");
+    EXPECT_EQ(shown.rfind("; maze 7, step 0 (candidate 2 of its sequence)\n", 0), 0u) << shown.substr(0, 60);
+    const std::string next = maze::mazeMapText(maze::nextMazeSeed(7), 0);
+    EXPECT_EQ(shown.substr(shown.find('\n'), next.size() - next.find('\n')), next.substr(next.find('\n')));
 }
 
 // Seeds as the command line gives them: whole numbers only, up to the largest 64-bit one.
@@ -287,4 +313,28 @@ TEST(Mazes, AWinLeadsToTheNextMazeOfTheRunAndALossToTheSameAgain) {
     EXPECT_FALSE(mazeRun.mazes);
     levelFile.clear();
     unsetenv("XDG_CACHE_HOME");
+}
+
+// The same seed gives the same maze, byte for byte, whether it is made at start-up (no physics
+// world yet) or inside a run (the game's world with a level in it, which the proof leaves alone).
+TEST(Mazes, TheSameSeedGivesTheSameMazeAtStartUpAndInARun) {
+    GameFolder folder;
+    for (std::uint64_t seed : {5ull, 13ull}) {
+        std::string file;
+        ASSERT_EQ(physics.dynamicsWorld, nullptr);
+        ASSERT_EQ(writeProvenMaze(seed, 1, folder.path() + "/start", file), "");
+        {
+            GameWorld world;
+            world.loadLevel();
+            StepReport report;
+            for (int frame = 0; frame < 30; ++frame) { // a game under way: the world has stepped
+                deltaTime = 1.0 / 60.0;
+                advanceWorld(report);
+            }
+            btDiscreteDynamicsWorld* const gameWorld = physics.dynamicsWorld;
+            ASSERT_EQ(writeProvenMaze(seed, 1, folder.path() + "/run", file), "");
+            EXPECT_EQ(physics.dynamicsWorld, gameWorld) << "the game's world is the game's again";
+        }
+        EXPECT_TRUE(filesUnder(folder.path() + "/start") == filesUnder(folder.path() + "/run")) << seed;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -113,7 +114,9 @@ TEST_F(Records, AFolderThatCannotBeWrittenIsToldOnce) {
 }
 
 // A game killed while writing leaves at most a partial new file beside the records; the records
-// themselves are whole, and the next write replaces the leftover.
+// themselves are whole, and the next write replaces the leftover. The records are never written
+// in place: the new file is written and renamed over the old (the old file's bytes, still reached
+// by another name, are untouched).
 TEST_F(Records, AWriteCutShortLeavesTheOldRecordsWhole) {
     keepTime("level 1", 41.5, 3);
     const std::string whole = fileText(file);
@@ -121,9 +124,26 @@ TEST_F(Records, AWriteCutShortLeavesTheOldRecordsWhole) {
     EXPECT_EQ(readTelling(), "");
     EXPECT_DOUBLE_EQ(bestTime("level 1"), 41.5);
     EXPECT_EQ(fileText(file), whole);
-    keepTime("level 1", 40.0, 3);
+    fs::create_hard_link(file, data / "brelt" / "records-before.txt");
+    const std::vector<std::string> changes =
+        testing_support::folderChanges((data / "brelt").string(), [] { keepTime("level 1", 40.0, 3); });
+    EXPECT_EQ(fileText(data / "brelt" / "records-before.txt"), whole) << "written in place";
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "renamed to records.txt"), 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "written records.txt"), 0) << "written in place";
     EXPECT_FALSE(fs::exists(file.string() + ".new"));
     readRecords();
     EXPECT_DOUBLE_EQ(bestTime("level 1"), 40.0);
     EXPECT_EQ(longestRun(), 3);
+}
+
+// A second damaged file goes aside beside the first, which keeps its bytes.
+TEST_F(Records, ASecondDamagedFileKeepsTheFirstSetAside) {
+    for (const char* damage : {"best fast\n", "run many\n", "best -1 level 1\n"}) {
+        writeText(file, damage);
+        readTelling();
+        keepTime("level 1", 44.0, 1);
+    }
+    EXPECT_EQ(fileText(file.string() + ".damaged"), "best fast\n");
+    EXPECT_EQ(fileText(file.string() + ".damaged.2"), "run many\n");
+    EXPECT_EQ(fileText(file.string() + ".damaged.3"), "best -1 level 1\n");
 }

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,7 +31,13 @@ TEST(Settings, AFirstGameWritesTheDefaultsWithWhatEachKeyDoes) {
     const fs::path path = fs::path(folder.path()) / "config" / "brelt" / "settings.toml";
     SettingsRecord read;
     read.volume = 3;
-    EXPECT_EQ(joined(readSettings(path.string(), read)), "") << "a missing file is a first game";
+    // Written whole into a new file and renamed: a game killed meanwhile leaves no half a file.
+    fs::create_directories(path.parent_path());
+    const std::vector<std::string> changes = testing_support::folderChanges(
+        path.parent_path().string(), [&] { EXPECT_EQ(joined(readSettings(path.string(), read)), "") << "a missing file is a first game"; });
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "renamed to settings.toml"), 1);
+    for (const char* inPlace : {"created settings.toml", "written settings.toml"})
+        EXPECT_EQ(std::count(changes.begin(), changes.end(), inPlace), 0) << inPlace;
     const std::string written = fileText(path);
     for (const char* line : {"mouse_sensitivity = 1.0\n", "invert_look = false\n", "volume = 100\n", "fullscreen = true\n",
                              "darkness_vignette = true\n", "captions = false\n", "difficulty = \"standard\"\n",

@@ -1,6 +1,8 @@
 // Test support: a real GL context, temporary game folders, child processes and fixture files.
 #include "support/TestSupport.h"
 
+#include <sys/inotify.h>
+
 #include "app/App.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +226,26 @@ std::string describePlayValues() {
         << "|" << tuningBar.frameTimeText << "|" << tuningBar.enemyText << "|" << tuningBar.xText << "|" << tuningBar.yText << "|" << tuningBar.zText << "|"
         << tuningBar.textureSamplingText << "|" << tuningBar.mipMappingText << "|" << tuningBar.celShadingText << "|" << tuningBar.transparencyText << "\n";
     return out.str();
+}
+
+std::vector<std::string> folderChanges(const std::string& folder, const std::function<void()>& body) {
+    const int notes = inotify_init1(IN_NONBLOCK);
+    const int watch = notes < 0 ? -1 : inotify_add_watch(notes, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO);
+    body();
+    std::vector<std::string> changes;
+    alignas(struct inotify_event) char buffer[8192];
+    for (ssize_t got; watch >= 0 && (got = read(notes, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(at);
+            const std::string name = event->len ? event->name : "";
+            if (event->mask & IN_CREATE) changes.push_back("created " + name);
+            if (event->mask & IN_MODIFY) changes.push_back("written " + name);
+            if (event->mask & IN_MOVED_TO) changes.push_back("renamed to " + name);
+            at += sizeof(struct inotify_event) + event->len;
+        }
+    }
+    if (notes >= 0) close(notes);
+    return changes;
 }
 
 std::string captureStdout(const std::function<void()>& body) {

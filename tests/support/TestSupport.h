@@ -68,6 +68,10 @@ std::string describePlayValues();
 
 std::string captureStdout(const std::function<void()>& body);
 
+// How the files of a folder came to be while `body` ran, from the kernel's notes on the folder:
+// "created NAME" (opened new in place), "written NAME", "renamed to NAME".
+std::vector<std::string> folderChanges(const std::string& folder, const std::function<void()>& body);
+
 // A file's bytes (empty when it cannot be read).
 std::string fileText(const std::string& path);
 

@@ -1,0 +1,62 @@
+// The player's own files (settings, records) written whole: into a new file beside the old one,
+// flushed to the disk, renamed over it and the folder synced, so that a game killed at any moment
+// leaves the old file or the new, never half of one; a damaged file is set aside under a name no
+// earlier one has.
+#include "app/App.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace brelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+// How many damaged files of one name are kept before the oldest name is used again.
+constexpr int mostSetAside = 100;
+} // namespace
+
+std::string replaceFileWhole(const std::string& path, const std::string& text) {
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return error.message();
+    const std::string fresh = path + ".new";
+    std::FILE* out = std::fopen(fresh.c_str(), "wb");
+    if (!out) return std::strerror(errno);
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && written;
+    std::string why = written ? "" : std::strerror(errno);
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        why = std::strerror(errno);
+    }
+    if (written) fs::rename(fresh, path, error);
+    if (!written || error) {
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        return error ? error.message() : why;
+    }
+    // The rename lasts only once the folder that holds it is on the disk too.
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (handle >= 0) {
+        fsync(handle);
+        close(handle);
+    }
+    return "";
+}
+
+std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error) {
+    std::string aside = path + suffix;
+    for (int number = 2; number <= mostSetAside && fs::exists(aside, error); ++number)
+        aside = path + suffix + "." + std::to_string(number);
+    fs::rename(path, aside, error);
+    return aside;
+}
+
+} // namespace brelt

@@ -1,0 +1,210 @@
+// The runs the game keeps: every game recorded as it is played, the last game's and each level's
+// best written into the player's folder of runs; a recorded run verified without a window.
+#include "app/App.h"
+#include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace brelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Room for ten minutes of frames at sixty a second before the recording has to grow.
+constexpr std::size_t framesAhead = 10 * 60 * 60;
+// A run file larger than this is no run of the game's.
+constexpr std::uintmax_t largestRunFile = 256u << 20;
+
+struct RunsRecord {
+    RunRecording current;
+    bool recording = false;   // a game is being recorded
+    bool playingBack = false; // a recorded run is played back: nothing of it is kept
+};
+RunsRecord runs;
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A name for a file from a level key: letters and digits kept, the rest a dash.
+std::string fileNameOf(std::string key) {
+    for (char& c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    return key;
+}
+
+std::string endText(GamePhase end, LossCause cause, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    if (end == GamePhase::Won) return std::string("won in ") + time;
+    const char* why = cause == LossCause::Darkness ? "the darkness caught the player"
+                      : cause == LossCause::Enemies ? "the creatures got the player"
+                      : cause == LossCause::Fall    ? "the player fell"
+                                                    : "lost";
+    return std::string("lost after ") + time + " (" + why + ")";
+}
+
+} // namespace
+
+std::string runsFolder() {
+    const std::string data = playerFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? "" : data + "/runs";
+}
+
+RunPlace placeOfLevel() {
+    RunPlace place;
+    if (mazeRun.mazes) {
+        place.kind = RunPlace::Kind::Maze;
+        place.seed = mazeRun.seed;
+        place.step = mazeRun.number - 1;
+    } else if (!levelFile.empty()) {
+        place.kind = RunPlace::Kind::File;
+    }
+    place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : level.file;
+    if (place.kind == RunPlace::Kind::File) place.file = fs::absolute(place.file).string();
+    place.hash = bytesHash(fileBytes(place.file));
+    return place;
+}
+
+void startRecording() {
+    if (runs.playingBack) return;
+    runs.current.start(framesAhead);
+    runs.current.version = gameVersion();
+    runs.current.place = placeOfLevel();
+    runs.current.difficulty = game.difficulty;
+    runs.recording = true;
+}
+
+void startPlayback() {
+    runs.recording = false;
+    runs.playingBack = true;
+}
+
+bool playingBack() {
+    return runs.playingBack;
+}
+
+void recordFrame(std::uint32_t microseconds, const FrameActions& actions) {
+    if (runs.recording && !game.over()) runs.current.add(microseconds, actions);
+}
+
+std::string keepRun(bool best) {
+    if (!runs.recording) return "";
+    runs.recording = false; // one end a game
+    RunRecording& run = runs.current;
+    run.end = game.phase;
+    run.cause = game.lossCause;
+    run.seconds = game.seconds;
+    const std::string folder = runsFolder();
+    if (folder.empty()) return "";
+    const std::string bytes = run.fileBytes();
+    const std::string bestFile = folder + "/best-" + fileNameOf(levelKey()) + ".brun";
+    std::string why = replaceFileWhole(folder + "/last.brun", bytes);
+    if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
+    if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
+    return best && why.empty() ? bestFile : "";
+}
+
+StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger) {
+    // A press that pauses or plays on does nothing else; while paused nothing the player does moves
+    // the game.
+    const bool pauseChanged = applyPause(actions);
+    FrameActions acting = actions;
+    acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
+    const StepReport report = stepGame(seconds, acting, !pauseChanged);
+    updateTuningBar(actions);
+    return report;
+}
+
+std::string loadRunLevel(const RunRecording& run) {
+    std::string file = run.place.file;
+    if (run.place.kind == RunPlace::Kind::Maze) {
+        const std::string failed = makeMaze(run.place.seed, run.place.step + 1);
+        if (!failed.empty()) return failed;
+        file = levelFile;
+    } else if (run.place.kind == RunPlace::Kind::LevelOne) {
+        file = levelPath(1);
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return "the level file " + file + " the run was played on is not there";
+    if (bytesHash(fileBytes(file)) != run.place.hash)
+        return run.place.kind == RunPlace::Kind::LevelOne ? "level 1 of this game is not the one the run was played on"
+                                                          : "the level file " + file + " has changed since the run was played";
+    if (run.place.kind == RunPlace::Kind::File) levelFile = file;
+    return "";
+}
+
+std::string readRunFile(const std::string& path, RunRecording& run) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return "cannot read it: " + error.message();
+    if (size > largestRunFile) return "it is too large to be a run";
+    const std::string fault = readRun(fileBytes(path), run);
+    if (!fault.empty()) return "it is no run this game can play: " + fault;
+    if (run.version != gameVersion())
+        return "it was recorded by version " + run.version + " of the game; this is version " + gameVersion();
+    return "";
+}
+
+int verifyRun(const std::string& path) {
+    RunRecording run;
+    const std::string unreadable = readRunFile(path, run);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "brelt: %s: %s\n", path.c_str(), unreadable.c_str());
+        return 2;
+    }
+    const std::string absolute = fs::absolute(path).string();
+    const std::string missing = findContent(LaunchOptions{});
+    const std::string refused = missing.empty() ? loadRunLevel(run) : missing;
+    if (!refused.empty()) {
+        std::fprintf(stderr, "brelt: %s cannot be verified: %s\n", absolute.c_str(), refused.c_str());
+        return 2;
+    }
+    // The game as a window plays it, without the window: a world afresh, the level unseen.
+    createPhysicsWorld(nullptr);
+    gContactAddedCallback = enemyContactCallback;
+    resetGameState();
+    game.difficulty = run.difficulty;
+    level.unseen = true;
+    loadLevel(run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : levelFile);
+    startSeenMap();
+    RunReader frames{run.frames};
+    RunFrame frame;
+    TriggerAfterPause trigger;
+    for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i)
+        playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+    const GamePhase end = game.phase;
+    const LossCause cause = game.lossCause;
+    const double seconds = game.seconds;
+    unloadLevel();
+    releasePhysicsWorld();
+    gContactAddedCallback = nullptr;
+
+    std::string name = run.place.kind == RunPlace::Kind::Maze ? "maze " + std::to_string(run.place.seed) + ", step " +
+                                                                    std::to_string(run.place.step)
+                       : run.place.kind == RunPlace::Kind::File ? run.place.file
+                                                                : "level 1";
+    name += std::string(" (") + difficultyName(run.difficulty) + ")";
+    const bool asRecorded = end == run.end && (end == GamePhase::Won || cause == run.cause) && seconds == run.seconds;
+    if (end != GamePhase::Won && end != GamePhase::Lost) {
+        std::printf("%s: the replay ended unfinished after %.2f s; recorded: %s\n", name.c_str(), seconds,
+                    endText(run.end, run.cause, run.seconds).c_str());
+        return 1;
+    }
+    std::printf("%s: %s", name.c_str(), endText(end, cause, seconds).c_str());
+    if (asRecorded) std::printf(", as recorded\n");
+    else std::printf("; recorded: %s\n", endText(run.end, run.cause, run.seconds).c_str());
+    return asRecorded ? 0 : 1;
+}
+
+} // namespace brelt

@@ -1,0 +1,169 @@
+// Recorded runs: one step of the game for the window, the proof and a replay, so that the same
+// level with the same frames gives the same game, bit for bit; a run verified without a window;
+// runs of another version, of a changed level or broken refused with the reason.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
+#include "scene/Scene.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::fileText;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+std::vector<glm::vec2> levelOneRoute() {
+    std::vector<glm::vec2> route;
+    for (const maze::RoutePoint& p : maze::mapRoute(fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map")))
+        route.emplace_back(p.x, p.z);
+    return route;
+}
+
+// Level 1 sprinted by the proof's person, every frame recorded as a run of level 1.
+struct RecordedProof {
+    RunRecording run;
+    RoutePlay play;
+    double seconds = 0.0; // on the rules' clock
+    glm::vec3 end{0.0f};  // where the player stood
+
+    RecordedProof() {
+        run.start(4000);
+        run.version = gameVersion();
+        run.place.hash = bytesHash(fileText(levelPath(1)));
+        createPhysicsWorld(nullptr);
+        gContactAddedCallback = enemyContactCallback;
+        resetGameState();
+        level.unseen = true;
+        loadLevel(levelPath(1));
+        play = playRoute(levelOneRoute(), true, {}, [this](const FrameActions& a) { run.add(proofFrameMicroseconds, a); });
+        seconds = game.seconds;
+        end = level.player->position;
+        run.end = game.phase;
+        run.cause = game.lossCause;
+        run.seconds = game.seconds;
+        unloadLevel();
+        level.unseen = false;
+        releasePhysicsWorld();
+        gContactAddedCallback = nullptr;
+        resetGameState();
+    }
+};
+
+int verified(const std::string& path, std::string& said) {
+    int code = -1;
+    testing::internal::CaptureStderr();
+    said = testing_support::captureStdout([&] { code = verifyRun(path); });
+    said += testing::internal::GetCapturedStderr();
+    return code;
+}
+
+} // namespace
+
+// The proof's sprint, recorded frame by frame and verified without a window, ends as the proof's
+// play did: won, at the same time to the bit. A run that claims another end is found out.
+TEST(Runs, TheProofsSprintRecordedAndVerifiedEndsAsTheProofDid) {
+    GameFolder folder;
+    RecordedProof proof;
+    ASSERT_EQ(proof.play.phase, GamePhase::Won);
+    folder.write("sprint.brun", proof.run.fileBytes());
+    std::string said;
+    EXPECT_EQ(verified(folder.path() + "/sprint.brun", said), 0) << said;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", proof.seconds);
+    EXPECT_NE(said.find(std::string("level 1 (standard): won in ") + time + ", as recorded"), std::string::npos) << said;
+
+    RunRecording claimed = proof.run;
+    claimed.end = GamePhase::Lost;
+    claimed.cause = LossCause::Darkness;
+    folder.write("claimed.brun", claimed.fileBytes());
+    EXPECT_EQ(verified(folder.path() + "/claimed.brun", said), 1) << said;
+    EXPECT_NE(said.find("recorded: lost after"), std::string::npos) << said;
+    claimed = proof.run;
+    claimed.seconds = std::nextafter(proof.seconds, 1e9); // a hair slower than it was
+    folder.write("slower.brun", claimed.fileBytes());
+    EXPECT_EQ(verified(folder.path() + "/slower.brun", said), 1) << said;
+}
+
+// The same frames played twice in the window's way (the pause, the step, the keys), the second
+// time after Enter on the end picture, give the same positions in every frame and the same end:
+// every game starts from the same state, its physics world made afresh.
+TEST(Runs, OneLevelPlayedTwiceFromOneRecordingEndsTheSame) {
+    GameFolder folder;
+    const RecordedProof proof;
+    GameWorld world(true);
+    std::vector<glm::vec3> positions[2];
+    double seconds[2] = {};
+    for (int game = 0; game < 2; ++game) {
+        if (game == 1) world.playAgain();
+        // The free sphere falls from the same height in every game.
+        EXPECT_EQ(physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
+        RunReader frames{proof.run.frames};
+        RunFrame frame;
+        TriggerAfterPause trigger;
+        while (readRunFrame(frames, frame) && !brelt::game.over()) {
+            playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+            positions[game].push_back(level.player->position);
+        }
+        seconds[game] = brelt::game.seconds;
+        EXPECT_EQ(brelt::game.phase, GamePhase::Won);
+    }
+    EXPECT_EQ(seconds[0], seconds[1]);
+    ASSERT_EQ(positions[0].size(), positions[1].size());
+    EXPECT_TRUE(positions[0] == positions[1]) << "the same position in every frame, to the bit";
+    EXPECT_EQ(seconds[0], proof.seconds) << "as the proof played it";
+    EXPECT_EQ(positions[0].back(), proof.end);
+}
+
+// A run is refused with the reason, never played into another game: another version of the game,
+// level 1 changed since, a level file changed or gone, and broken files (cut short, a value out of
+// range, a count far larger than the file).
+TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
+    GameFolder folder;
+    const RecordedProof proof;
+    const std::string good = proof.run.fileBytes();
+    RunRecording other = proof.run;
+    other.version = "0.9.0";
+    RunRecording file = proof.run;
+    file.place.kind = RunPlace::Kind::File;
+    file.place.file = folder.path() + "/mine.blt";
+    RunRecording manyFrames = proof.run, tooManyFrames = proof.run;
+    manyFrames.frameCount = 100000000;    // more than the file holds
+    tooManyFrames.frameCount = 1ull << 40; // more than any run
+    RunRecording longFrame = proof.run;
+    longFrame.add(300000, FrameActions{}); // a frame longer than the rules' clock ever counts
+    const std::string levelOne = fileText(levelPath(1));
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void()> change; // to the game's files
+        const char* said;
+    } cases[] = {
+        {"another version", other.fileBytes(), nullptr, "recorded by version 0.9.0 of the game; this is version"},
+        {"level 1 changed", good, [&] { folder.write("Brelt/level1.blt", levelOne + "\n"); },
+         "level 1 of this game is not the one the run was played on"},
+        {"a level file gone", file.fileBytes(), nullptr, "mine.blt the run was played on is not there"},
+        {"a level file changed", file.fileBytes(), [&] { folder.write("mine.blt", "playerpos\n"); },
+         "mine.blt has changed since the run was played"},
+        {"cut short", good.substr(0, good.size() - 3), nullptr, "the file ends early"},
+        {"no run at all", "playerpos\n1\n", nullptr, "not a recorded run"},
+        {"a frame too long", longFrame.fileBytes(), nullptr, "a count or value too large"},
+        {"more frames than the file holds", manyFrames.fileBytes(), nullptr, "the file ends early"},
+        {"a huge count", tooManyFrames.fileBytes(), nullptr, "a count or value too large"},
+        {"empty", "", nullptr, "not a recorded run"},
+    };
+    for (const auto& c : cases) {
+        if (c.change) c.change();
+        folder.write("case.brun", c.bytes);
+        std::string said;
+        EXPECT_EQ(verified(folder.path() + "/case.brun", said), 2) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        folder.write("Brelt/level1.blt", levelOne);
+    }
+}
