@@ -27,7 +27,7 @@ constexpr double darknessSpeed = brelt::darknessMovingSpeed;
 constexpr double sprintMargin = brelt::raceMargin;
 // Level 1's darkness starts this far from the player: near enough to be felt from the start, far
 // enough for a person who stops to shoot and turns at a person's pace.
-constexpr double levelOneDarknessNearest = 200.0, levelOneDarknessFarthest = 260.0;
+constexpr double levelOneDarknessNearest = 200.0, levelOneDarknessFarthest = 300.0;
 
 // A route keeps this far from walls, crates and pits: the player's capsule and a little room.
 constexpr double routeClearance = double(brelt::capsuleRadius) + 0.5;

@@ -57,7 +57,7 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
     const float behind = pointDistance(level.player->position, level.darkness->position);
     EXPECT_GE(behind, 200.0f);
-    EXPECT_LE(behind, 260.0f);
+    EXPECT_LE(behind, 300.0f);
     EXPECT_FALSE(level.wallMeshes.empty());
     EXPECT_FALSE(level.floorMeshes.empty());
     EXPECT_FALSE(level.crateMeshes.empty());
@@ -208,7 +208,7 @@ TEST(ContentGenerator, RefusesMapsThatBreakARule) {
         {"walking wins", "darkness -200 48\n" + open, "walking all the way must be caught"},
         {"no path", "darkness -200 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
         {"enemy inside a wall", "darkness -200 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
-        {"darkness too far", "darkness -300 48\n" + open, "the darkness must start 200 to 260 units"},
+        {"darkness too far", "darkness -340 48\n" + open, "the darkness must start 200 to 300 units"},
         {"too few enemies", "darkness -200 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
         {"enemies to shoot at the start", "darkness -200 48\n" + openMap(false, false, true),
          "sprinting, turning at corners and shooting the enemies on the way must win"},

@@ -104,7 +104,7 @@ std::vector<glm::vec2> routeOf(const std::string& mapText, double strayShare = p
 // Level 1 as shipped with its darkness started at `darknessX` instead, written into the folder.
 void levelOneWithDarknessAt(const GameFolder& folder, const char* darknessX) {
     std::string text = fileText(std::string(BRELT_SOURCE_DIR) + "/Brelt/level1.blt");
-    const std::string shipped = "darknesspos\n-240.00\n";
+    const std::string shipped = "darknesspos\n-280.00\n";
     text.replace(text.find(shipped), shipped.size(), "darknesspos\n" + std::string(darknessX) + "\n");
     folder.write("Brelt/level1.blt", text);
 }
@@ -126,7 +126,7 @@ TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
         const char* darknessX;
         bool intoWall;
         const char* verdict; // how the refusal starts; empty: passes
-    } cases[] = {{"-240.00", false, ""},
+    } cases[] = {{"-280.00", false, ""},
                  {"-40.00", false, "sprinting the route: caught by the darkness"},
                  {"-200.00", false, "sprinting the route must keep the darkness 40 units behind: won"},
                  {"-900.00", false, "walking the route must be caught by the darkness: won"},

@@ -129,7 +129,7 @@ play_once() {
             # $quarter_turn seconds before the sprint goes on.
             way=$(calc "atan2($ax - $x, $az - $z)")
             turn=$(calc "atan2(sin($way - $heading), cos($way - $heading))")
-            turn=$(calc "($turn < 0) ? -$turn : $turn")
+            turn=$(calc "sqrt(($turn) ^ 2)")
             if [ "$(calc "$turn > 0.1")" = 1 ]; then
                 [ "$running" = 1 ] && { xdotool keyup w shift; running=0; }
                 turn_started=$(date +%s.%N)
