@@ -237,6 +237,9 @@ std::string keepRun(bool best);
 // One frame of play from its time and its actions as given (by the devices or a recording): the
 // pause, the step, the function keys. The window shows what it reports.
 StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger);
+// A frame of the window's game at the clock's time `now`: its time from the clock (to the whole
+// microsecond), recorded with its actions, then played (playFrame).
+StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger);
 // Reads a run's file (where the player named it): empty, or why it is no run this game can play
 // (unreadable, too large, broken, or recorded by another version of the game).
 std::string readRunFile(const std::string& path, RunRecording& run);

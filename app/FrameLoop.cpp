@@ -246,6 +246,14 @@ void shooting(bool buttonDown) {
     showStep(report);
 }
 
+StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger) {
+    // The frame's time in whole microseconds, as a recording keeps it: the game steps by exactly
+    // the time it records. The clock runs through a pause, so the frame after one is a frame long.
+    const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(now) * 1e6));
+    recordFrame(microseconds, actions);
+    return playFrame(microseconds / 1e6, actions, trigger);
+}
+
 int runGame(const LaunchOptions& options) {
     installCrashReport();
     installQuitSignals();
@@ -296,11 +304,10 @@ int runGame(const LaunchOptions& options) {
         const FrameActions actions = readControls(window);
         // The frame's time in whole microseconds, as a recording keeps it: the game steps by
         // exactly the time it records.
-        const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(glfwGetTime()) * 1e6));
         if (options.replayFile.empty()) {
-            recordFrame(microseconds, actions);
-            showStep(playFrame(microseconds / 1e6, actions, trigger));
+            showStep(playWindowFrame(clock, glfwGetTime(), actions, trigger));
         } else {
+            const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(glfwGetTime()) * 1e6));
             replayAhead += microseconds / 1e6;
             RunFrame frame;
             while (replayed < replay.frameCount && !game.over()) {

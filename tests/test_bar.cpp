@@ -48,11 +48,15 @@ std::vector<std::string> labels() {
     return all;
 }
 
-GLint minFilter(const Texture* texture) {
+GLint filter(const Texture* texture, GLenum which) {
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    glGetTexParameteriv(GL_TEXTURE_2D, which, &value);
     return value;
+}
+
+GLint minFilter(const Texture* texture) {
+    return filter(texture, GL_TEXTURE_MIN_FILTER);
 }
 
 class Bar : public ::testing::Test {
@@ -134,10 +138,18 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
             EXPECT_EQ(minFilter(t), filters[i]) << mips[i];
         EXPECT_EQ(minFilter(textures.winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
     }
-    act(Keys().with(&FunctionKeys::f4));
-    EXPECT_EQ(tuningBar.textureSamplingText, "Nearest Neighbor");
-    act(Keys().with(&FunctionKeys::f4));
-    EXPECT_EQ(tuningBar.textureSamplingText, "Bilinear");
+    // F4: the six level textures magnified by nearest neighbour and back; the pictures never.
+    const Texture* const levelTextures[] = {textures.wallTexture,  textures.floorTexture, textures.crateTexture,
+                                            textures.blackTexture, textures.enemyTexture, textures.finishTexture};
+    const Texture* const pictures[] = {textures.winPicture, losePictureFor(LossCause::Darkness),
+                                       losePictureFor(LossCause::Enemies), losePictureFor(LossCause::Fall)};
+    for (const char* sampling : {"Nearest Neighbor", "Bilinear"}) {
+        act(Keys().with(&FunctionKeys::f4));
+        EXPECT_EQ(tuningBar.textureSamplingText, sampling);
+        const GLint magnified = std::string(sampling) == "Bilinear" ? GL_LINEAR : GL_NEAREST;
+        for (const Texture* t : levelTextures) EXPECT_EQ(filter(t, GL_TEXTURE_MAG_FILTER), magnified) << sampling;
+        for (const Texture* t : pictures) EXPECT_EQ(filter(t, GL_TEXTURE_MAG_FILTER), GL_LINEAR) << sampling;
+    }
 
     EXPECT_EQ(tuningBar.celShadingText, "off");
     act(Keys().with(&FunctionKeys::f7));

@@ -65,8 +65,8 @@ struct RenderLevel {
         glUseProgram(graphics.simpleShader->program); // as the previous frame's last pass leaves it
     }
 
-    Frame render() {
-        deltaTime = 1.0 / 60.0;
+    Frame render(double frameSeconds = 1.0 / 60.0) {
+        deltaTime = frameSeconds;
         // As the frame loop does: the window's buffers are cleared before the frame.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -465,6 +465,17 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
     EXPECT_GT(stepSmear, 0.004);
     EXPECT_LT(stepSmear, 0.021);
+    // The smear follows the frame's time: the same turn in a frame twice as long smears further.
+    const auto smearOfTurn = [&](double frameSeconds) {
+        sprinting = true;
+        scene.render(frameSeconds);
+        scene.look(mouseTurn(6.0, 0.0).x);
+        const Frame blurred = scene.render(frameSeconds);
+        sprinting = false;
+        return meanDifference(scene.render(), blurred);
+    };
+    const double at60 = smearOfTurn(1.0 / 60.0), at30 = smearOfTurn(1.0 / 30.0);
+    EXPECT_GT(at30, at60 * 1.3) << at60 << " at 60 frames a second";
 }
 
 // Sprinting into a wall moves the view nowhere, so the blur smears nothing: the player held by the

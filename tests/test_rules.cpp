@@ -398,42 +398,47 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
 
-// A pause holds the game: frames go by (ten seconds of them, a quarter second each) and nothing
-// moves, neither the darkness nor the rules' clock; the first frame after it counts its own time
-// only. P pauses and plays on, a lost focus pauses, a click plays on; a game over does not pause.
+// A pause holds the game: ten seconds of frames go by on the window's clock and nothing moves,
+// neither the darkness nor the rules' clock; the first frame after it counts its own time only (the
+// clock runs on through the pause, so no jump). P pauses and plays on, a lost focus pauses, a click
+// plays on; a game over does not pause.
 TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
     GameFolder folder;
     GameWorld world(true);
-    deltaTime = 1.0 / 60.0;
-    frameGate();
+    FrameClock clock;
+    TriggerAfterPause trigger;
+    double now = 100.0;
+    clock.start(now);
+    const auto frameWith = [&](bool FrameActions::*what) {
+        now += 1.0 / 60.0;
+        FrameActions actions;
+        if (what) actions.*what = true;
+        return playWindowFrame(clock, now, actions, trigger);
+    };
+    for (int frame = 0; frame < 30; ++frame) frameWith(nullptr);
     const auto acting = [](bool FrameActions::*what) {
         FrameActions actions;
         actions.*what = true;
         return applyPause(actions);
     };
     EXPECT_FALSE(acting(&FrameActions::click)) << "a click while playing is a shot, not the pause's";
-    ASSERT_TRUE(acting(&FrameActions::focusLost));
+    frameWith(&FrameActions::focusLost);
     EXPECT_EQ(game.phase, GamePhase::Paused);
     EXPECT_EQ(ui::shownNotice().front(), "PAUSED");
     const glm::vec3 darkness = level.darkness->position, player = level.player->position;
     const double seconds = game.seconds;
-    for (int frame = 0; frame < 40; ++frame) {
-        deltaTime = 0.25;
-        EXPECT_FALSE(frameGate());
-    }
+    for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(frameWith(nullptr).advanced);
     EXPECT_EQ(level.darkness->position, darkness);
     EXPECT_EQ(level.player->position, player);
     EXPECT_EQ(game.seconds, seconds);
     EXPECT_NE(ui::findBar("Player"), nullptr) << "a pause keeps the bar";
     EXPECT_FALSE(acting(&FrameActions::focusLost)) << "already paused";
-    ASSERT_TRUE(acting(&FrameActions::click));
+    frameWith(&FrameActions::click);
     EXPECT_EQ(game.phase, GamePhase::Playing);
     EXPECT_TRUE(ui::shownNotice().empty());
-    deltaTime = 1.0 / 60.0;
-    EXPECT_TRUE(frameGate());
     EXPECT_NEAR(pointDistance(level.darkness->position, darkness), darknessMovingSpeed / 60.0, 1e-3)
         << "one frame's glide, not the paused seconds'";
-    EXPECT_NEAR(game.seconds, seconds + 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(game.seconds, seconds + 1.0 / 60.0, 1e-6);
     ASSERT_TRUE(acting(&FrameActions::pause));
     ASSERT_TRUE(acting(&FrameActions::pause));
     EXPECT_EQ(game.phase, GamePhase::Playing) << "P pauses and P plays on";

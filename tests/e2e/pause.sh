@@ -34,6 +34,7 @@ read_text clicked 560x140+232+290 | grep -q "PAUSED" && fail "a click in the win
 read_bar resumed | grep -q "Health" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 40 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
 took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"
-greater "$took" 5 || fail "the darkness arrived $took s after P: it had come nearer during the pause"
+# Six seconds of play and the three paused: a pause that held nothing would let it come in six.
+greater "$took" 8 || fail "the darkness arrived $took s after P: it had come nearer during the pause"
 quit_game
 echo "PASS (the darkness arrived $took s after playing on, 3 s of them paused again)"

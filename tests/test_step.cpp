@@ -1,0 +1,122 @@
+// One step of the game as the window takes it: the idle step when nothing moves the player, the
+// player's actions after a loss, the bar after the game is over, and the loops that play on.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "audio/Audio.h"
+#include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
+#include "ui/Ui.h"
+
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::GameFolder;
+using testing_support::GameWorld;
+
+namespace {
+
+constexpr double frame = 1.0 / 60.0;
+
+FrameActions forward() {
+    FrameActions actions;
+    actions.moveForward = 1.0f;
+    return actions;
+}
+
+// Puts the player's capsule at (x, z) on level 1's floor, its safe place with it.
+void placePlayer(float x, float z) {
+    level.player->controller()->warp(btVector3(x, 5.0f, z));
+    level.player->safePosition = glm::vec3(x, 5.0f, z);
+    level.player->update(0.0);
+}
+
+} // namespace
+
+// A frame without movement takes the idle step (the character controller is stepped by the game,
+// not the world): a player who lets go of the key stops at once, and one in the air with no key
+// held falls to the floor.
+TEST(Step, APlayerWhoLetsGoStopsAndFalls) {
+    GameFolder folder;
+    GameWorld world;
+    world.loadLevel();
+    for (int i = 0; i < 10; ++i) stepGame(frame, forward());
+    const glm::vec3 walked = level.player->position;
+    EXPECT_GT(walked.x, 4.0f + 1.0f) << "the walk moved the player";
+    stepGame(frame, FrameActions{}); // the step after the last key frame still carries it
+    const glm::vec3 stopped = level.player->position;
+    for (int i = 0; i < 30; ++i) stepGame(frame, FrameActions{});
+    EXPECT_NEAR(level.player->position.x, stopped.x, 1e-3) << "walking on with no key held";
+    EXPECT_NEAR(level.player->position.z, stopped.z, 1e-3);
+    placePlayer(stopped.x, stopped.z);
+    level.player->controller()->warp(btVector3(stopped.x, 11.0f, stopped.z)); // six above the eye's height
+    for (int i = 0; i < 90; ++i) stepGame(frame, FrameActions{});
+    EXPECT_NEAR(level.player->position.y, 5.0f, 0.1f) << "standing in the air";
+}
+
+// After a loss the player still looks, walks and shoots (the rules' world stands still), and the
+// bar stays away; after a win the bar goes, and walking back over the line does not bring it back.
+TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
+    GameFolder folder;
+    GameWorld world(true);
+    ASSERT_NE(ui::findBar("Player"), nullptr);
+    level.darkness->position = level.player->position - glm::vec3(5.0f, 0.0f, 0.0f);
+    showStep(stepGame(frame, FrameActions{}));
+    ASSERT_EQ(game.phase, GamePhase::Lost);
+    EXPECT_EQ(ui::findBar("Player"), nullptr);
+    const float heading = horizontalAngle;
+    const glm::vec3 at = level.player->position;
+    const glm::vec3 darkness = level.darkness->position;
+    FrameActions look;
+    look.turn = glm::vec2(0.3f, 0.0f);
+    showStep(stepGame(frame, look));
+    EXPECT_NEAR(horizontalAngle, heading + 0.3f, 1e-5) << "looking";
+    for (int i = 0; i < 20; ++i) showStep(stepGame(frame, forward()));
+    EXPECT_GT(glm::length(level.player->position - at), 0.5f) << "walking";
+    FrameActions fire;
+    fire.fire = true;
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(stepGame(frame, FrameActions{}).shot);
+    EXPECT_TRUE(stepGame(frame, fire).shot) << "shooting";
+    EXPECT_EQ(level.darkness->position, darkness) << "the world stands still";
+    EXPECT_EQ(game.phase, GamePhase::Lost);
+    EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
+
+    world.playAgain();
+    ASSERT_NE(ui::findBar("Player"), nullptr);
+    placePlayer(winLineX + 4.0f, 48.0f);
+    showStep(stepGame(frame, FrameActions{}));
+    ASSERT_EQ(game.phase, GamePhase::Won);
+    EXPECT_EQ(ui::findBar("Player"), nullptr);
+    EXPECT_FALSE(ui::shownNotice().empty()) << "the end notice";
+    placePlayer(winLineX - 4.0f, 48.0f);
+    showStep(stepGame(frame, FrameActions{}));
+    EXPECT_EQ(game.phase, GamePhase::Playing) << "walked back over the line";
+    EXPECT_TRUE(ui::shownNotice().empty());
+    EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
+}
+
+// The three loops (music, the darkness's whisper, the breathing) play on through a long game, a
+// pause and a new game.
+TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
+    GameFolder folder;
+    GameWorld world(true);
+    level.darkness->position = level.player->position - glm::vec3(400.0f, 0.0f, 0.0f);
+    const auto playing = [] {
+        for (audio::Channel* loop : {sounds.musicChannel, sounds.darknessChannel, sounds.breathingChannel})
+            if (!loop || !loop->isPlaying()) return false;
+        return true;
+    };
+    ASSERT_TRUE(playing());
+    for (int i = 0; i < 600; ++i) showStep(stepGame(frame, FrameActions{}));
+    EXPECT_TRUE(playing()) << "after ten seconds of play";
+    FrameActions pause;
+    pause.pause = true;
+    ASSERT_TRUE(applyPause(pause));
+    ASSERT_TRUE(applyPause(pause));
+    EXPECT_TRUE(playing()) << "after a pause";
+    world.playAgain();
+    for (int i = 0; i < 60; ++i) showStep(stepGame(frame, FrameActions{}));
+    EXPECT_TRUE(playing()) << "in the next game";
+}
