@@ -154,9 +154,9 @@ GLuint createQuadBuffer();
 constexpr float aimMarkColor = 0.85f;
 // A hit shows on it at once, for hitMarkSeconds: turned into an X, white and larger.
 constexpr float hitMarkColor = 1.0f, hitMarkScale = 1.6f;
-// A spark where a shot struck a wall or a crate: a little star of lines this long (units), shrinking
-// as its moment passes.
-constexpr float sparkSize = 1.5f;
+// A spark where a shot struck a wall or a crate: a little star of lines as wide as this angle seen
+// from the eye (radians), at most this long (units), shrinking as its moment passes.
+constexpr float sparkAngle = 0.06f, sparkSize = 1.5f;
 // The stencil value the cone mask gives a pixel that the lamp reaches (others keep 0).
 constexpr int litStencilMark = 1;
 GLuint createAimMark();

@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
 #include <iostream>
 
 namespace brelt {
@@ -341,7 +342,9 @@ GLuint createSpark() {
 
 void drawSpark(const glm::mat4& viewProjection) {
     if (!(feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
-    const float size = sparkSize * (0.4f + 0.6f * feedback.sparkSeconds / sparkSeconds);
+    // As large on the screen near or far: up against a wall a spark is a spark, not a web of lines.
+    const float across = std::min(sparkSize, sparkAngle * pointDistance(level.player->position, feedback.sparkAt));
+    const float size = across * (0.4f + 0.6f * feedback.sparkSeconds / sparkSeconds);
     const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), feedback.sparkAt), glm::vec3(size));
     drawLines(graphics.sparkBuffer, 8, viewProjection * model, glm::vec3(1.0f, 0.9f, 0.5f));
 }
