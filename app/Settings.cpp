@@ -41,6 +41,10 @@ const SettingKey settingKeys[] = {
      "The screen's edges darken as the darkness comes within 50 units; false: never."},
     {"captions", &SettingsRecord::captions, 0, 0,
      "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
+    {"field_of_view", &SettingsRecord::fieldOfView, 60.0, 110.0,
+     "How much of the maze the view takes in, in degrees from its bottom to its top: 60 to 110."},
+    {"motion_blur", &SettingsRecord::motionBlur, 0, 0,
+     "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
     {"difficulty", &SettingsRecord::difficulty, 0, 0,
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},

@@ -458,7 +458,10 @@ void renderFrame() {
     }
     // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
     // straight into the frame's target: no scene image, no copy of it.
-    const bool postProcessed = sprinting || celShadingOn || showDebugInfo;
+    const bool blurred = sprinting && settings.motionBlur;
+    const bool postProcessed = blurred || celShadingOn || showDebugInfo;
+    // The player's field of view, as the settings have it now.
+    graphics.projectionMatrix = buildProjectionMatrix();
     // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
     // since the frame before, never from a view of the last time the player sprinted.
     graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView();
@@ -476,7 +479,7 @@ void renderFrame() {
         // draws into the frame. Two passes at most, so one image between them is enough.
         void (*passes[2])(GLuint source) = {};
         int count = 0;
-        if (sprinting) passes[count++] = motionBlurPass;
+        if (blurred) passes[count++] = motionBlurPass;
         if (celShadingOn) passes[count++] = celShadingPass;
         if (count == 0) passes[count++] = plainCopyPass;
         GLuint image = graphics.sceneColorTexture;

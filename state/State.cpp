@@ -97,7 +97,8 @@ const char* difficultyName(Difficulty difficulty) {
 
 glm::mat4 buildProjectionMatrix() {
     glm::mat4 m(0.0f);
-    const float fovyHalf = float(M_PI / 6.0);
+    // Half the player's field of view (60 degrees from the bottom to the top unless set).
+    const float fovyHalf = float(double(settings.fieldOfView) * M_PI / 360.0);
     const double t = std::tan(double(fovyHalf));
     m[0][0] = float(1.0 / (t * double(4.0f / 3.0f)));
     m[1][1] = float(1.0 / t);

@@ -156,6 +156,8 @@ struct SettingsRecord {
     bool darknessVignette = true;  // the screen's edges darken as the darkness comes
     bool captions = false;         // short lines for the game's sounds
     Difficulty difficulty = Difficulty::Standard;
+    float fieldOfView = 60.0f;     // degrees of the view from its bottom to its top
+    bool motionBlur = true;        // sprinting blurs the picture
 };
 extern SettingsRecord settings;
 

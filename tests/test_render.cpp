@@ -647,3 +647,34 @@ TEST(Render, WireFrameDrawsTheSceneAsLines) {
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_FILL);
 }
+
+// The player's settings: `field_of_view` takes in more of the maze (the pole ahead, which fills
+// most of the view's height at 60 degrees, ends well inside it at 90), and `motion_blur = false`
+// leaves a sprinting turn as sharp as a walking one.
+TEST(Render, TheFieldOfViewAndTheBlurAreThePlayersToSet) {
+    RenderLevel scene(pole, lowFinish);
+    const Frame at60 = scene.render();
+    settings.fieldOfView = 90.0f;
+    const Frame at90 = scene.render();
+    dump(at60, "view-60");
+    dump(at90, "view-90");
+    // The screen's middle column: the pole's ends (1.5 above and below the eye, 3 ahead) lie 331
+    // pixels from the middle at 60 degrees and 192 at 90; 260 away it is the lit pole at 60 and the
+    // dark beyond it at 90.
+    for (const int side : {-1, 1}) {
+        const glm::ivec2 inside(512, 384 + side * 120), between(512, 384 + side * 260);
+        EXPECT_GT(brightness(at60, between), 0.3) << "the pole at 60 degrees";
+        EXPECT_GT(brightness(at90, inside), 0.3) << "the pole at 90 degrees";
+        EXPECT_LT(brightness(at90, between), 0.15) << "beyond the pole at 90 degrees";
+    }
+    settings.fieldOfView = 60.0f;
+
+    settings.motionBlur = false;
+    sprinting = true;
+    scene.render();
+    scene.look(mouseTurn(12.0, 0.0).x);
+    const Frame turned = scene.render();
+    sprinting = false;
+    EXPECT_LT(meanDifference(turned, scene.render()), 0.0005) << "no blur";
+    settings = SettingsRecord{};
+}

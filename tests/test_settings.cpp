@@ -41,6 +41,7 @@ TEST(Settings, AFirstGameWritesTheDefaultsWithWhatEachKeyDoes) {
     const std::string written = fileText(path);
     for (const char* line : {"mouse_sensitivity = 1.0\n", "invert_look = false\n", "volume = 100\n", "fullscreen = true\n",
                              "darkness_vignette = true\n", "captions = false\n", "difficulty = \"standard\"\n",
+                             "field_of_view = 60.0\n", "motion_blur = true\n",
                              "# The volume of every sound"})
         EXPECT_NE(written.find(line), std::string::npos) << line;
     EXPECT_EQ(read.volume, 100);
@@ -84,6 +85,8 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         {"no such difficulty", "difficulty = \"hard\"\n",
          "line 1: difficulty must be \"gentle\", \"standard\" or \"relentless\"; \"standard\" is used", 1.0f, 100, false},
         {"a difficulty by number", "difficulty = 2\n", "line 1: difficulty must be", 1.0f, 100, false},
+        {"a view too wide", "field_of_view = 150\n", "line 1: field_of_view must be a number from 60 to 110; 60.0 is used",
+         1.0f, 100, false},
     };
     for (const auto& c : cases) {
         { std::ofstream(path, std::ios::binary) << c.text; }

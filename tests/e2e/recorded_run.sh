@@ -12,8 +12,8 @@ xdotool mousemove_relative -- 60 0
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 || fail "the darkness never came (difference $PICTURE_DIFFERENCE)"
 sleep 0.5
 notice="$(read_text notice 400x110+312+30)"
-# The seconds after "Time" (OCR reads the "s" after them loosely).
-shown="$(echo "$notice" | grep -Eo 'Time [0-9]+\.[0-9][0-9]' | grep -Eo '[0-9]+\.[0-9][0-9]' | head -1)"
+# The seconds after "Time" (OCR reads the "s" after them, and at times the point, loosely).
+shown="$(echo "$notice" | grep -Eo 'Time [0-9]+[.,][0-9][0-9]' | grep -Eo '[0-9]+[.,][0-9][0-9]' | tr ',' '.' | head -1)"
 [ -n "$shown" ] || fail "no time on the lose picture: $notice"
 quit_game
 run="$WORK/data/brelt/runs/last.brun"
@@ -29,6 +29,6 @@ start_game --replay "$run"
 wait_picture replayed "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 || fail "the replay did not end on the lose picture"
 sleep 0.5
 again="$(read_text notice-again 400x110+312+30)"
-echo "$again" | grep -q "$shown" || fail "the replay's lose picture shows another time: $again (was $shown)"
+echo "$again" | tr ',' '.' | grep -q "$shown" || fail "the replay's lose picture shows another time: $again (was $shown)"
 quit_game
 echo "PASS (lost after $shown s; verified: $(cat "$WORK/verify.txt"))"

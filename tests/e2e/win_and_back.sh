@@ -13,7 +13,7 @@ screenshot won
 d="$(picture_difference "$WORK/won.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
 greater 0.03 "$d" || fail "no win picture after walking over the line (difference $d)"
 # Over the picture: the level, the time from the first frame (about 2 to 4 s here) and the run.
-read_text notice 400x110+312+30 | grep -q "Time [0-9.]* s, the first kept.*Run: 1 won" \
+read_text notice 400x110+312+30 | grep -q "Time [0-9.,]* s, the first kept.*Run: 1 won" \
     || fail "no time on the win picture: $(cat "$WORK/bar-notice.txt")"
 grep -q "^best [0-9.]* level 1$" "$XDG_DATA_HOME/brelt/records.txt" || fail "no best time kept: $(cat "$XDG_DATA_HOME/brelt/records.txt")"
 xdotool keydown s; sleep 2.5; xdotool keyup s
@@ -34,7 +34,7 @@ greater "$e" 0.1 || fail "Enter while playing started the level again: the next 
 # Over the line again, Enter on the win picture: the first maze of a run.
 xdotool keydown w; sleep 1.5; xdotool keyup w
 wait_picture won_again "$SOURCE/Brelt/TEX/pics/win.jpg" 5 || fail "no win picture the second time ($PICTURE_DIFFERENCE)"
-read_text notice_again 400x110+312+30 | grep -q "Time [0-9.]* s, the first kept" \
+read_text notice_again 400x110+312+30 | grep -q "Time [0-9.,]* s, the first kept" \
     || fail "the win picture shown again lost its time: $(cat "$WORK/bar-notice_again.txt")"
 press Return 0.1
 i=0
