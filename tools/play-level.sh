@@ -17,6 +17,8 @@ game="$PWD/build/brelt"
 [ -x "$game" ] || { echo "build the game first (sh tools/play.sh or sh tools/test.sh)"; exit 2; }
 plan="$(awk -f tools/play/plan.awk "$map" "$level")" || exit 2
 work="$(mktemp -d /tmp/brelt-play-XXXXXX)"
+# The player's settings, records, runs and mazes of these tries stay in the working folder.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 trap 'kill "$xvfb" 2>/dev/null; [ -n "${BRELT_PLAY_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" > /dev/null 2>&1 &
