@@ -246,6 +246,17 @@ void shooting(bool buttonDown) {
     showStep(report);
 }
 
+StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger) {
+    // A press that pauses or plays on does nothing else; while paused nothing the player does moves
+    // the game.
+    const bool pauseChanged = applyPause(actions);
+    FrameActions acting = actions;
+    acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
+    const StepReport report = stepGame(seconds, acting, !pauseChanged);
+    updateTuningBar(actions);
+    return report;
+}
+
 StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger) {
     // The frame's time in whole microseconds, as a recording keeps it: the game steps by exactly
     // the time it records. The clock runs through a pause, so the frame after one is a frame long.

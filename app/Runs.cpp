@@ -4,7 +4,6 @@
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
-#include "ui/Ui.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
@@ -113,17 +112,6 @@ std::string keepRun(bool best) {
     if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
     return best && why.empty() ? bestFile : "";
-}
-
-StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger) {
-    // A press that pauses or plays on does nothing else; while paused nothing the player does moves
-    // the game.
-    const bool pauseChanged = applyPause(actions);
-    FrameActions acting = actions;
-    acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
-    const StepReport report = stepGame(seconds, acting, !pauseChanged);
-    updateTuningBar(actions);
-    return report;
 }
 
 std::string loadRunLevel(const RunRecording& run) {

@@ -61,7 +61,7 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
     double standing = 0;   // seconds still to stand (turning or aiming)
     int aimedAt = -1;      // the enemy the player is aiming at, shot when the stand ends
     bool firing = false;   // the button held until the gun fires
-    bool missing = false;  // the shot being fired goes beside the enemy
+    bool missing = false;  // the shot being fired goes over the enemy
     std::map<int, int> aimsAt;
     while (play.seconds < longestPlay && !game.over()) {
         // The person's frame: what to do next, from where things stand.
@@ -122,13 +122,12 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
         const StepReport step = stepGame(frameSeconds, actions);
         if (step.shot) {
             ++play.shots;
-            firing = false;
             if (missing) {
+                // Still aimed at the enemy, the button held: the next shot when the gun is ready.
                 ++play.misses;
                 missing = false;
-                standing = 0; // the next shot when the gun is ready, still aimed at the enemy
-                firing = true;
             } else {
+                firing = false;
                 aimedAt = -1;
             }
         }
