@@ -11,6 +11,7 @@
 #include <vector>
 
 struct GLFWwindow;
+namespace brelt::ui { struct Menu; }
 struct GLFWgamepadstate;
 
 namespace brelt {
@@ -60,9 +61,20 @@ void updateScene();
 // ---- The player's devices ----
 // Listens to the window's key and button events.
 void startControls(GLFWwindow* window);
+// What the player did towards a menu since the last frame: the arrow keys, Enter, Escape and
+// Backspace, the digits typed, the first key or mouse button pressed (a new binding), the pad's
+// d-pad, left stick, A and B, and the pointer over the 1024 x 768 picture.
+struct MenuPresses {
+    bool up = false, down = false, left = false, right = false, choose = false, back = false, erase = false;
+    std::string digits;
+    int key = -1;
+    bool click = false, pointerMoved = false;
+    float pointerX = 0.0f, pointerY = 0.0f;
+};
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
-// window's centre), the events since then (polled here) and the keys and button held now.
-FrameActions readControls(GLFWwindow* window);
+// window's centre), the events since then (polled here) and the keys and button held now, by the
+// player's bindings; what a menu takes of it into `menu`, when given.
+FrameActions readControls(GLFWwindow* window, MenuPresses* menu = nullptr);
 // A gamepad's part of a frame of `frameSeconds` (GLFW's standard mapping): the left stick moves
 // (as far as it is pushed), the right stick looks (at the sensitivity setting, inverted with
 // invert_look), the right trigger fires, the left trigger or a press of the left stick sprints, A
@@ -100,6 +112,7 @@ void shooting(bool buttonDown);
 // What the command line asks for.
 struct LaunchOptions {
     bool windowed = false;
+    bool play = false; // --play: level 1 at once, without the title
     // --sensitivity and --volume as given, over the settings file's: (key, value) pairs.
     std::vector<std::pair<std::string, std::string>> settings;
     std::string levelFile; // empty: level 1
@@ -138,6 +151,51 @@ std::string replaceFileWhole(const std::string& path, const std::string& text);
 // earlier ones are there; returns the name it was given (`error` set when the move failed).
 std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error);
 
+// ---- The front door ----
+// The screens of the menus: the title and the pause menu, and what they lead to.
+enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed };
+// What a choice in a menu asks of the frame loop: level 1 from its start, a maze of a run (from the
+// seed screen or to continue the last run), play on, the level again, the title, quit, or the
+// window switched between full screen and windowed (as the settings now say).
+enum class DoorOrder { None, Play, PlayMaze, Resume, Restart, BackToTitle, Quit, WindowChanged };
+struct DoorAnswer {
+    DoorOrder order = DoorOrder::None;
+    std::uint64_t seed = 0; // of the maze to play
+    int number = 1;         // its number in the run
+    bool escapeTaken = false; // Escape went back from a screen: it quits nothing
+    bool clickTaken = false;  // the click chose in the menu: it plays nothing on
+};
+// The title over the frame held still (the game paused), with "Continue the run" when the last
+// game's run can go on.
+void openTitle();
+// The pause menu: Resume, Restart the level, Settings, Controls, Back to the title, Quit.
+void openPauseMenu();
+void closeFrontDoor();
+bool frontDoorOpen();
+// The screen on top (the title when none is open).
+Screen frontDoorScreen();
+const ui::Menu& frontDoorMenu();
+// A message under the menu (a maze that could not be made).
+void tellOnFrontDoor(const std::string& message);
+// The frame's presses on the menu shown: the chosen line moved, a setting changed (at once; the
+// file written when the settings are left), a key bound, digits typed, a screen opened or left.
+DoorAnswer useFrontDoor(const MenuPresses& presses);
+
+// ---- Keys ----
+// The actions as the settings file's [keys] table names them ("forward", "hide_bar") and as the
+// screens say them ("Forward", "Hide the bar").
+const char* playKeyName(PlayKey action);
+const char* playKeyWords(PlayKey action);
+bool playKeyNamed(const std::string& name, PlayKey& action);
+// A key's or mouse button's name as the screens show it and the file writes it ("W", "Up",
+// "Left Shift", "Mouse Left"); empty for one the game has no name for.
+std::string keyName(int code);
+// The key of a name (as keyName gives it), or -1.
+int keyNamed(const std::string& name);
+// Gives an action the key: empty, or why not (a key another action has, named; Escape, Enter and
+// the tuning bar's F2 to F12 are kept), the bindings unchanged.
+std::string bindKey(KeyBindings& keys, PlayKey action, int code);
+
 // ---- Settings ----
 // $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
 std::string settingsPath();
@@ -147,6 +205,19 @@ std::string defaultSettingsText();
 // file or a value of the wrong kind or out of range is named with its line and its default used.
 // Without a file, writes the defaults; an existing file is never written. Returns what to tell.
 std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
+// The settings file's text for these settings: every key with what it does, the [keys] table, and
+// `kept` (lines of TOML that are no settings of this game) between them.
+std::string settingsText(const SettingsRecord& record, const std::string& kept);
+// Writes the settings whole into a new file renamed over the old, keeping what the old file held
+// that is no setting of this game; empty, or why it could not.
+std::string writeSettings(const std::string& path, const SettingsRecord& record);
+// The settings as the settings screen lists them: how many, each one's words, its value as shown
+// ("on", "0.5", "gentle"), and a press of Left (-1) or Right (1) on it: a switch turned, a number a
+// step lower or higher within its range, a name the one before or after.
+int settingCount();
+const char* settingWords(int index);
+std::string settingValueText(int index, const SettingsRecord& record);
+void stepSetting(int index, int direction, SettingsRecord& record);
 // One setting from text (the command line's), read as the file's value would be, into `into`;
 // false when the key is unknown or the value not of its kind and range, which `range` names
 // ("a number from 0.1 to 10").
@@ -163,6 +234,15 @@ bool writeRecords();
 // The best time kept for a level key (0: none yet) and the longest run of levels won.
 double bestTime(const std::string& key);
 int longestRun();
+// A best time as kept: its level key, its seconds and the day it was set in UTC (YYYY-MM-DD; empty
+// for a time kept before days were).
+struct BestTime {
+    std::string key;
+    double seconds = 0.0;
+    std::string date;
+};
+// Every best time kept, by key.
+std::vector<BestTime> bestTimes();
 // Keeps a won level's time if it is the best for its key, and the run if it is the longest.
 void keepTime(const std::string& key, double seconds, int run);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with

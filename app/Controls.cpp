@@ -1,9 +1,11 @@
 // The window's keys, mouse and buttons turned into one frame's actions (FrameActions): the only
 // place that reads the player's devices.
 #include "app/App.h"
+#include "render/Render.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <utility>
 
@@ -19,9 +21,31 @@ constexpr float mouseSensitivity = 0.005f;
 // at a few frames per second (or while the first frames compile their shaders) press and release
 // may both fall between two frames. Key repeats are not presses.
 struct Presses {
-    bool escape = false, leftButton = false, enter = false, tab = false, pause = false, focusLost = false;
+    bool escape = false, leftButton = false, enter = false, focusLost = false;
     FunctionKeys functionKeys;
+    std::bitset<keyCodeCount> pressed; // every key and mouse button, by the number bindings give it
+    MenuPresses menu;
 };
+
+// The keys that move through a menu.
+struct MenuKey {
+    int key;
+    bool MenuPresses::*move;
+};
+const MenuKey menuKeys[] = {
+    {GLFW_KEY_UP, &MenuPresses::up},          {GLFW_KEY_DOWN, &MenuPresses::down},
+    {GLFW_KEY_LEFT, &MenuPresses::left},      {GLFW_KEY_RIGHT, &MenuPresses::right},
+    {GLFW_KEY_ENTER, &MenuPresses::choose},   {GLFW_KEY_KP_ENTER, &MenuPresses::choose},
+    {GLFW_KEY_ESCAPE, &MenuPresses::back},    {GLFW_KEY_BACKSPACE, &MenuPresses::erase},
+};
+// The pad's buttons that move through a menu, acting on a press.
+const MenuKey padMenuButtons[] = {
+    {GLFW_GAMEPAD_BUTTON_DPAD_UP, &MenuPresses::up},       {GLFW_GAMEPAD_BUTTON_DPAD_DOWN, &MenuPresses::down},
+    {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, &MenuPresses::left},   {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, &MenuPresses::right},
+    {GLFW_GAMEPAD_BUTTON_A, &MenuPresses::choose},         {GLFW_GAMEPAD_BUTTON_B, &MenuPresses::back},
+};
+// The left stick moves through a menu once it is pushed past this, and again after it came back.
+constexpr float stickMenuStep = 0.5f;
 
 // A pad's sticks and triggers: a stick within this of the middle is at rest, and the rest of its
 // travel counts from there; a trigger is pulled beyond the middle of its travel (-1 to 1).
@@ -63,6 +87,8 @@ float stickAxis(float value) {
 struct ControlsRecord {
     Presses presses;
     GLFWgamepadstate lastPad{}; // the pad as the last frame saw it (all released: none)
+    bool menuPointerSeen = false;
+    float lastMenuPointerX = 0.0f, lastMenuPointerY = 0.0f;
     // Where the pointer was put back (window coordinates); none before the first frame.
     bool pointerPlaced = false;
     double pointerX = 0.0, pointerY = 0.0;
@@ -78,16 +104,37 @@ void onFocus(GLFWwindow*, int focused) {
 }
 
 void onMouseButton(GLFWwindow*, int button, int action, int) {
-    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) controls.presses.leftButton = true;
+    if (action != GLFW_PRESS || button < 0 || mouseButtonKey + button >= keyCodeCount) return;
+    if (button == GLFW_MOUSE_BUTTON_LEFT) {
+        controls.presses.leftButton = true;
+        controls.presses.menu.click = true;
+    }
+    controls.presses.pressed.set(size_t(mouseButtonKey + button));
+    if (controls.presses.menu.key < 0) controls.presses.menu.key = mouseButtonKey + button;
 }
 
+// A key or mouse button held now, by the number bindings give it.
 bool held(GLFWwindow* window, int key) {
-    return glfwGetKey(window, key) == GLFW_PRESS;
+    if (key >= mouseButtonKey) return glfwGetMouseButton(window, key - mouseButtonKey) == GLFW_PRESS;
+    return key >= 0 && glfwGetKey(window, key) == GLFW_PRESS;
 }
 
-// -1, 0 or 1 for a pair of opposite keys.
-float axis(GLFWwindow* window, int negative, int positive) {
-    return float(held(window, positive)) - float(held(window, negative));
+// -1, 0 or 1 for a pair of opposite actions.
+float axis(GLFWwindow* window, PlayKey negative, PlayKey positive) {
+    return float(held(window, settings.keys[positive])) - float(held(window, settings.keys[negative]));
+}
+
+// The pad's presses that move through a menu: its buttons, and the left stick pushed past a step.
+void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu) {
+    for (const MenuKey& b : padMenuButtons)
+        if (pad.buttons[b.key] == GLFW_PRESS && before.buttons[b.key] != GLFW_PRESS) menu.*b.move = true;
+    const auto pushed = [](float now, float then, float sign) { return sign * now > stickMenuStep && !(sign * then > stickMenuStep); };
+    const float y = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], yBefore = before.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    const float x = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], xBefore = before.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    if (pushed(y, yBefore, -1.0f)) menu.up = true; // up is -1
+    if (pushed(y, yBefore, 1.0f)) menu.down = true;
+    if (pushed(x, xBefore, -1.0f)) menu.left = true;
+    if (pushed(x, xBefore, 1.0f)) menu.right = true;
 }
 
 } // namespace
@@ -124,17 +171,23 @@ glm::vec2 mouseTurn(double dx, double dy) {
 }
 
 void noteKeyEvent(int glfwKey, int action) {
-    if (action != GLFW_PRESS) return;
+    if (action != GLFW_PRESS || glfwKey < 0 || glfwKey >= keyCodeCount) return;
+    // F1 hides the bar unless the player gave that to another key: it is read by its binding.
     static const std::pair<int, bool FunctionKeys::*> functionKeys[] = {
-        {GLFW_KEY_F1, &FunctionKeys::f1}, {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
+        {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
         {GLFW_KEY_F5, &FunctionKeys::f5}, {GLFW_KEY_F7, &FunctionKeys::f7},   {GLFW_KEY_F8, &FunctionKeys::f8},
         {GLFW_KEY_F9, &FunctionKeys::f9}, {GLFW_KEY_F10, &FunctionKeys::f10}, {GLFW_KEY_F11, &FunctionKeys::f11}};
     for (const auto& [key, member] : functionKeys)
         if (key == glfwKey) controls.presses.functionKeys.*member = true;
     if (glfwKey == GLFW_KEY_ESCAPE) controls.presses.escape = true;
     if (glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER) controls.presses.enter = true;
-    if (glfwKey == GLFW_KEY_TAB) controls.presses.tab = true;
-    if (glfwKey == GLFW_KEY_P) controls.presses.pause = true;
+    controls.presses.pressed.set(size_t(glfwKey));
+    MenuPresses& menu = controls.presses.menu;
+    if (menu.key < 0) menu.key = glfwKey;
+    for (const MenuKey& key : menuKeys)
+        if (key.key == glfwKey) menu.*key.move = true;
+    if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9) menu.digits += char('0' + glfwKey - GLFW_KEY_0);
+    if (glfwKey >= GLFW_KEY_KP_0 && glfwKey <= GLFW_KEY_KP_9) menu.digits += char('0' + glfwKey - GLFW_KEY_KP_0);
 }
 
 void startControls(GLFWwindow* window) {
@@ -148,7 +201,7 @@ void forgetPointer() {
     controls.pointerPlaced = false;
 }
 
-FrameActions readControls(GLFWwindow* window) {
+FrameActions readControls(GLFWwindow* window, MenuPresses* menu) {
     FrameActions actions;
     // Only the pointer's motion since the game last put it turns the view. Where it happens to be
     // before that (anywhere on a screen larger than the window) means nothing, and a move the
@@ -177,17 +230,21 @@ FrameActions readControls(GLFWwindow* window) {
     }
 
     glfwPollEvents();
-    actions.moveForward = axis(window, GLFW_KEY_S, GLFW_KEY_W);
-    actions.moveRight = axis(window, GLFW_KEY_A, GLFW_KEY_D);
-    actions.jump = held(window, GLFW_KEY_SPACE);
-    const Presses presses = std::exchange(controls.presses, Presses{});
-    actions.fire = presses.leftButton || glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
-    actions.sprint = held(window, GLFW_KEY_LEFT_SHIFT);
+    const KeyBindings& keys = settings.keys;
+    actions.moveForward = axis(window, PlayKey::Back, PlayKey::Forward);
+    actions.moveRight = axis(window, PlayKey::Left, PlayKey::Right);
+    actions.jump = held(window, keys[PlayKey::Jump]);
+    Presses presses = std::exchange(controls.presses, Presses{});
+    const auto pressed = [&](PlayKey action) { return keys[action] >= 0 && presses.pressed.test(size_t(keys[action])); };
+    actions.fire = pressed(PlayKey::Fire) || held(window, keys[PlayKey::Fire]);
+    actions.sprint = held(window, keys[PlayKey::Sprint]);
     actions.toggles = presses.functionKeys;
-    actions.quit = presses.escape || held(window, GLFW_KEY_ESCAPE);
+    actions.toggles.f1 = pressed(PlayKey::HideBar);
+    // A press, not a key held: Escape that went back from a menu screen must not quit in the next frame.
+    actions.quit = presses.escape;
     actions.playAgain = presses.enter;
-    actions.map = presses.tab;
-    actions.pause = presses.pause;
+    actions.map = pressed(PlayKey::Map);
+    actions.pause = pressed(PlayKey::Pause);
     // The window system may take the focus away and give it back at once (as a window is mapped):
     // only a window still without it has lost it.
     actions.focusLost = presses.focusLost && !glfwGetWindowAttrib(window, GLFW_FOCUSED);
@@ -201,6 +258,25 @@ FrameActions readControls(GLFWwindow* window) {
     FrameActions fromPad = padActions(pad, controls.lastPad, deltaTime);
     if (game.phase == GamePhase::Paused) fromPad.turn = glm::vec2(0.0f);
     addActions(actions, fromPad);
+    if (menu) {
+        *menu = std::move(presses.menu);
+        padMenuPresses(pad, controls.lastPad, *menu);
+        // The pointer over the picture as it is shown: the window's picture is the 1024 x 768 frame
+        // scaled to fit.
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(window, &x, &y);
+        int width = screenWidth, height = screenHeight;
+        glfwGetWindowSize(window, &width, &height);
+        const glm::ivec4 image = fittedImage(width, height);
+        menu->pointerX = float((x - image.x) * screenWidth / std::max(1, image.z));
+        menu->pointerY = float((y - image.y) * screenHeight / std::max(1, image.w));
+        // Where the pointer happens to rest when a menu opens chooses nothing; moved, it does.
+        menu->pointerMoved = controls.menuPointerSeen &&
+                             (menu->pointerX != controls.lastMenuPointerX || menu->pointerY != controls.lastMenuPointerY);
+        controls.menuPointerSeen = true;
+        controls.lastMenuPointerX = menu->pointerX;
+        controls.lastMenuPointerY = menu->pointerY;
+    }
     controls.lastPad = pad;
     return actions;
 }

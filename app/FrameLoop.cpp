@@ -22,8 +22,11 @@ namespace brelt {
 
 namespace {
 
-// The notices of a maze being made and of a pause stand in the middle of the screen.
-constexpr float makingNoticeTop = 0.42f, pausedNoticeTop = 0.4f;
+// Where a window stands on the screen when full screen is switched off.
+constexpr int windowPlace = 64;
+
+// The notice of a maze being made stands in the middle of the screen.
+constexpr float makingNoticeTop = 0.42f;
 
 // A crash leaves a trace of where it happened on standard error, then ends as it would have.
 // Only async-signal-safe calls: backtrace was primed at start-up, so it does not allocate here.
@@ -78,6 +81,91 @@ void rememberGlfwError(int, const char* description) {
 
 [[noreturn]] void windowSystemFailure(const char* message) {
     fatalError(glfwReason.empty() ? std::string(message) : std::string(message) + ": " + glfwReason);
+}
+
+// The window full screen on the monitor as it is, or a 1024 x 768 window.
+void setWindowMode(GLFWwindow* window, bool fullscreen) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (fullscreen && mode) glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    else glfwSetWindowMonitor(window, nullptr, windowPlace, windowPlace, screenWidth, screenHeight, GLFW_DONT_CARE);
+    glfwFocusWindow(window);
+}
+
+// The picture is drawn into a target of the window's size, made again when the window changes.
+void fitFrameTarget(GLFWwindow* window, int& windowWidth, int& windowHeight) {
+    int width = screenWidth, height = screenHeight;
+    glfwGetFramebufferSize(window, &width, &height);
+    if (width <= 0 || height <= 0 || (width == windowWidth && height == windowHeight)) return;
+    releaseFrameTarget();
+    windowWidth = width;
+    windowHeight = height;
+    createFrameTarget(windowWidth, windowHeight);
+}
+
+// The pointer shows over a menu and hides while the game is played.
+void showPointer(GLFWwindow* window, bool shown) {
+    glfwSetInputMode(window, GLFW_CURSOR, shown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    forgetPointer();
+}
+
+// Shows one frame as it stands (a notice before something slow).
+void showFrameNow(GLFWwindow* window, int windowWidth, int windowHeight) {
+    renderFrame();
+    ui::drawBars();
+    presentFrame(windowWidth, windowHeight);
+    glfwSwapBuffers(window);
+}
+
+// Level 1 from its start with the title over it, held still.
+void showTitle(GLFWwindow* window) {
+    levelFile.clear();
+    mazeRun = RunRecord{};
+    playLevel(levelPath(1));
+    stepGame(0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
+    game.phase = GamePhase::Paused;
+    pauseSound(true);
+    openTitle();
+    showPointer(window, true);
+}
+
+// What the frame loop does for a choice on the front door; false to quit.
+bool followDoor(GLFWwindow* window, const DoorAnswer& answer, FrameActions& actions, int windowWidth, int windowHeight) {
+    switch (answer.order) {
+    case DoorOrder::None: break;
+    case DoorOrder::Quit: return false;
+    case DoorOrder::Resume: actions.pause = true; break; // plays on as P does, and is recorded so
+    case DoorOrder::WindowChanged: setWindowMode(window, settings.fullscreen); break;
+    case DoorOrder::BackToTitle: showTitle(window); break;
+    case DoorOrder::Play:
+    case DoorOrder::Restart:
+        closeFrontDoor();
+        pauseSound(false);
+        if (answer.order == DoorOrder::Play) mazeRun = RunRecord{};
+        playLevel(answer.order == DoorOrder::Play ? levelPath(1) : level.file);
+        showPointer(window, false);
+        break;
+    case DoorOrder::PlayMaze: {
+        ui::showNotice({"Making the maze ..."}, makingNoticeTop);
+        showFrameNow(window, windowWidth, windowHeight);
+        ui::showNotice({}, 0.0f);
+        const std::string before = level.file;
+        const std::string failed = makeMaze(answer.seed, answer.number);
+        if (!failed.empty()) {
+            std::cerr << failed << std::endl;
+            playLevel(before); // making the maze unloaded the level shown
+            game.phase = GamePhase::Paused;
+            tellOnFrontDoor("That maze could not be made: " + failed);
+            break;
+        }
+        closeFrontDoor();
+        pauseSound(false);
+        playLevel(levelFile);
+        showPointer(window, false);
+        break;
+    }
+    }
+    return true;
 }
 
 GLFWwindow* openWindow(bool windowed) {
@@ -149,8 +237,8 @@ bool applyPause(const FrameActions& actions) {
     if (GLFWwindow* window = glfwGetCurrentContext())
         glfwSetInputMode(window, GLFW_CURSOR, pause ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
     forgetPointer(); // the pointer went its own way meanwhile: no turn from where it is now
-    if (pause) ui::showNotice({"PAUSED", "P or a click in the window: play on", "Escape: quit"}, pausedNoticeTop);
-    else ui::showNotice({}, 0.0f);
+    if (pause) openPauseMenu();
+    else closeFrontDoor();
     return true;
 }
 
@@ -297,6 +385,8 @@ int runGame(const LaunchOptions& options) {
     int windowWidth = screenWidth, windowHeight = screenHeight;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     createFrameTarget(windowWidth, windowHeight);
+    // Without a level or run chosen on the command line the game opens on its title.
+    const bool title = !options.play && options.levelFile.empty() && !options.maze && options.replayFile.empty();
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(debugDrawer);
     setSoundVolume(settings.volume);
@@ -310,9 +400,26 @@ int runGame(const LaunchOptions& options) {
     std::uint64_t replayed = 0;
     double replayAhead = 0.0; // seconds of the window's clock not yet played back
     if (!playingBack()) startRecording();
+    if (title) showTitle(window);
 
     while (!glfwWindowShouldClose(window)) {
-        const FrameActions actions = readControls(window);
+        fitFrameTarget(window, windowWidth, windowHeight);
+        MenuPresses menuPresses;
+        FrameActions actions = readControls(window, &menuPresses);
+        bool keepRunning = true;
+        if (frontDoorOpen() && options.replayFile.empty()) {
+            // A menu takes what it uses: the click that chose, Escape that went back, Enter; only
+            // the pause menu lets a pause key or a click beside it play on.
+            const DoorAnswer answer = useFrontDoor(menuPresses);
+            if (answer.escapeTaken) actions.quit = false;
+            if (answer.clickTaken) actions.click = false;
+            actions.playAgain = false;
+            if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
+            keepRunning = followDoor(window, answer, actions, windowWidth, windowHeight);
+            if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
+                answer.order == DoorOrder::BackToTitle)
+                clock = FrameClock{};
+        }
         // The frame's time in whole microseconds, as a recording keeps it: the game steps by
         // exactly the time it records.
         if (options.replayFile.empty()) {
@@ -339,7 +446,7 @@ int runGame(const LaunchOptions& options) {
         // covers the whole target, and the scene clears its own.
         renderFrame();
         ui::drawBars(); // over the frame
-        const bool keepRunning = !actions.quit && !quitRequested;
+        keepRunning = keepRunning && !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
         // Nothing moves while the first frames are being made (their shaders compile for seconds
@@ -352,16 +459,14 @@ int runGame(const LaunchOptions& options) {
             if (continuesIntoRun()) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                renderFrame();
-                ui::drawBars();
-                presentFrame(windowWidth, windowHeight);
-                glfwSwapBuffers(window);
+                showFrameNow(window, windowWidth, windowHeight);
             }
             continueAfterEnd();
             clock = FrameClock{};
         }
     }
 
+    closeFrontDoor();
     tearDown();
     gContactAddedCallback = nullptr;
     delete debugDrawer;

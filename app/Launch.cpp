@@ -30,11 +30,12 @@ constexpr std::uint64_t freshSeedLimit = 1000000000ull;
 namespace {
 
 const char usage[] =
-    "Usage: brelt [--windowed] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
+    "Usage: brelt [--windowed] [--play] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
     "             [--level PATH | --maze [SEED] | --replay FILE | --verify FILE]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
+    "  --play         start level 1 at once, without the title (so do --level, --maze and --replay)\n"
     "  --sensitivity X  turn the view X times as far for the mouse's motion (0.1 to 10), for this\n"
     "                 game over the settings file's\n"
     "  --volume N     the volume of every sound, 0 to 100, for this game over the settings file's\n"
@@ -76,6 +77,8 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             std::exit(0);
         } else if (argument == "--windowed") {
             options.windowed = true;
+        } else if (argument == "--play") {
+            options.play = true;
         } else if (argument == "--sensitivity" || argument == "--volume" || argument == "--difficulty") {
             const std::string key = argument == "--volume"       ? "volume"
                                     : argument == "--difficulty" ? "difficulty"

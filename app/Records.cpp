@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,14 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* recordsHeading = "# B.R;E.L.T. records: best times in seconds, the longest run of levels won";
+constexpr const char* recordsHeading = "# B.R;E.L.T. records: best times in seconds with the day they were set, the longest run of levels won";
 // The end notice stands in the empty band above the end pictures' own words.
 constexpr float noticeTop = 0.05f;
 // A records file longer than this is not one the game wrote.
 constexpr std::uintmax_t largestRecordsFile = 1 << 20;
 
 struct RecordsBook {
-    std::map<std::string, double> best; // by level key: "level 1", "maze 42 step 0", a level file
+    std::map<std::string, BestTime> best; // by level key: "level 1", "maze 42 step 0", a level file
     int longestRun = 0;
     bool warned = false; // a failure to read or write is told once a game
     std::vector<std::string> endNotice; // of the game that ended last
@@ -41,6 +43,25 @@ void warnOnce(const std::string& message) {
     std::cerr << message << std::endl;
 }
 
+// A date as the records write it: YYYY-MM-DD.
+constexpr std::size_t dateLength = 10;
+bool isDate(const std::string& text) {
+    if (text.size() != dateLength) return false;
+    for (std::size_t i = 0; i < dateLength; ++i)
+        if ((i == 4 || i == 7) ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// Today in UTC, as the records write it.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
 // False at the first line that is not a record, naming it in `why`.
 bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) {
     std::istringstream lines(text);
@@ -51,10 +72,16 @@ bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) 
         std::string kind;
         words >> kind;
         if (kind == "best") {
+            // "best SECONDS DATE KEY"; a file written before dates were kept has none.
             double seconds = 0;
             std::string key;
             if ((words >> seconds) && seconds > 0 && seconds < 1e7 && std::getline(words >> std::ws, key) && !key.empty()) {
-                book.best[key] = seconds;
+                std::string date;
+                if (isDate(key.substr(0, std::min(key.size(), dateLength))) && key.size() > dateLength + 1 && key[dateLength] == ' ') {
+                    date = key.substr(0, dateLength);
+                    key.erase(0, dateLength + 1);
+                }
+                book.best[key] = BestTime{key, seconds, date};
                 continue;
             }
         } else if (kind == "run") {
@@ -74,10 +101,10 @@ bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) 
 std::string recordsText(const RecordsBook& book) {
     std::ostringstream text;
     text << recordsHeading << "\n";
-    for (const auto& [key, seconds] : book.best) {
+    for (const auto& [key, best] : book.best) {
         char number[32];
-        std::snprintf(number, sizeof number, "%.3f", seconds);
-        text << "best " << number << " " << key << "\n";
+        std::snprintf(number, sizeof number, "%.3f", best.seconds);
+        text << "best " << number << " " << (best.date.empty() ? "" : best.date + " ") << key << "\n";
     }
     text << "run " << book.longestRun << "\n";
     return text.str();
@@ -129,7 +156,13 @@ bool writeRecords() {
 
 double bestTime(const std::string& key) {
     const auto found = records.best.find(key);
-    return found == records.best.end() ? 0.0 : found->second;
+    return found == records.best.end() ? 0.0 : found->second.seconds;
+}
+
+std::vector<BestTime> bestTimes() {
+    std::vector<BestTime> all;
+    for (const auto& [key, best] : records.best) all.push_back(best);
+    return all;
 }
 
 int longestRun() {
@@ -140,7 +173,7 @@ void keepTime(const std::string& key, double seconds, int run) {
     const double before = bestTime(key);
     const bool better = before <= 0.0 || seconds < before;
     const bool longer = run > records.longestRun;
-    if (better) records.best[key] = seconds;
+    if (better) records.best[key] = BestTime{key, seconds, today()};
     if (longer) records.longestRun = run;
     if (better || longer) writeRecords();
 }

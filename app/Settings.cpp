@@ -1,6 +1,7 @@
 // The player's settings file: read at start with toml++, each key checked on its own (a key
-// missing, of the wrong kind or out of range takes its default, named with its line), and
-// written with the defaults and what each key does when there is none. Never rewritten.
+// missing, of the wrong kind or out of range takes its default, named with its line), written with
+// the defaults and what each key does when there is none, and written again whole, with what each
+// key does, when the player leaves the settings screen.
 #include "app/App.h"
 
 #include <toml++/toml.h>
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <system_error>
 #include <variant>
@@ -28,27 +32,35 @@ struct SettingKey {
     const char* name;
     std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*, Difficulty SettingsRecord::*>
         value;
-    double low, high; // for numbers
+    double low, high, step; // for numbers; `step`: one press of Left or Right on the settings screen
+    const char* words;      // as the settings screen says it
     const char* meaning;
 };
 const SettingKey settingKeys[] = {
-    {"mouse_sensitivity", &SettingsRecord::mouseSensitivity, 0.1, 10.0,
+    {"mouse_sensitivity", &SettingsRecord::mouseSensitivity, 0.1, 10.0, 0.1, "Mouse sensitivity",
      "How far the view turns for the mouse's motion (and the right stick's): 1 is the game's own, 2 twice as far; 0.1 to 10."},
-    {"invert_look", &SettingsRecord::invertLook, 0, 0, "true: pushing the mouse (or the right stick) up looks down."},
-    {"volume", &SettingsRecord::volume, 0, 100, "The volume of every sound, 0 (silent) to 100."},
-    {"fullscreen", &SettingsRecord::fullscreen, 0, 0, "false: play in a 1024 x 768 window (as --windowed does)."},
-    {"darkness_vignette", &SettingsRecord::darknessVignette, 0, 0,
+    {"invert_look", &SettingsRecord::invertLook, 0, 0, 0, "Invert look", "true: pushing the mouse (or the right stick) up looks down."},
+    {"volume", &SettingsRecord::volume, 0, 100, 10, "Volume", "The volume of every sound, 0 (silent) to 100."},
+    {"fullscreen", &SettingsRecord::fullscreen, 0, 0, 0, "Full screen", "false: play in a 1024 x 768 window (as --windowed does)."},
+    {"darkness_vignette", &SettingsRecord::darknessVignette, 0, 0, 0, "Darkness at the edges",
      "The screen's edges darken as the darkness comes within 50 units; false: never."},
-    {"captions", &SettingsRecord::captions, 0, 0,
+    {"captions", &SettingsRecord::captions, 0, 0, 0, "Captions",
      "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
-    {"field_of_view", &SettingsRecord::fieldOfView, 60.0, 110.0,
+    {"field_of_view", &SettingsRecord::fieldOfView, 60.0, 110.0, 5.0, "Field of view",
      "How much of the maze the view takes in, in degrees from its bottom to its top: 60 to 110."},
-    {"motion_blur", &SettingsRecord::motionBlur, 0, 0,
+    {"motion_blur", &SettingsRecord::motionBlur, 0, 0, 0, "Motion blur",
      "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
-    {"difficulty", &SettingsRecord::difficulty, 0, 0,
+    {"difficulty", &SettingsRecord::difficulty, 0, 0, 0, "Difficulty (from the next game)",
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},
 };
+constexpr const char* keysTable = "keys";
+constexpr const char* keysMeaning =
+    "The key of each action of play: a letter or digit, Space, Up, Down, Left, Right, Left Shift,\n"
+    "# Right Shift, Left Ctrl, Right Ctrl, Left Alt, Right Alt, Tab, Backspace, Insert, Delete, Home,\n"
+    "# End, Page Up, Page Down, F1, Keypad 0 to Keypad 9, Mouse Left, Mouse Right, Mouse Middle,\n"
+    "# Mouse 4, Mouse 5, ... as the settings screen shows them. One key does one thing; Escape,\n"
+    "# Enter and F2 to F12 are the game's own.";
 
 // The difficulties by the names the file and the command line give them.
 const Difficulty difficulties[] = {Difficulty::Gentle, Difficulty::Standard, Difficulty::Relentless};
@@ -120,16 +132,123 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
         key.value);
 }
 
-const SettingKey* keyNamed(const std::string& name) {
+// A text as TOML writes a string, quoted and escaped.
+std::string quoted(const std::string& text) {
+    std::ostringstream out;
+    out << toml::value<std::string>(text);
+    return out.str();
+}
+
+const SettingKey* settingNamed(const std::string& name) {
     for (const SettingKey& key : settingKeys)
         if (name == key.name) return &key;
     return nullptr;
 }
 
+// The [keys] table: each action's key by its name; an action not named keeps its default key, a
+// name the game does not know or a key another action has already is told and the default kept.
+void readKeys(const std::string& path, const toml::table& file, KeyBindings& keys, std::vector<std::string>& told) {
+    const toml::node* node = file.get(keysTable);
+    if (!node) return;
+    const toml::table* table = node->as_table();
+    if (!table) {
+        told.push_back(path + " " + lineOf(*node) + ": keys must be a table ([keys]); the default keys are used");
+        return;
+    }
+    KeyBindings chosen; // the defaults, then each named key in the file's order
+    const KeyBindings defaults;
+    for (int action = 0; action < playKeyCount; ++action) chosen.key[action] = -1;
+    std::vector<PlayKey> unnamed;
+    for (const auto& [name, value] : *table) {
+        PlayKey action;
+        if (!playKeyNamed(std::string(name.str()), action)) {
+            told.push_back(path + " " + lineOf(value) + ": no action is called '" + std::string(name.str()) + "'");
+            continue;
+        }
+        const int code = value.is_string() ? keyNamed(**value.as_string()) : -1;
+        const std::string refused = code < 0 ? "is no key the game knows" : bindKey(chosen, action, code);
+        if (!refused.empty()) told.push_back(path + " " + lineOf(value) + ": " + playKeyName(action) + " " + (code < 0 ? refused : "not bound: " + refused) +
+                                             "; " + keyName(defaults[action]) + " is used");
+    }
+    // An action without a key of its own takes its default, unless another has taken that.
+    for (int action = 0; action < playKeyCount; ++action) {
+        if (chosen.key[action] >= 0) continue;
+        chosen.key[action] = defaults.key[action];
+        for (int other = 0; other < playKeyCount; ++other)
+            if (other != action && chosen.key[other] == defaults.key[action]) {
+                told.push_back(path + ": " + playKeyName(PlayKey(action)) + " has no key (its default " + keyName(defaults.key[action]) +
+                               " is " + playKeyName(PlayKey(other)) + "'s)");
+                chosen.key[action] = -1;
+            }
+    }
+    keys = chosen;
+}
+
 } // namespace
 
+int settingCount() {
+    return int(std::size(settingKeys));
+}
+
+const char* settingWords(int index) {
+    return settingKeys[index].words;
+}
+
+std::string settingValueText(int index, const SettingsRecord& record) {
+    const SettingKey& key = settingKeys[index];
+    if (std::holds_alternative<bool SettingsRecord::*>(key.value)) return record.*std::get<bool SettingsRecord::*>(key.value) ? "on" : "off";
+    if (std::holds_alternative<Difficulty SettingsRecord::*>(key.value))
+        return difficultyName(record.*std::get<Difficulty SettingsRecord::*>(key.value));
+    return shownValue(record, key);
+}
+
+void stepSetting(int index, int direction, SettingsRecord& record) {
+    const SettingKey& key = settingKeys[index];
+    std::visit(
+        [&](auto member) {
+            using Value = std::decay_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, bool>) record.*member = !(record.*member);
+            else if constexpr (std::is_same_v<Value, Difficulty>) {
+                const int count = int(std::size(difficulties));
+                int at = 0;
+                while (at < count && difficulties[at] != record.*member) ++at;
+                record.*member = difficulties[((at + direction) % count + count) % count];
+            } else {
+                // Steps from the low end, so that a value typed into the file comes back onto them.
+                const double steps = std::round((double(record.*member) - key.low) / key.step) + direction;
+                record.*member = Value(std::clamp(key.low + steps * key.step, key.low, key.high));
+            }
+        },
+        key.value);
+}
+
+std::string writeSettings(const std::string& path, const SettingsRecord& record) {
+    if (path.empty()) return "the game has no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
+    // What the file holds that is no setting of this game (a newer version's, a player's note as a
+    // key) is kept as it was; a file that cannot be read is written afresh.
+    std::string kept;
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && fs::file_size(path, error) <= largestSettingsFile) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        try {
+            toml::table others = toml::parse(text.str(), path);
+            for (const SettingKey& key : settingKeys) others.erase(key.name);
+            others.erase(keysTable);
+            if (!others.empty()) {
+                std::ostringstream out;
+                out << others;
+                kept = out.str();
+            }
+        } catch (const toml::parse_error&) {
+        }
+    }
+    return replaceFileWhole(path, settingsText(record, kept));
+}
+
 bool settingFromText(const std::string& name, const std::string& text, SettingsRecord& into, std::string& range) {
-    const SettingKey* key = keyNamed(name);
+    const SettingKey* key = settingNamed(name);
     if (!key) return false;
     range = rangeText(*key);
     // The text read as the file's value would be: the same kinds and the same range. A name is a
@@ -152,11 +271,19 @@ std::string settingsPath() {
 
 std::string defaultSettingsText() {
     const SettingsRecord defaults;
+    return settingsText(defaults, "");
+}
+
+std::string settingsText(const SettingsRecord& record, const std::string& kept) {
     std::string text = "# B.R;E.L.T. settings. A key left out takes its default; the game reads this file at\n"
-                       "# start and never writes it again. --sensitivity, --volume, --difficulty and --windowed\n"
-                       "# override it for one game.\n";
+                       "# start and writes it again, whole, when you leave its settings screen. --sensitivity,\n"
+                       "# --volume, --difficulty and --windowed override it for one game.\n";
     for (const SettingKey& key : settingKeys)
-        text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + shownValue(defaults, key) + "\n";
+        text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + shownValue(record, key) + "\n";
+    if (!kept.empty()) text += "\n# Not settings of this version of the game, kept as they were:\n" + kept + "\n";
+    text += std::string("\n# ") + keysMeaning + "\n[" + keysTable + "]\n";
+    for (int action = 0; action < playKeyCount; ++action)
+        text += std::string(playKeyName(PlayKey(action))) + " = " + quoted(keyName(record.keys.key[action])) + "\n";
     return text;
 }
 
@@ -188,7 +315,7 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
         return told;
     }
     for (const auto& [name, node] : table) {
-        if (!keyNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
+        if (name.str() != keysTable && !settingNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
     }
     for (const SettingKey& key : settingKeys) {
         const toml::node* node = table.get(key.name);
@@ -198,6 +325,7 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
             told.push_back(path + " " + lineOf(*node) + ": " + key.name + " " + why + "; " +
                            shownValue(SettingsRecord{}, key) + " is used");
     }
+    readKeys(path, table, into.keys, told);
     return told;
 }
 

@@ -148,6 +148,20 @@ extern FeedbackRecord feedback;
 
 // ---- The player's settings ----
 // Read at start from the settings file, then the command line; see app's readSettings.
+// The actions of play a player may give keys of their own, in the order the settings screen
+// lists them.
+enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Count };
+constexpr int playKeyCount = int(PlayKey::Count);
+// A key is GLFW's number for it; a mouse button is `mouseButtonKey` plus GLFW's number for it.
+constexpr int mouseButtonKey = 400, keyCodeCount = 408;
+// The key of each action; the defaults are W, S, A, D, Space, Left Shift, the left mouse button,
+// P, Tab and F1 (the controls check them against GLFW's names).
+struct KeyBindings {
+    int key[playKeyCount] = {87, 83, 65, 68, 32, 340, mouseButtonKey + 0, 80, 258, 290};
+    int& operator[](PlayKey action) { return key[int(action)]; }
+    int operator[](PlayKey action) const { return key[int(action)]; }
+};
+
 struct SettingsRecord {
     float mouseSensitivity = 1.0f; // times the game's own turn per pixel
     bool invertLook = false;       // the mouse (or stick) pushed up looks down
@@ -158,6 +172,7 @@ struct SettingsRecord {
     Difficulty difficulty = Difficulty::Standard;
     float fieldOfView = 60.0f;     // degrees of the view from its bottom to its top
     bool motionBlur = true;        // sprinting blurs the picture
+    KeyBindings keys;
 };
 extern SettingsRecord settings;
 

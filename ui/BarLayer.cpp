@@ -219,6 +219,7 @@ void drawBars() {
         }
         ImGui::End();
     }
+    drawMenu(float(layer.screenWidth), float(layer.screenHeight));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -9,4 +9,7 @@ namespace brelt::ui {
 // `now` is the layer's clock in seconds.
 void drawPlayerDisplay(float width, float height, double now);
 
+// The menu shown, if any, over everything else.
+void drawMenu(float width, float height);
+
 } // namespace brelt::ui

@@ -55,6 +55,35 @@ void noteCaption(const char* text, double now);
 double captionClock();
 // The captions showing at `now`, oldest first.
 std::vector<const char*> shownCaptions(double now);
+// ---- Menus ----
+// A line of a menu: a choice, or a line to read (a key's use, a best time). `value` stands at the
+// right (a setting's value, an action's key).
+struct MenuItem {
+    std::string label, value;
+    bool choosable = true;
+};
+// A menu: its title, its lines, the lines under them (how to use it, a message) and the line chosen.
+struct Menu {
+    std::string title;
+    std::vector<MenuItem> items;
+    std::vector<std::string> footer;
+    int selected = 0;
+};
+enum class MenuMove { Up, Down, Left, Right, Choose, Back };
+// What a move asks for: nothing more (the choice moved), the chosen line taken, its value lowered
+// or raised, the menu left.
+enum class MenuAnswer { None, Taken, Lower, Higher, Back };
+// Up and Down move to the next line that can be chosen, round from the last to the first.
+MenuAnswer moveInMenu(Menu& menu, MenuMove move);
+// The first line that can be chosen, or -1.
+int firstChoice(const Menu& menu);
+// The line that can be chosen under a point of a screen of width x height the menu is drawn over
+// (pixels from the top left), or -1.
+int menuItemAt(const Menu& menu, float x, float y, float width, float height);
+// The menu drawn over everything else until another replaces it (none: null). It must live while shown.
+void showMenu(const Menu* menu);
+const Menu* shownMenu();
+
 // The bar of that name, or null.
 const Bar* findBar(const std::string& name);
 int barCount();

@@ -1,0 +1,302 @@
+// The front door: the title over level 1's first frame held still, the pause menu, and the screens
+// they lead to (settings with the keys, the controls, the best times, a maze by its seed), moved
+// through with the keys, the mouse or a pad. What a choice asks of the window is the frame loop's.
+#include "app/App.h"
+#include "audio/Audio.h"
+#include "maze/Maze.h"
+#include "ui/Ui.h"
+
+#include <cstdio>
+
+namespace brelt {
+
+namespace {
+
+// A seed has at most twenty digits (the largest is 18446744073709551615).
+constexpr std::size_t longestSeed = 20;
+
+enum class TitleItem { Play, Continue, Seed, BestTimes, Settings, Controls, Quit };
+const char* const titleWords[] = {"Play", "Continue the run", "A maze by seed", "Best times", "Settings", "Controls", "Quit"};
+enum class PauseItem { Resume, Restart, Settings, Controls, Title, Quit };
+const char* const pauseWords[] = {"Resume", "Restart the level", "Settings", "Controls", "Back to the title", "Quit"};
+
+// The keys that are the game's own, for the controls screen.
+const char* const fixedControls[][2] = {
+    {"Look", "mouse, right stick"},     {"Quit", "Escape"},
+    {"Go on after an end picture", "Enter, A"},
+    {"Tuning bar", "F2 to F11"},        {"Pause (pad)", "Start"},
+};
+
+struct FrontDoorRecord {
+    std::vector<Screen> screens; // the way in: the title or the pause menu first; empty: closed
+    std::vector<int> chosen;     // the line chosen on each screen below the one on top
+    ui::Menu menu;
+    int binding = -1;       // the action waiting for its new key
+    std::string seedDigits; // typed on the seed screen
+    std::string message;    // the last thing refused or failed
+    bool continueRun = false;
+    std::uint64_t continueSeed = 0;
+    int continueNumber = 0;
+};
+FrontDoorRecord door;
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+// The maze a run goes on with: the one after the last game's when that was a win, else the same.
+void findRunToContinue() {
+    door.continueRun = false;
+    const std::string folder = runsFolder();
+    RunRecording last;
+    if (folder.empty() || !readRunFile(folder + "/last.brun", last).empty()) return;
+    const bool won = last.end == GamePhase::Won;
+    if (last.place.kind == RunPlace::Kind::Maze) {
+        door.continueRun = true;
+        door.continueSeed = won ? maze::nextMazeSeed(last.place.seed) : last.place.seed;
+        door.continueNumber = last.place.step + 1 + int(won);
+    } else if (last.place.kind == RunPlace::Kind::LevelOne && won) {
+        door.continueRun = true; // level 1 won leads into a run of mazes
+        door.continueSeed = freshMazeSeed();
+        door.continueNumber = 1;
+    }
+}
+
+void addItems(const char* const* words, int count) {
+    for (int i = 0; i < count; ++i) door.menu.items.push_back({words[i], "", true});
+}
+
+// The menu of the screen on top, the chosen line kept where it was.
+void buildMenu() {
+    ui::Menu& menu = door.menu;
+    const int selected = menu.selected;
+    menu = ui::Menu{};
+    const std::string pauseKey = keyName(settings.keys[PlayKey::Pause]);
+    switch (door.screens.back()) {
+    case Screen::Title:
+        menu.title = "B.R;E.L.T.";
+        addItems(titleWords, int(std::size(titleWords)));
+        menu.items[size_t(TitleItem::Continue)].choosable = door.continueRun;
+        if (door.continueRun)
+            menu.items[size_t(TitleItem::Continue)].value = "maze " + std::to_string(door.continueNumber);
+        menu.footer = {"Escape the maze before the darkness catches you.", "Up, Down and Enter, the mouse, or a pad; Escape: quit"};
+        break;
+    case Screen::Pause:
+        menu.title = "PAUSED";
+        addItems(pauseWords, int(std::size(pauseWords)));
+        menu.footer = {(pauseKey.empty() ? std::string("Start") : pauseKey) + " or a click beside the menu: play on;  Escape: quit"};
+        break;
+    case Screen::Settings:
+        menu.title = "Settings";
+        for (int i = 0; i < settingCount(); ++i) menu.items.push_back({settingWords(i), settingValueText(i, settings), true});
+        for (int action = 0; action < playKeyCount; ++action) {
+            const bool waiting = door.binding == action;
+            const std::string key = keyName(settings.keys.key[action]);
+            menu.items.push_back({std::string("Key: ") + playKeyWords(PlayKey(action)),
+                                  waiting ? "press a key" : key.empty() ? "none" : key, true});
+        }
+        menu.items.push_back({"Back", "", true});
+        menu.footer = {door.message.empty() ? "Left, Right: change;  Enter on a key: press the new one;  Escape: back" : door.message};
+        break;
+    case Screen::Controls:
+        menu.title = "Controls";
+        for (int action = 0; action < playKeyCount; ++action)
+            menu.items.push_back({playKeyWords(PlayKey(action)), keyName(settings.keys.key[action]), false});
+        for (const auto& control : fixedControls) menu.items.push_back({control[0], control[1], false});
+        menu.items.push_back({"Back", "", true});
+        menu.footer = {"Keys are changed in Settings"};
+        break;
+    case Screen::BestTimes: {
+        menu.title = "Best times";
+        for (const BestTime& best : bestTimes())
+            menu.items.push_back({best.key, secondsText(best.seconds) + (best.date.empty() ? "" : "   " + best.date), false});
+        if (menu.items.empty()) menu.items.push_back({"No time kept yet: win a level", "", false});
+        menu.items.push_back({"Longest run", std::to_string(longestRun()) + (longestRun() == 1 ? " level" : " levels"), false});
+        menu.items.push_back({"Back", "", true});
+        break;
+    }
+    case Screen::Seed:
+        menu.title = "A maze by seed";
+        menu.items.push_back({"Seed", door.seedDigits + "_", false});
+        menu.items.push_back({"Play this maze", "", !door.seedDigits.empty()});
+        menu.items.push_back({"Back", "", true});
+        menu.footer = {door.message.empty() ? "Type the seed's digits; Backspace takes one back" : door.message};
+        break;
+    }
+    menu.selected = selected;
+    if (menu.selected < 0 || menu.selected >= int(menu.items.size()) || !menu.items[size_t(menu.selected)].choosable)
+        menu.selected = ui::firstChoice(menu);
+    ui::showMenu(&door.menu);
+}
+
+void open(Screen screen) {
+    if (!door.screens.empty()) door.chosen.push_back(door.menu.selected);
+    door.screens.push_back(screen);
+    door.message.clear();
+    door.binding = -1;
+    door.menu.selected = -1;
+    buildMenu();
+}
+
+// Leaves the screen on top; the settings are written when their screen is left.
+DoorOrder back() {
+    DoorOrder order = DoorOrder::None;
+    if (door.screens.back() == Screen::Settings) {
+        const std::string why = writeSettings(settingsPath(), settings);
+        if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
+    }
+    door.screens.pop_back();
+    door.message.clear();
+    door.binding = -1;
+    door.menu.selected = door.chosen.empty() ? -1 : door.chosen.back();
+    if (!door.chosen.empty()) door.chosen.pop_back();
+    buildMenu();
+    return order;
+}
+
+// A setting changed on the screen acts at once: the volume here, the window by the frame loop,
+// the rest as the game reads them each frame (the difficulty from the next game).
+DoorOrder changeSetting(int index, int direction) {
+    const bool fullscreen = settings.fullscreen;
+    stepSetting(index, direction, settings);
+    setSoundVolume(settings.volume);
+    return settings.fullscreen != fullscreen ? DoorOrder::WindowChanged : DoorOrder::None;
+}
+
+DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
+    const int item = door.menu.selected;
+    const Screen screen = door.screens.back();
+    if (answer == ui::MenuAnswer::Back) return screen == Screen::Title || screen == Screen::Pause ? DoorOrder::None : back();
+    if (answer == ui::MenuAnswer::None || item < 0) return DoorOrder::None;
+    if (screen == Screen::Settings && item < settingCount())
+        return changeSetting(item, answer == ui::MenuAnswer::Lower ? -1 : 1);
+    if (answer != ui::MenuAnswer::Taken) return DoorOrder::None;
+    if (door.menu.items[size_t(item)].label == "Back") return back();
+    switch (screen) {
+    case Screen::Title:
+        switch (TitleItem(item)) {
+        case TitleItem::Play: return DoorOrder::Play;
+        case TitleItem::Continue:
+            result.seed = door.continueSeed;
+            result.number = door.continueNumber;
+            return DoorOrder::PlayMaze;
+        case TitleItem::Seed: open(Screen::Seed); return DoorOrder::None;
+        case TitleItem::BestTimes: open(Screen::BestTimes); return DoorOrder::None;
+        case TitleItem::Settings: open(Screen::Settings); return DoorOrder::None;
+        case TitleItem::Controls: open(Screen::Controls); return DoorOrder::None;
+        case TitleItem::Quit: return DoorOrder::Quit;
+        }
+        break;
+    case Screen::Pause:
+        switch (PauseItem(item)) {
+        case PauseItem::Resume: return DoorOrder::Resume;
+        case PauseItem::Restart: return DoorOrder::Restart;
+        case PauseItem::Settings: open(Screen::Settings); return DoorOrder::None;
+        case PauseItem::Controls: open(Screen::Controls); return DoorOrder::None;
+        case PauseItem::Title: return DoorOrder::BackToTitle;
+        case PauseItem::Quit: return DoorOrder::Quit;
+        }
+        break;
+    case Screen::Settings: // a key: the next key pressed is its new one
+        door.binding = item - settingCount();
+        door.message = std::string("Press the new key for ") + playKeyWords(PlayKey(door.binding)) + " (Escape: keep " +
+                       keyName(settings.keys.key[door.binding]) + ")";
+        buildMenu();
+        return DoorOrder::None;
+    case Screen::Seed:
+        if (!maze::readSeed(door.seedDigits, result.seed)) {
+            door.message = "A seed is a whole number up to 18446744073709551615";
+            buildMenu();
+            return DoorOrder::None;
+        }
+        result.number = 1;
+        return DoorOrder::PlayMaze;
+    default: break;
+    }
+    return DoorOrder::None;
+}
+
+} // namespace
+
+void openTitle() {
+    door = FrontDoorRecord{};
+    findRunToContinue();
+    open(Screen::Title);
+}
+
+void openPauseMenu() {
+    door = FrontDoorRecord{};
+    open(Screen::Pause);
+}
+
+void closeFrontDoor() {
+    door = FrontDoorRecord{};
+    ui::showMenu(nullptr);
+}
+
+bool frontDoorOpen() {
+    return !door.screens.empty();
+}
+
+Screen frontDoorScreen() {
+    return door.screens.empty() ? Screen::Title : door.screens.back();
+}
+
+const ui::Menu& frontDoorMenu() {
+    return door.menu;
+}
+
+void tellOnFrontDoor(const std::string& message) {
+    door.message = message;
+    if (frontDoorOpen()) buildMenu();
+}
+
+DoorAnswer useFrontDoor(const MenuPresses& presses) {
+    DoorAnswer result;
+    if (door.screens.empty()) return result;
+    result.escapeTaken = presses.back && door.screens.size() > 1;
+    if (door.binding >= 0) {
+        // Escape keeps the key it had; any other key or button is tried as the new one.
+        if (presses.back) {
+            door.binding = -1;
+            door.message.clear();
+        } else if (presses.key >= 0) {
+            door.message = bindKey(settings.keys, PlayKey(door.binding), presses.key);
+            door.binding = -1;
+        }
+        buildMenu();
+        return result;
+    }
+    if (door.screens.back() == Screen::Seed && (!presses.digits.empty() || presses.erase)) {
+        if (presses.erase && !door.seedDigits.empty()) door.seedDigits.pop_back();
+        door.seedDigits = (door.seedDigits + presses.digits).substr(0, longestSeed);
+        door.message.clear();
+        buildMenu();
+    }
+    const ui::Menu& menu = door.menu;
+    const int pointed = ui::menuItemAt(menu, presses.pointerX, presses.pointerY, float(screenWidth), float(screenHeight));
+    if (presses.pointerMoved && pointed >= 0) door.menu.selected = pointed;
+    result.clickTaken = presses.click && (pointed >= 0 || door.screens.back() != Screen::Pause);
+    const struct {
+        bool MenuPresses::*pressed;
+        ui::MenuMove move;
+    } moves[] = {{&MenuPresses::up, ui::MenuMove::Up},       {&MenuPresses::down, ui::MenuMove::Down},
+                 {&MenuPresses::left, ui::MenuMove::Left},   {&MenuPresses::right, ui::MenuMove::Right},
+                 {&MenuPresses::choose, ui::MenuMove::Choose}, {&MenuPresses::back, ui::MenuMove::Back}};
+    for (const auto& move : moves) {
+        if (!(presses.*move.pressed)) continue;
+        result.order = take(ui::moveInMenu(door.menu, move.move), result);
+        if (result.order != DoorOrder::None) return result;
+    }
+    if (presses.click && pointed >= 0) {
+        door.menu.selected = pointed;
+        result.order = take(ui::MenuAnswer::Taken, result);
+    } else if (frontDoorOpen()) {
+        buildMenu(); // the values shown as they are now
+    }
+    return result;
+}
+
+} // namespace brelt
