@@ -71,6 +71,9 @@ struct MenuPresses {
     bool click = false, pointerMoved = false;
     float pointerX = 0.0f, pointerY = 0.0f;
 };
+// A pad's presses towards a menu (press by press): the d-pad, the left stick pushed past half its
+// travel, A to choose, B to go back.
+void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu);
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
 // window's centre), the events since then (polled here) and the keys and button held now, by the
 // player's bindings; what a menu takes of it into `menu`, when given.

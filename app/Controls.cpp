@@ -124,7 +124,8 @@ float axis(GLFWwindow* window, PlayKey negative, PlayKey positive) {
     return float(held(window, settings.keys[positive])) - float(held(window, settings.keys[negative]));
 }
 
-// The pad's presses that move through a menu: its buttons, and the left stick pushed past a step.
+} // namespace
+
 void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu) {
     for (const MenuKey& b : padMenuButtons)
         if (pad.buttons[b.key] == GLFW_PRESS && before.buttons[b.key] != GLFW_PRESS) menu.*b.move = true;
@@ -136,6 +137,8 @@ void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before,
     if (pushed(x, xBefore, -1.0f)) menu.left = true;
     if (pushed(x, xBefore, 1.0f)) menu.right = true;
 }
+
+namespace {
 
 } // namespace
 

@@ -14,6 +14,8 @@ namespace {
 
 // A seed has at most twenty digits (the largest is 18446744073709551615).
 constexpr std::size_t longestSeed = 20;
+// The seed screen's line that plays the maze typed.
+constexpr int seedPlayItem = 1;
 
 enum class TitleItem { Play, Continue, Seed, BestTimes, Settings, Controls, Quit };
 const char* const titleWords[] = {"Play", "Continue the run", "A maze by seed", "Best times", "Settings", "Controls", "Quit"};
@@ -273,6 +275,7 @@ DoorAnswer useFrontDoor(const MenuPresses& presses) {
         if (presses.erase && !door.seedDigits.empty()) door.seedDigits.pop_back();
         door.seedDigits = (door.seedDigits + presses.digits).substr(0, longestSeed);
         door.message.clear();
+        door.menu.selected = seedPlayItem; // typed: Enter plays it
         buildMenu();
     }
     const ui::Menu& menu = door.menu;

@@ -158,11 +158,17 @@ void readKeys(const std::string& path, const toml::table& file, KeyBindings& key
     KeyBindings chosen; // the defaults, then each named key in the file's order
     const KeyBindings defaults;
     for (int action = 0; action < playKeyCount; ++action) chosen.key[action] = -1;
-    std::vector<PlayKey> unnamed;
-    for (const auto& [name, value] : *table) {
+    // In the file's order (the table itself is kept by name): the first to name a key has it.
+    std::vector<std::pair<std::string, const toml::node*>> named;
+    for (const auto& [name, value] : *table) named.emplace_back(std::string(name.str()), &value);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return a.second->source().begin.line < b.second->source().begin.line;
+    });
+    for (const auto& [name, node] : named) {
+        const toml::node& value = *node;
         PlayKey action;
-        if (!playKeyNamed(std::string(name.str()), action)) {
-            told.push_back(path + " " + lineOf(value) + ": no action is called '" + std::string(name.str()) + "'");
+        if (!playKeyNamed(name, action)) {
+            told.push_back(path + " " + lineOf(value) + ": no action is called '" + name + "'");
             continue;
         }
         const int code = value.is_string() ? keyNamed(**value.as_string()) : -1;

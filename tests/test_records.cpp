@@ -6,6 +6,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -64,6 +65,34 @@ TEST_F(Records, KeptInAFolderMadeForThemAndReadBack) {
     keepTime("/home/a player/my maze.blt", 12.0, 1);
     readRecords();
     EXPECT_DOUBLE_EQ(bestTime("/home/a player/my maze.blt"), 12.0);
+}
+
+// Each best time keeps the day it was set (UTC); a file from before days were kept still reads,
+// and a key that looks like a day is not taken for one.
+TEST_F(Records, ABestTimeKeepsTheDayItWasSet) {
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    std::strftime(today, sizeof today, "%Y-%m-%d", &parts);
+    writeText(file, "best 40.500 level 1\nbest 33.000 2026-01-02 maze 7 step 0\nbest 9.000 2026-01-02x\nrun 2\n");
+    EXPECT_EQ(readTelling(), "");
+    const std::vector<BestTime> before = bestTimes();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0].key, "2026-01-02x");
+    EXPECT_EQ(before[0].date, "");
+    EXPECT_EQ(before[1].key, "level 1");
+    EXPECT_EQ(before[1].date, "") << "kept before days were";
+    EXPECT_EQ(before[2].key, "maze 7 step 0");
+    EXPECT_EQ(before[2].date, "2026-01-02");
+    keepTime("level 1", 38.0, 1);
+    readRecords();
+    const std::vector<BestTime> after = bestTimes();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_DOUBLE_EQ(after[1].seconds, 38.0);
+    EXPECT_EQ(after[1].date, today);
+    EXPECT_EQ(after[2].date, "2026-01-02") << "a time not beaten keeps its day";
+    EXPECT_NE(fileText(file).find(std::string("best 38.000 ") + today + " level 1\n"), std::string::npos) << fileText(file);
 }
 
 // A records file that is not records (damaged, or a folder where the file should be) is told once,

@@ -424,7 +424,8 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
     EXPECT_FALSE(acting(&FrameActions::click)) << "a click while playing is a shot, not the pause's";
     frameWith(&FrameActions::focusLost);
     EXPECT_EQ(game.phase, GamePhase::Paused);
-    EXPECT_EQ(ui::shownNotice().front(), "PAUSED");
+    ASSERT_NE(ui::shownMenu(), nullptr);
+    EXPECT_EQ(ui::shownMenu()->title, "PAUSED");
     const glm::vec3 darkness = level.darkness->position, player = level.player->position;
     const double seconds = game.seconds;
     for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(frameWith(nullptr).advanced);
@@ -435,7 +436,7 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
     EXPECT_FALSE(acting(&FrameActions::focusLost)) << "already paused";
     frameWith(&FrameActions::click);
     EXPECT_EQ(game.phase, GamePhase::Playing);
-    EXPECT_TRUE(ui::shownNotice().empty());
+    EXPECT_EQ(ui::shownMenu(), nullptr);
     EXPECT_NEAR(pointDistance(level.darkness->position, darkness), darknessMovingSpeed / 60.0, 1e-3)
         << "one frame's glide, not the paused seconds'";
     EXPECT_NEAR(game.seconds, seconds + 1.0 / 60.0, 1e-6);

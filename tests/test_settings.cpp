@@ -144,3 +144,126 @@ TEST(Settings, TheCommandLineOverridesTheFile) {
         EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments << ": " << result.output;
     }
 }
+
+// The [keys] table: each action's key by the name the screens show; a name the game does not know,
+// an action nobody has, a key two actions want or one the game keeps are told, and the key left
+// as it was. Keys may be swapped.
+TEST(Settings, KeysAreReadByNameAndOneKeyDoesOneThing) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const KeyBindings defaults;
+    const struct {
+        const char* what;
+        const char* keys;
+        const char* told;             // in what is told; empty: nothing
+        PlayKey action;
+        const char* key;              // that action's key after reading
+    } cases[] = {
+        {"an arrow for forward", "forward = \"Up\"\n", "", PlayKey::Forward, "Up"},
+        {"a mouse button to fire", "fire = \"Mouse Right\"\n", "", PlayKey::Fire, "Mouse Right"},
+        {"swapped", "forward = \"S\"\nback = \"W\"\n", "", PlayKey::Back, "W"},
+        {"no such key", "jump = \"Spacebar\"\n", "line 2: jump is no key the game knows; Space is used", PlayKey::Jump, "Space"},
+        {"no such action", "crouch = \"C\"\n", "line 2: no action is called 'crouch'", PlayKey::Jump, "Space"},
+        {"taken twice", "forward = \"Up\"\nback = \"Up\"\n", "line 3: back not bound: Up is already Forward's key", PlayKey::Back, "S"},
+        {"Escape is the game's", "pause = \"Escape\"\n", "line 2: pause not bound: Escape is kept for quitting", PlayKey::Pause, "P"},
+        {"a tuning key", "map = \"F5\"\n", "line 2: map not bound: F5 is kept for the tuning bar", PlayKey::Map, "Tab"},
+        {"a default taken", "forward = \"S\"\n", "back has no key (its default S is forward's)", PlayKey::Forward, "S"},
+        {"not a table", "keys = 3\n", "line 1: keys must be a table", PlayKey::Forward, "W"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(c.keys).rfind("keys =", 0) == 0 ? c.keys : std::string("[keys]\n") + c.keys;
+        { std::ofstream(path, std::ios::binary) << text; }
+        SettingsRecord read;
+        const std::string told = joined(readSettings(path, read));
+        if (*c.told == '\0') EXPECT_EQ(told, "") << c.what;
+        else EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        EXPECT_EQ(keyName(read.keys[c.action]), c.key) << c.what;
+        for (int a = 0; a < playKeyCount; ++a)
+            for (int b = a + 1; b < playKeyCount; ++b)
+                if (read.keys.key[a] >= 0) {
+                    EXPECT_NE(read.keys.key[a], read.keys.key[b]) << c.what << ": one key, two actions";
+                }
+    }
+    // Every name reads back as the key it names.
+    for (const char* name : {"A", "Z", "0", "9", "Space", "Up", "Left Shift", "Right Ctrl", "Keypad 7", "Page Down", "F1",
+                             "Mouse Left", "Mouse 5", "\\", "'", "["})
+        EXPECT_EQ(keyName(keyNamed(name)), name);
+    EXPECT_EQ(keyNamed("Nothing"), -1);
+    EXPECT_EQ(keyNamed(""), -1);
+    // The screen's binding refuses as the file does and leaves the keys as they were.
+    KeyBindings keys;
+    EXPECT_EQ(bindKey(keys, PlayKey::Jump, keyNamed("W")), "W is already Forward's key; choose another");
+    EXPECT_EQ(bindKey(keys, PlayKey::Jump, keyNamed("Enter")), "Enter is kept for going on; choose another");
+    EXPECT_EQ(bindKey(keys, PlayKey::Jump, 999), "That key has no name the game knows; choose another");
+    EXPECT_EQ(keys[PlayKey::Jump], defaults[PlayKey::Jump]);
+    EXPECT_EQ(bindKey(keys, PlayKey::Jump, keyNamed("Mouse Right")), "");
+    EXPECT_EQ(keyName(keys[PlayKey::Jump]), "Mouse Right");
+}
+
+// Leaving the settings screen writes the file again whole (a new file renamed over the old): every
+// setting with what it does, the keys, and what the old file held that is no setting of this
+// game; read back it gives the same settings.
+TEST(Settings, WrittenBackWholeKeepingWhatItDoesAndWhatItDoesNotKnow) {
+    GameFolder folder;
+    const fs::path path = fs::path(folder.path()) / "config" / "brelt" / "settings.toml";
+    fs::create_directories(path.parent_path());
+    {
+        std::ofstream(path, std::ios::binary) << "# my own note\nvolume = 40\nfavourite_colour = \"blue\"\n[window]\nx = 3\n"
+                                                 "[keys]\nforward = \"Up\"\n";
+    }
+    SettingsRecord settingsRead;
+    EXPECT_NE(joined(readSettings(path.string(), settingsRead)).find("no setting is called 'favourite_colour'"), std::string::npos);
+    settingsRead.volume = 70;
+    settingsRead.fieldOfView = 95.0f;
+    settingsRead.motionBlur = false;
+    settingsRead.difficulty = Difficulty::Gentle;
+    ASSERT_EQ(bindKey(settingsRead.keys, PlayKey::Fire, keyNamed("Right Ctrl")), "");
+    const std::vector<std::string> changes = testing_support::folderChanges(
+        path.parent_path().string(), [&] { EXPECT_EQ(writeSettings(path.string(), settingsRead), ""); });
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "renamed to settings.toml"), 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), "written settings.toml"), 0) << "never written in place";
+    const std::string written = fileText(path);
+    for (const char* line : {"volume = 70\n", "field_of_view = 95.0\n", "motion_blur = false\n", "difficulty = \"gentle\"\n",
+                             "# The volume of every sound", "# How much of the maze the view takes in", "[keys]\n",
+                             "forward = 'Up'\n", "fire = 'Right Ctrl'\n", "favourite_colour = 'blue'", "[window]", "x = 3"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
+    SettingsRecord again;
+    const std::string told = joined(readSettings(path.string(), again));
+    EXPECT_EQ(told.find("keys"), std::string::npos) << told;
+    EXPECT_EQ(again.volume, 70);
+    EXPECT_EQ(again.fieldOfView, 95.0f);
+    EXPECT_FALSE(again.motionBlur);
+    EXPECT_EQ(again.difficulty, Difficulty::Gentle);
+    for (int action = 0; action < playKeyCount; ++action) EXPECT_EQ(again.keys.key[action], settingsRead.keys.key[action]);
+    // A file the game cannot read is written afresh, and a second write changes nothing.
+    { std::ofstream(path, std::ios::binary) << "volume = = 3\n"; }
+    EXPECT_EQ(writeSettings(path.string(), again), "");
+    const std::string fresh = fileText(path);
+    EXPECT_EQ(fresh.find("favourite_colour"), std::string::npos);
+    EXPECT_EQ(writeSettings(path.string(), again), "");
+    EXPECT_EQ(fileText(path), fresh);
+}
+
+// The settings screen's Left and Right: a switch turned, a number a step within its range, a
+// name the one before or after.
+TEST(Settings, TheScreensStepsStayInRange) {
+    SettingsRecord record;
+    const auto index = [](const char* words) {
+        for (int i = 0; i < settingCount(); ++i)
+            if (std::string(settingWords(i)).rfind(words, 0) == 0) return i;
+        ADD_FAILURE() << words;
+        return 0;
+    };
+    const struct {
+        const char* words;
+        int direction, presses;
+        const char* shown;
+    } cases[] = {{"Volume", 1, 3, "100"},     {"Volume", -1, 3, "70"},          {"Volume", -1, 20, "0"},
+                 {"Field of view", 1, 20, "110.0"}, {"Mouse sensitivity", -1, 30, "0.1"}, {"Captions", 1, 1, "on"},
+                 {"Captions", 1, 1, "off"},   {"Difficulty", 1, 1, "relentless"}, {"Difficulty", 1, 1, "gentle"},
+                 {"Difficulty", -1, 1, "relentless"}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.presses; ++i) stepSetting(index(c.words), c.direction, record);
+        EXPECT_EQ(settingValueText(index(c.words), record), c.shown) << c.words;
+    }
+}

@@ -3,7 +3,7 @@
 # screenshot, presses Escape and reports how the game ended.
 set -u
 shot="${1:-brelt-screenshot.png}"
-./build/brelt &
+./build/brelt --play &
 pid=$!
 sleep "${BRELT_HEADLESS_SECONDS:-2.5}"
 if ! kill -0 "$pid" 2>/dev/null; then

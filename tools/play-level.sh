@@ -73,7 +73,7 @@ look() {
 }
 
 play_once() {
-    (exec "$game" < /dev/null > "$work/out.txt" 2>&1) &
+    (exec "$game" --play < /dev/null > "$work/out.txt" 2>&1) &
     pid=$!
     i=0
     while :; do

@@ -1,6 +1,7 @@
 # Another window taking the focus pauses the game: ten seconds away and the darkness, six seconds
-# from the player at the start, has not come; the picture says PAUSED with the keys; P plays on
-# and the darkness then arrives as before. P pauses too, and a click in the window plays on.
+# from the player at the start, has not come; the pause menu says PAUSED with the keys; P plays on
+# and the darkness then arrives as before. P pauses too, and a click in the window beside the menu
+# plays on.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 level_one_with_darkness_at -56.00
@@ -16,7 +17,7 @@ xdotool windowfocus "$other"
 sleep 10
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while another window had the focus"
 wait_picture away "$SOURCE/Brelt/TEX/pics/lose.jpg" 0 && fail "the darkness came while another window had the focus"
-read_text paused 560x140+232+290 | grep -q "PAUSED" || fail "the picture does not say PAUSED: $(cat "$WORK/bar-paused.txt")"
+read_text paused 700x480+162+144 | grep -q "PAUSED" || fail "the picture does not say PAUSED: $(cat "$WORK/bar-paused.txt")"
 grep -q "Escape: quit" "$WORK/bar-paused.txt" || fail "the pause picture does not give the keys: $(cat "$WORK/bar-paused.txt")"
 # Back to the game, P: the darkness comes on from where it stood, about six seconds off.
 xdotool windowfocus "$(game_window)"
@@ -27,10 +28,10 @@ press p 0.1
 sleep 1
 press p 0.1
 sleep 3
-read_text paused_by_p 560x140+232+290 | grep -q "PAUSED" || fail "P did not pause: $(cat "$WORK/bar-paused_by_p.txt")"
-xdotool mousemove 512 384 click 1
+read_text paused_by_p 700x480+162+144 | grep -q "PAUSED" || fail "P did not pause: $(cat "$WORK/bar-paused_by_p.txt")"
+xdotool mousemove 60 384 click 1
 sleep 0.5
-read_text clicked 560x140+232+290 | grep -q "PAUSED" && fail "a click in the window did not play on"
+read_text clicked 700x480+162+144 | grep -q "PAUSED" && fail "a click in the window did not play on"
 read_bar resumed | grep -q "Health" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 40 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
 took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"

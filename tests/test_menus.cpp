@@ -1,0 +1,267 @@
+// The menus of the front door: presses of keys, the pad and the mouse, and the screen and line they
+// reach, what a choice asks of the frame loop, settings changed at once and written when left,
+// keys bound on the screen.
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "ui/Ui.h"
+
+#include <GLFW/glfw3.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace brelt;
+using testing_support::fileText;
+using testing_support::GameFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The player's folders in a folder of the test's own, so that nothing is read from a real home
+// and the settings screen writes there.
+class Menus : public ::testing::Test {
+protected:
+    GameFolder folder;
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
+        settings = SettingsRecord{};
+    }
+    void TearDown() override {
+        closeFrontDoor();
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        settings = SettingsRecord{};
+    }
+};
+
+// A line of presses: U, D, L, R (arrows), E (Enter), X (Escape); digits are typed.
+DoorAnswer press(char key) {
+    MenuPresses presses;
+    switch (key) {
+    case 'U': presses.up = true; break;
+    case 'D': presses.down = true; break;
+    case 'L': presses.left = true; break;
+    case 'R': presses.right = true; break;
+    case 'E': presses.choose = true; break;
+    case 'X': presses.back = true; break;
+    default: presses.digits = std::string(1, key);
+    }
+    return useFrontDoor(presses);
+}
+
+DoorAnswer pressAll(const std::string& keys) {
+    DoorAnswer last;
+    for (char key : keys) last = press(key);
+    return last;
+}
+
+std::string chosenLine() {
+    const ui::Menu& menu = frontDoorMenu();
+    return menu.selected < 0 ? "" : menu.items[size_t(menu.selected)].label;
+}
+
+// The middle of a menu line on the 1024 x 768 picture, found through the layout the mouse uses.
+bool pointAt(const std::string& label, float& x, float& y) {
+    const ui::Menu& menu = frontDoorMenu();
+    x = 0.5f * float(screenWidth);
+    for (y = 0.0f; y < float(screenHeight); y += 1.0f) {
+        const int item = ui::menuItemAt(menu, x, y, float(screenWidth), float(screenHeight));
+        if (item >= 0 && menu.items[size_t(item)].label == label) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Menus, KeyPressesReachTheirLines) {
+    const struct {
+        const char* presses;
+        Screen screen;
+        const char* line;
+        DoorOrder order;
+    } cases[] = {
+        {"", Screen::Title, "Play", DoorOrder::None},
+        {"D", Screen::Title, "A maze by seed", DoorOrder::None}, // no run to continue: passed over
+        {"U", Screen::Title, "Quit", DoorOrder::None},           // round from the first to the last
+        {"DDDDDD", Screen::Title, "Play", DoorOrder::None},
+        {"E", Screen::Title, "Play", DoorOrder::Play},
+        {"UE", Screen::Title, "Quit", DoorOrder::Quit},
+        {"DDDE", Screen::Settings, "Mouse sensitivity", DoorOrder::None},
+        {"DDDEX", Screen::Title, "Settings", DoorOrder::None}, // back where it was
+        {"DDDDE", Screen::Controls, "Back", DoorOrder::None},   // lines to read are passed over
+        {"DDDDED", Screen::Controls, "Back", DoorOrder::None},
+        {"DDDDEE", Screen::Title, "Controls", DoorOrder::None},
+        {"DDE", Screen::BestTimes, "Back", DoorOrder::None},
+        {"DE", Screen::Seed, "Back", DoorOrder::None},   // nothing typed: nothing to play
+        {"DE42", Screen::Seed, "Play this maze", DoorOrder::None},
+        {"DE42E", Screen::Seed, "Play this maze", DoorOrder::PlayMaze},
+        {"DE4X", Screen::Title, "A maze by seed", DoorOrder::None},
+        {"X", Screen::Title, "Play", DoorOrder::None}, // Escape on the title is the frame loop's: it quits
+    };
+    for (const auto& c : cases) {
+        openTitle();
+        const DoorAnswer answer = pressAll(c.presses);
+        EXPECT_EQ(frontDoorScreen(), c.screen) << c.presses;
+        EXPECT_EQ(chosenLine(), c.line) << c.presses;
+        EXPECT_EQ(answer.order, c.order) << c.presses;
+        EXPECT_EQ(ui::shownMenu(), &frontDoorMenu()) << c.presses;
+    }
+    openTitle();
+    EXPECT_TRUE(press('X').escapeTaken == false) << "Escape on the title quits";
+    EXPECT_EQ(pressAll("DE42E").seed, 42u);
+    openTitle();
+    EXPECT_TRUE(pressAll("DDDEX").escapeTaken) << "Escape that leaves a screen quits nothing";
+
+    openPauseMenu();
+    const struct {
+        const char* presses;
+        DoorOrder order;
+    } pauseCases[] = {{"E", DoorOrder::Resume}, {"DE", DoorOrder::Restart}, {"DDDDE", DoorOrder::BackToTitle},
+                      {"UE", DoorOrder::Quit}};
+    for (const auto& c : pauseCases) {
+        openPauseMenu();
+        EXPECT_EQ(frontDoorMenu().title, "PAUSED");
+        EXPECT_EQ(pressAll(c.presses).order, c.order) << c.presses;
+    }
+    openPauseMenu();
+    EXPECT_EQ(pressAll("DDE").order, DoorOrder::None);
+    EXPECT_EQ(frontDoorScreen(), Screen::Settings);
+}
+
+// The pad moves as the arrows do: the d-pad or the left stick pushed past half its travel (once
+// per push), A chooses, B goes back.
+TEST_F(Menus, ThePadMovesThroughAMenu) {
+    GLFWgamepadstate rest{}, before{};
+    const auto padPress = [&](GLFWgamepadstate pad) {
+        MenuPresses presses;
+        padMenuPresses(pad, before, presses);
+        before = pad;
+        return useFrontDoor(presses);
+    };
+    const auto button = [&](int which) {
+        GLFWgamepadstate pad = rest;
+        pad.buttons[which] = GLFW_PRESS;
+        return pad;
+    };
+    const auto stick = [&](float y) {
+        GLFWgamepadstate pad = rest;
+        pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = y;
+        return pad;
+    };
+    openTitle();
+    padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN));
+    EXPECT_EQ(chosenLine(), "A maze by seed");
+    padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN)); // held: no second press
+    EXPECT_EQ(chosenLine(), "A maze by seed");
+    padPress(rest);
+    padPress(stick(0.9f));
+    padPress(stick(0.95f)); // still pushed: once
+    EXPECT_EQ(chosenLine(), "Best times");
+    padPress(stick(0.3f)); // not past half: nothing
+    padPress(stick(-0.8f));
+    EXPECT_EQ(chosenLine(), "A maze by seed");
+    padPress(rest);
+    padPress(button(GLFW_GAMEPAD_BUTTON_A));
+    EXPECT_EQ(frontDoorScreen(), Screen::Seed);
+    padPress(button(GLFW_GAMEPAD_BUTTON_B));
+    EXPECT_EQ(frontDoorScreen(), Screen::Title);
+}
+
+// The pointer chooses the line it moves over and a click takes it; a click beside the pause menu
+// is left to play on.
+TEST_F(Menus, ThePointerChoosesAndAClickTakes) {
+    openTitle();
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(pointAt("Best times", x, y));
+    MenuPresses presses;
+    presses.pointerX = x;
+    presses.pointerY = y;
+    useFrontDoor(presses);
+    EXPECT_EQ(chosenLine(), "Play") << "a pointer resting there chooses nothing";
+    presses.pointerMoved = true;
+    useFrontDoor(presses);
+    EXPECT_EQ(chosenLine(), "Best times");
+    presses.click = true;
+    EXPECT_TRUE(useFrontDoor(presses).clickTaken);
+    EXPECT_EQ(frontDoorScreen(), Screen::BestTimes);
+    ASSERT_FALSE(pointAt("Continue the run", x, y)) << "a line that cannot be chosen is no target";
+
+    openPauseMenu();
+    MenuPresses beside;
+    beside.click = true;
+    beside.pointerX = 10.0f;
+    beside.pointerY = 0.5f * float(screenHeight);
+    const DoorAnswer answer = useFrontDoor(beside);
+    EXPECT_FALSE(answer.clickTaken);
+    EXPECT_EQ(answer.order, DoorOrder::None);
+    ASSERT_TRUE(pointAt("Resume", x, y));
+    MenuPresses onResume;
+    onResume.click = true;
+    onResume.pointerX = x;
+    onResume.pointerY = y;
+    EXPECT_EQ(useFrontDoor(onResume).order, DoorOrder::Resume);
+}
+
+// Settings change at once and are written when their screen is left; a key is bound by pressing
+// it, a taken one refused with the action that has it, Escape keeping the old one.
+TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
+    openTitle();
+    pressAll("DDDE"); // Settings
+    pressAll("DDL");  // Volume, one step down
+    EXPECT_EQ(settings.volume, 90);
+    EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "90");
+    const std::string file = folder.path() + "/config/brelt/settings.toml";
+    EXPECT_FALSE(fs::exists(file)) << "written when the screen is left";
+    EXPECT_EQ(pressAll("D").order, DoorOrder::None);
+    EXPECT_EQ(pressAll("R").order, DoorOrder::WindowChanged) << "full screen switched";
+    EXPECT_FALSE(settings.fullscreen);
+    // Down to the forward key: Enter, then the key.
+    while (chosenLine() != "Key: Forward") press('D');
+    press('E');
+    EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "press a key");
+    MenuPresses up;
+    up.key = keyNamed("Up");
+    useFrontDoor(up);
+    EXPECT_EQ(keyName(settings.keys[PlayKey::Forward]), "Up");
+    press('D');
+    press('E');
+    useFrontDoor(up); // back wants Up too
+    EXPECT_EQ(keyName(settings.keys[PlayKey::Back]), "S");
+    EXPECT_EQ(frontDoorMenu().footer.front(), "Up is already Forward's key; choose another");
+    press('E');
+    EXPECT_FALSE(press('X').escapeTaken && frontDoorScreen() != Screen::Settings) << "Escape while a key is awaited keeps the old";
+    EXPECT_EQ(frontDoorScreen(), Screen::Settings);
+    EXPECT_EQ(keyName(settings.keys[PlayKey::Back]), "S");
+    EXPECT_TRUE(press('X').escapeTaken);
+    EXPECT_EQ(frontDoorScreen(), Screen::Title);
+    const std::string written = fileText(file);
+    for (const char* line : {"volume = 90\n", "fullscreen = false\n", "forward = 'Up'\n", "back = 'S'\n", "# The volume of every sound"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
+    // The controls screen and the pause menu show the keys as bound.
+    openTitle();
+    pressAll("DDDDE");
+    bool shown = false;
+    for (const ui::MenuItem& item : frontDoorMenu().items) shown = shown || (item.label == "Forward" && item.value == "Up");
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(bindKey(settings.keys, PlayKey::Pause, keyNamed("Home")), "");
+    openPauseMenu();
+    EXPECT_EQ(frontDoorMenu().footer.front().rfind("Home or a click", 0), 0u) << frontDoorMenu().footer.front();
+}
+
+// The best times screen lists each kept time with its day, and the longest run.
+TEST_F(Menus, TheBestTimesShowTheirDays) {
+    readRecords();
+    keepTime("level 1", 61.5, 3);
+    openTitle();
+    pressAll("DDE");
+    const ui::Menu& menu = frontDoorMenu();
+    ASSERT_GE(menu.items.size(), 3u);
+    EXPECT_EQ(menu.items[0].label, "level 1");
+    EXPECT_EQ(menu.items[0].value.rfind("61.50 s   20", 0), 0u) << menu.items[0].value;
+    EXPECT_EQ(menu.items[1].label, "Longest run");
+    EXPECT_EQ(menu.items[1].value, "3 levels");
+    unsetenv("XDG_DATA_HOME");
+    readRecords();
+}
