@@ -88,7 +88,8 @@ struct ControlsRecord {
     Presses presses;
     GLFWgamepadstate lastPad{}; // the pad as the last frame saw it (all released: none)
     bool menuPointerSeen = false;
-    float lastMenuPointerX = 0.0f, lastMenuPointerY = 0.0f;
+    double lastMenuPointerX = 0.0, lastMenuPointerY = 0.0; // in the window
+    int lastWindowWidth = 0, lastWindowHeight = 0;
     // Where the pointer was put back (window coordinates); none before the first frame.
     bool pointerPlaced = false;
     double pointerX = 0.0, pointerY = 0.0;
@@ -274,11 +275,15 @@ FrameActions readControls(GLFWwindow* window, MenuPresses* menu) {
         menu->pointerX = float((x - image.x) * screenWidth / std::max(1, image.z));
         menu->pointerY = float((y - image.y) * screenHeight / std::max(1, image.w));
         // Where the pointer happens to rest when a menu opens chooses nothing; moved, it does.
-        menu->pointerMoved = controls.menuPointerSeen &&
-                             (menu->pointerX != controls.lastMenuPointerX || menu->pointerY != controls.lastMenuPointerY);
+        // Measured in the window: a window made larger or smaller under a resting pointer is no move.
+        menu->pointerMoved = controls.menuPointerSeen && width == controls.lastWindowWidth &&
+                             height == controls.lastWindowHeight &&
+                             (x != controls.lastMenuPointerX || y != controls.lastMenuPointerY);
         controls.menuPointerSeen = true;
-        controls.lastMenuPointerX = menu->pointerX;
-        controls.lastMenuPointerY = menu->pointerY;
+        controls.lastWindowWidth = width;
+        controls.lastWindowHeight = height;
+        controls.lastMenuPointerX = x;
+        controls.lastMenuPointerY = y;
     }
     controls.lastPad = pad;
     return actions;

@@ -381,7 +381,9 @@ int runGame(const LaunchOptions& options) {
         settings.difficulty = replay.difficulty;
         startPlayback();
     }
-    GLFWwindow* window = openWindow(options.windowed || !settings.fullscreen);
+    // --windowed is full screen off for this game, as the settings screen then shows it.
+    if (options.windowed) settings.fullscreen = false;
+    GLFWwindow* window = openWindow(!settings.fullscreen);
     int windowWidth = screenWidth, windowHeight = screenHeight;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     createFrameTarget(windowWidth, windowHeight);
@@ -417,8 +419,10 @@ int runGame(const LaunchOptions& options) {
             if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
             keepRunning = followDoor(window, answer, actions, windowWidth, windowHeight);
             if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
-                answer.order == DoorOrder::BackToTitle)
+                answer.order == DoorOrder::BackToTitle) {
                 clock = FrameClock{};
+                trigger.waitingForRelease = true; // the click that chose is no shot
+            }
         }
         // The frame's time in whole microseconds, as a recording keeps it: the game steps by
         // exactly the time it records.

@@ -127,6 +127,7 @@ void buildMenu() {
         menu.footer = {door.message.empty() ? "Type the seed's digits; Backspace takes one back" : door.message};
         break;
     }
+    menu.alone = door.screens.front() == Screen::Title;
     menu.selected = selected;
     if (menu.selected < 0 || menu.selected >= int(menu.items.size()) || !menu.items[size_t(menu.selected)].choosable)
         menu.selected = ui::firstChoice(menu);

@@ -189,10 +189,12 @@ void drawBars() {
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-    drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock());
+    // A menu that stands alone (the title's) has the picture to itself.
+    const bool alone = shownMenu() && shownMenu()->alone;
+    if (!alone) drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock());
     float top = barMargin;
     for (auto& bar : layer.bars) {
-        if (tuningBar.hidden) break;
+        if (tuningBar.hidden || alone) break;
         refreshRows(*bar);
         ImGui::SetNextWindowPos(ImVec2(barMargin, top));
         ImGui::SetNextWindowSize(ImVec2(float(bar->width), float(bar->height)));

@@ -68,6 +68,7 @@ struct Menu {
     std::vector<MenuItem> items;
     std::vector<std::string> footer;
     int selected = 0;
+    bool alone = false; // no bar and no player's display beside it (before a game is begun)
 };
 enum class MenuMove { Up, Down, Left, Right, Choose, Back };
 // What a move asks for: nothing more (the choice moved), the chosen line taken, its value lowered
