@@ -1,6 +1,7 @@
 // The settings file: written with its defaults on a first game, read key by key (a key left out
 // takes its default; a broken file, a value of the wrong kind or out of range is named with its
-// line and its default used), never written again, and overridden by the command line.
+// line and its default used), never written by reading, written back whole from the settings
+// screen, and overridden by the command line.
 #include "support/TestSupport.h"
 
 #include "app/App.h"

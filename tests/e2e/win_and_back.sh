@@ -15,7 +15,7 @@ greater 0.03 "$d" || fail "no win picture after walking over the line (differenc
 # Over the picture: the level, the time from the first frame (about 2 to 4 s here) and the run.
 read_text notice 400x110+312+30 | grep -q "Time [0-9.,]* s, the first kept.*Run: 1 won" \
     || fail "no time on the win picture: $(cat "$WORK/bar-notice.txt")"
-grep -q "^best [0-9.]* level 1$" "$XDG_DATA_HOME/brelt/records.txt" || fail "no best time kept: $(cat "$XDG_DATA_HOME/brelt/records.txt")"
+grep -q "^best [0-9.]* [0-9]*-[0-9]*-[0-9]* level 1$" "$XDG_DATA_HOME/brelt/records.txt" || fail "no best time kept: $(cat "$XDG_DATA_HOME/brelt/records.txt")"
 xdotool keydown s; sleep 2.5; xdotool keyup s
 sleep 0.5
 screenshot back
