@@ -120,6 +120,7 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> settings;
     std::string levelFile; // empty: level 1
     bool maze = false;     // a maze of the game's own from `mazeSeed`
+    bool daily = false;    // the maze of the day
     bool mazeSeedGiven = false;
     std::uint64_t mazeSeed = 0;
     std::string replayFile, verifyFile; // --replay FILE, --verify FILE
@@ -142,6 +143,13 @@ std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& fol
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
 // `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
 std::string makeMaze(std::uint64_t seed, int number);
+// Today in UTC as YYYY-MM-DD.
+std::string todayInUtc();
+// The seed of a day's maze: its date's digits as one number (2026-12-17: 20261217).
+std::uint64_t daySeed(const std::string& day);
+// Makes the maze of that day (the first maze of the run from its seed, proven) as makeMaze does, and
+// names it so: the bar, the end pictures and the records say "maze of the day" and the day.
+std::string makeMazeOfTheDay(const std::string& day);
 // The player's folder of the game for an XDG base directory: "$VARIABLE/brelt" when the
 // variable holds an absolute path, else "$HOME/UNDER_HOME/brelt"; empty without either.
 std::string playerFolder(const char* variable, const char* underHome);
@@ -165,6 +173,7 @@ struct DoorAnswer {
     DoorOrder order = DoorOrder::None;
     std::uint64_t seed = 0; // of the maze to play
     int number = 1;         // its number in the run
+    std::string day;        // the maze of this day instead (YYYY-MM-DD)
     bool escapeTaken = false; // Escape went back from a screen: it quits nothing
     bool clickTaken = false;  // the click chose in the menu: it plays nothing on
 };
@@ -305,6 +314,26 @@ std::uint64_t bytesHash(const std::string& bytes);
 // $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
 // and "best-KEY.brun", the best run of each level key.
 std::string runsFolder();
+// A name for a file from a level key: letters and digits kept, the rest a dash.
+std::string runFileName(std::string key);
+
+// ---- The ghost of the best run ----
+// A way as its file holds it ("best-KEY.ghost" beside "best-KEY.brun"): a line of its own, then a
+// line a place: seconds, x, y, z, the view's heading.
+std::string ghostText(const std::vector<GhostPlace>& way);
+// Reads a way's file: empty, or why it is none (every place checked: five finite numbers, times
+// rising); `way` is empty then.
+std::string readGhost(const std::string& text, std::vector<GhostPlace>& way);
+// Where a way was at a time of its clock: between two places along the straight line, before the
+// first at the first, after the last at the last.
+GhostPlace ghostPlaceAt(const std::vector<GhostPlace>& way, double seconds);
+// A game begins: this game's way starts empty, and the best run's way of its level is read.
+void startGhost();
+// After each step: this game's way noted, the ghost placed at the rules' time, a corner passed.
+void followGhost();
+// This game's way written as its level's best (with its best run).
+void keepGhost();
+
 // The level being played as a run names it.
 RunPlace placeOfLevel();
 // Starts recording the game just begun (a new game starts a new recording).
@@ -315,7 +344,8 @@ bool playingBack();
 // A frame of the game being recorded, as the step is given it; nothing once the game is over.
 void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
 // At the end of a recorded game: its end noted and the run written as the last game's, and as its
-// level's best when `best`; the best run's file when it was written, else empty.
+// level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
+// could be written.
 std::string keepRun(bool best);
 // One frame of play from its time and its actions as given (by the devices or a recording): the
 // pause, the step, the function keys. The window shows what it reports.

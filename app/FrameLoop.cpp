@@ -150,7 +150,7 @@ bool followDoor(GLFWwindow* window, const DoorAnswer& answer, FrameActions& acti
         showFrameNow(window, windowWidth, windowHeight);
         ui::showNotice({}, 0.0f);
         const std::string before = level.file;
-        const std::string failed = makeMaze(answer.seed, answer.number);
+        const std::string failed = answer.day.empty() ? makeMaze(answer.seed, answer.number) : makeMazeOfTheDay(answer.day);
         if (!failed.empty()) {
             std::cerr << failed << std::endl;
             playLevel(before); // making the maze unloaded the level shown
@@ -220,6 +220,7 @@ void playLevel(const std::string& file) {
     startSeenMap();
     seenMap.shown = mapShown; // Tab's choice outlasts the level
     startRecording();
+    startGhost();
 }
 
 void playAgain() {
@@ -341,6 +342,8 @@ StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPa
     FrameActions acting = actions;
     acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
     const StepReport report = stepGame(seconds, acting, !pauseChanged);
+    followGhost();
+    if (actions.ghost) settings.ghost = !settings.ghost;
     updateTuningBar(actions);
     return report;
 }
@@ -371,8 +374,8 @@ int runGame(const LaunchOptions& options) {
     for (const std::string& told : readSettings(settingsPath(), settings)) std::cerr << told << std::endl;
     std::string range;
     for (const auto& [key, text] : options.settings) settingFromText(key, text, settings, range);
-    if (options.maze) {
-        const std::string failed = makeMaze(options.mazeSeed, 1);
+    if (options.maze || options.daily) {
+        const std::string failed = options.daily ? makeMazeOfTheDay(todayInUtc()) : makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
     }
     if (!options.replayFile.empty()) {
@@ -388,7 +391,8 @@ int runGame(const LaunchOptions& options) {
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     createFrameTarget(windowWidth, windowHeight);
     // Without a level or run chosen on the command line the game opens on its title.
-    const bool title = !options.play && options.levelFile.empty() && !options.maze && options.replayFile.empty();
+    const bool title =
+        !options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty();
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(debugDrawer);
     setSoundVolume(settings.volume);
@@ -402,6 +406,7 @@ int runGame(const LaunchOptions& options) {
     std::uint64_t replayed = 0;
     double replayAhead = 0.0; // seconds of the window's clock not yet played back
     if (!playingBack()) startRecording();
+    startGhost();
     if (title) showTitle(window);
 
     while (!glfwWindowShouldClose(window)) {

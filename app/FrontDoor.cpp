@@ -17,8 +17,9 @@ constexpr std::size_t longestSeed = 20;
 // The seed screen's line that plays the maze typed.
 constexpr int seedPlayItem = 1;
 
-enum class TitleItem { Play, Continue, Seed, BestTimes, Settings, Controls, Quit };
-const char* const titleWords[] = {"Play", "Continue the run", "A maze by seed", "Best times", "Settings", "Controls", "Quit"};
+enum class TitleItem { Play, Continue, Daily, Seed, BestTimes, Settings, Controls, Quit };
+const char* const titleWords[] = {"Play",       "Continue the run", "Maze of the day", "A maze by seed",
+                                  "Best times", "Settings",         "Controls",        "Quit"};
 enum class PauseItem { Resume, Restart, Settings, Controls, Title, Quit };
 const char* const pauseWords[] = {"Resume", "Restart the level", "Settings", "Controls", "Back to the title", "Quit"};
 
@@ -83,6 +84,7 @@ void buildMenu() {
         menu.items[size_t(TitleItem::Continue)].choosable = door.continueRun;
         if (door.continueRun)
             menu.items[size_t(TitleItem::Continue)].value = "maze " + std::to_string(door.continueNumber);
+        menu.items[size_t(TitleItem::Daily)].value = todayInUtc();
         menu.footer = {"Escape the maze before the darkness catches you.", "Up, Down and Enter, the mouse, or a pad; Escape: quit"};
         break;
     case Screen::Pause:
@@ -184,6 +186,9 @@ DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
         case TitleItem::Continue:
             result.seed = door.continueSeed;
             result.number = door.continueNumber;
+            return DoorOrder::PlayMaze;
+        case TitleItem::Daily:
+            result.day = todayInUtc();
             return DoorOrder::PlayMaze;
         case TitleItem::Seed: open(Screen::Seed); return DoorOrder::None;
         case TitleItem::BestTimes: open(Screen::BestTimes); return DoorOrder::None;

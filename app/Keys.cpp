@@ -13,7 +13,7 @@ static_assert(KeyBindings{}.key[int(PlayKey::Forward)] == GLFW_KEY_W && KeyBindi
                   KeyBindings{}.key[int(PlayKey::Sprint)] == GLFW_KEY_LEFT_SHIFT &&
                   KeyBindings{}.key[int(PlayKey::Fire)] == mouseButtonKey + GLFW_MOUSE_BUTTON_LEFT &&
                   KeyBindings{}.key[int(PlayKey::Pause)] == GLFW_KEY_P && KeyBindings{}.key[int(PlayKey::Map)] == GLFW_KEY_TAB &&
-                  KeyBindings{}.key[int(PlayKey::HideBar)] == GLFW_KEY_F1,
+                  KeyBindings{}.key[int(PlayKey::HideBar)] == GLFW_KEY_F1 && KeyBindings{}.key[int(PlayKey::Ghost)] == GLFW_KEY_G,
               "the default keys are GLFW's numbers for them");
 static_assert(GLFW_KEY_LAST < mouseButtonKey && mouseButtonKey + GLFW_MOUSE_BUTTON_LAST < keyCodeCount,
               "every key and button has a number of its own");
@@ -28,7 +28,7 @@ struct PlayKeyName {
 const PlayKeyName playKeyNames[playKeyCount] = {
     {"forward", "Forward"}, {"back", "Back"},         {"left", "Left"}, {"right", "Right"},
     {"jump", "Jump"},       {"sprint", "Sprint"},     {"fire", "Fire"}, {"pause", "Pause"},
-    {"map", "Map"},         {"hide_bar", "Hide the bar"},
+    {"map", "Map"},         {"hide_bar", "Hide the bar"}, {"ghost", "Ghost"},
 };
 
 struct KeyName {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <filesystem>
 #include <string>
@@ -31,7 +32,7 @@ namespace {
 
 const char usage[] =
     "Usage: brelt [--windowed] [--play] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
-    "             [--level PATH | --maze [SEED] | --replay FILE | --verify FILE]\n"
+    "             [--level PATH | --maze [SEED] | --daily | --replay FILE | --verify FILE]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
@@ -47,6 +48,8 @@ const char usage[] =
     "                 (brelt-levelgen makes such a folder from a text map)\n"
     "  --maze [SEED]  play a maze of the game's own made from SEED (a whole number; without one,\n"
     "                 a fresh seed): the same seed gives the same maze on every machine\n"
+    "  --daily        play the maze of the day: made from today's date in UTC (seed YYYYMMDD), the\n"
+    "                 same for every player that day\n"
     "  --replay FILE  play a recorded run (FILE.brun; the game keeps the last one and each level's\n"
     "                 best in ~/.local/share/brelt/runs) in the window as it was played\n"
     "  --verify FILE  replay a recorded run without a window and print the level, the end and the\n"
@@ -95,6 +98,8 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             options.levelFile = argv[++i];
         } else if ((argument == "--replay" || argument == "--verify") && i + 1 < argc && argv[i + 1][0] != '\0') {
             (argument == "--replay" ? options.replayFile : options.verifyFile) = argv[++i];
+        } else if (argument == "--daily") {
+            options.daily = true;
         } else if (argument == "--maze") {
             options.maze = true;
             // The seed is optional: a next word that is not an option must be one.
@@ -114,9 +119,9 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             std::exit(2);
         }
     }
-    if (int(options.maze) + int(!options.levelFile.empty()) + int(!options.replayFile.empty()) +
+    if (int(options.maze) + int(options.daily) + int(!options.levelFile.empty()) + int(!options.replayFile.empty()) +
             int(!options.verifyFile.empty()) > 1) {
-        std::fprintf(stderr, "brelt: --level, --maze, --replay and --verify each choose what to play; give one\n%s",
+        std::fprintf(stderr, "brelt: --level, --maze, --daily, --replay and --verify each choose what to play; give one\n%s",
                      usage);
         std::exit(2);
     }
@@ -166,7 +171,31 @@ std::string makeMaze(std::uint64_t seed, int number) {
     const std::string failed = writeProvenMaze(seed, number - 1, mazesFolder(), file);
     if (!failed.empty()) return failed;
     levelFile = file;
-    mazeRun = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed), mazeRun.won};
+    mazeRun = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed), mazeRun.won, ""};
+    return "";
+}
+
+std::string todayInUtc() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+std::uint64_t daySeed(const std::string& day) {
+    std::uint64_t seed = 0;
+    for (char c : day)
+        if (c >= '0' && c <= '9') seed = seed * 10 + std::uint64_t(c - '0');
+    return seed;
+}
+
+std::string makeMazeOfTheDay(const std::string& day) {
+    const std::string failed = makeMaze(daySeed(day), 1);
+    if (!failed.empty()) return failed;
+    mazeRun.day = day;
+    mazeRun.label = "of the day, " + day;
     return "";
 }
 

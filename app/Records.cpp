@@ -52,16 +52,6 @@ bool isDate(const std::string& text) {
     return true;
 }
 
-// Today in UTC, as the records write it.
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 // False at the first line that is not a record, naming it in `why`.
 bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) {
     std::istringstream lines(text);
@@ -173,7 +163,7 @@ void keepTime(const std::string& key, double seconds, int run) {
     const double before = bestTime(key);
     const bool better = before <= 0.0 || seconds < before;
     const bool longer = run > records.longestRun;
-    if (better) records.best[key] = BestTime{key, seconds, today()};
+    if (better) records.best[key] = BestTime{key, seconds, todayInUtc()};
     if (longer) records.longestRun = run;
     if (better || longer) writeRecords();
 }
@@ -182,6 +172,7 @@ std::string levelKey() {
     // Times are kept per difficulty; the standard game's keys are as they always were.
     const std::string difficulty =
         game.difficulty == Difficulty::Standard ? "" : std::string(", ") + difficultyName(game.difficulty);
+    if (mazeRun.mazes && !mazeRun.day.empty()) return "maze of the day " + mazeRun.day + difficulty;
     if (mazeRun.mazes)
         return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1) + difficulty;
     if (levelFile.empty()) return "level 1" + difficulty;
@@ -189,6 +180,13 @@ std::string levelKey() {
 }
 
 namespace {
+// A path under the home folder as ~/...
+std::string homeShortened(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    const std::string prefix = home && *home ? std::string(home) + "/" : "";
+    return !prefix.empty() && path.rfind(prefix, 0) == 0 ? "~/" + path.substr(prefix.size()) : path;
+}
+
 std::string secondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", seconds);
@@ -203,7 +201,8 @@ void tellEndOfGame() {
     game.ended = true;
     lines.clear();
     std::string named;
-    if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
+    if (mazeRun.mazes && !mazeRun.day.empty()) named = "Maze of the day, " + mazeRun.day + ", seed " + std::to_string(mazeRun.seed);
+    else if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
     else if (levelFile.empty()) named = "Level 1";
     else named = "Your level";
     lines.push_back(named + " (" + difficultyName(game.difficulty) + ")");
@@ -212,13 +211,15 @@ void tellEndOfGame() {
         ++mazeRun.won;
         const double before = bestTime(key);
         if (!playingBack()) keepTime(key, game.seconds, mazeRun.won);
-        keepRun(before <= 0.0 || game.seconds < before);
+        const std::string kept = keepRun(before <= 0.0 || game.seconds < before);
         std::string time = "Time " + secondsText(game.seconds);
         if (before <= 0.0) time += ", the first kept";
         else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";
         else time += ", best " + secondsText(before);
         lines.push_back(time);
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
+        // The file that proves the time: `brelt --verify FILE` plays it again.
+        if (!kept.empty()) lines.push_back("Kept as " + homeShortened(kept));
     } else {
         lines.push_back("Time " + secondsText(game.seconds));
         keepRun(false);

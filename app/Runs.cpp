@@ -35,12 +35,6 @@ std::string fileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// A name for a file from a level key: letters and digits kept, the rest a dash.
-std::string fileNameOf(std::string key) {
-    for (char& c : key)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-    return key;
-}
 
 std::string endText(GamePhase end, LossCause cause, double seconds) {
     char time[32];
@@ -54,6 +48,12 @@ std::string endText(GamePhase end, LossCause cause, double seconds) {
 }
 
 } // namespace
+
+std::string runFileName(std::string key) {
+    for (char& c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    return key;
+}
 
 std::string runsFolder() {
     const std::string data = playerFolder("XDG_DATA_HOME", ".local/share");
@@ -107,11 +107,13 @@ std::string keepRun(bool best) {
     const std::string folder = runsFolder();
     if (folder.empty()) return "";
     const std::string bytes = run.fileBytes();
-    const std::string bestFile = folder + "/best-" + fileNameOf(levelKey()) + ".brun";
+    const std::string bestFile = folder + "/best-" + runFileName(levelKey()) + ".brun";
     std::string why = replaceFileWhole(folder + "/last.brun", bytes);
     if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
-    return best && why.empty() ? bestFile : "";
+    if (!why.empty()) return "";
+    if (best) keepGhost();
+    return best ? bestFile : folder + "/last.brun";
 }
 
 std::string loadRunLevel(const RunRecording& run) {

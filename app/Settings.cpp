@@ -50,6 +50,8 @@ const SettingKey settingKeys[] = {
      "How much of the maze the view takes in, in degrees from its bottom to its top: 60 to 110."},
     {"motion_blur", &SettingsRecord::motionBlur, 0, 0, 0, "Motion blur",
      "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
+    {"ghost", &SettingsRecord::ghost, 0, 0, 0, "Ghost of the best run",
+     "A pale figure shows where the level's best run was at the same time; false: hidden (G switches it)."},
     {"difficulty", &SettingsRecord::difficulty, 0, 0, 0, "Difficulty (from the next game)",
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},

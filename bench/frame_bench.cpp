@@ -251,6 +251,24 @@ int main(int argc, char** argv) {
     level.darkness->position = darknessBefore;
     std::printf("start view: frame %6.2f ms; with the darkness's vignette at 13 units %6.2f ms = %+5.2f passes\n",
                 withoutVignette, withVignette, (withVignette - withoutVignette) / u);
+    // The ghost of a best run standing ahead in the lamp's light (at the nearest it is drawn in full), against none.
+    const float ghostBenchDistance = argc > 2 ? float(std::atof(argv[2])) : ghostShownFrom;
+    faceStartView();
+    const glm::vec3 ahead = glm::normalize(glm::vec3(lamp.direction.x, 0.0f, lamp.direction.z));
+    ghost.best = {GhostPlace{0.0f, level.player->position + ghostBenchDistance * ahead, 0.0f}};
+    ghost.position = ghost.best.front().position;
+    // Interleaved, so that both see the same load; the nearest it is drawn in full.
+    std::vector<double> without, with;
+    for (int round = 0; round < 5; ++round) {
+        settings.ghost = false;
+        without.push_back(startFrameMedian(200.0f));
+        settings.ghost = true;
+        with.push_back(startFrameMedian(200.0f));
+    }
+    ghost.best.clear();
+    const double withoutGhost = percentile(without, 0.5), withGhost = percentile(with, 0.5);
+    std::printf("start view: frame %6.2f ms; with the ghost %.0f units ahead %6.2f ms = %+5.2f passes\n", withoutGhost,
+                double(ghostBenchDistance), withGhost, (withGhost - withoutGhost) / u);
     // Last: the world's update moves the enemies and the darkness.
     const std::vector<double> game = startViewFrames(60, window);
     std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),

@@ -118,6 +118,19 @@ void measure(const char* name, const std::string* levelText) {
                 "the player walked %.1f units\n",
                 name, level.enemies.size(), awake, ms / frames, double(allocated) / frames,
                 glm::length(level.player->position - from));
+    // The same frames recorded as a run and noted as the ghost's way, as the window's game does.
+    startRecording();
+    startGhost();
+    game.phase = GamePhase::Playing;
+    const long beforeRecording = allocations.load();
+    for (int i = 0; i < frames; ++i) {
+        recordFrame(16667, walk);
+        frame();
+        game.seconds += deltaTime;
+        followGhost();
+    }
+    std::printf("%-26s recorded as a run with the ghost's way noted: %.2f heap allocations per frame (%zu places)\n", name,
+                double(allocations.load() - beforeRecording) / frames, ghost.current.size());
 }
 
 } // namespace

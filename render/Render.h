@@ -31,7 +31,7 @@ struct SpotLight {
 // GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
-                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr;
+                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr;
     // Marks the pixels inside the flashlight's cone before the lit pass (see scenePass). Made only
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.

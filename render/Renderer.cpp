@@ -134,6 +134,32 @@ void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightV
     if (!transparencyOn) glDisable(GL_BLEND);
 }
 
+// The ghost of the best run: a pale, see-through figure with a faint light of its own, so that it
+// shows in the dark; drawn with a program of its own that weighs no light, it leaves the depth to
+// what stands behind it and casts no shadow.
+void drawGhost(const glm::mat4& viewProjection) {
+    if (!ghost.present() || !settings.ghost || !level.ghostMesh || !graphics.ghostShader) return;
+    const float away = pointDistance(ghost.position, level.player->position);
+    const float strength = std::clamp((away - ghostHiddenWithin) / (ghostShownFrom - ghostHiddenWithin), 0.0f, 1.0f);
+    if (strength <= 0.0f) return;
+    level.ghostMesh->modelMatrix =
+        glm::rotate(glm::translate(glm::mat4(1.0f), ghost.position), ghost.heading, glm::vec3(0.0f, 1.0f, 0.0f));
+    const GLuint p = graphics.ghostShader->program;
+    glUseProgram(p);
+    setMatrix(p, "MVP", viewProjection * level.ghostMesh->modelMatrix);
+    setMatrix(p, "modelMatrix", level.ghostMesh->modelMatrix);
+    const glm::vec3 eye = level.player->position;
+    glUniform3f(glGetUniformLocation(p, "eye"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(p, "glow"), ghostGlowRed, ghostGlowGreen, ghostGlowBlue);
+    glUniform1f(glGetUniformLocation(p, "alpha"), ghostAlpha * strength);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    level.ghostMesh->draw();
+    glDepthMask(GL_TRUE);
+    if (!transparencyOn) glDisable(GL_BLEND);
+    glUseProgram(graphics.meshShader->program);
+}
+
 } // namespace
 
 bool reportIncompleteFramebuffer() {
@@ -182,6 +208,7 @@ void scenePass(GLuint target) {
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
     drawFallingEnemies(viewProjection, lightVP);
+    drawGhost(viewProjection);
     drawSpark(viewProjection);
 }
 

@@ -103,9 +103,11 @@ void startRenderer() {
     graphics.celShader = new ShaderProgram("Brelt/Shader/celShader.vert", "Brelt/Shader/celShader.frag");
     glUseProgram(graphics.celShader->program);
     graphics.lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
+    graphics.ghostShader = new ShaderProgram("Brelt/Shader/ghostShader.vert", "Brelt/Shader/ghostShader.frag");
 }
 
 void stopRenderer() {
+    release(graphics.ghostShader);
     release(graphics.lineShader);
     release(graphics.celShader);
     releaseRenderTargets();

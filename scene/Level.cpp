@@ -46,6 +46,8 @@ void unloadLevel() {
     level.darkness = nullptr;
     delete level.finishMesh;
     level.finishMesh = nullptr;
+    delete level.ghostMesh;
+    level.ghostMesh = nullptr;
     // The meshes copied what they needed from the imports into GL buffers and bodies.
     releaseImporters();
 }
@@ -71,6 +73,7 @@ void loadLevel(const std::string& path) {
     const auto shown = [](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
     const glm::mat4 identity(1.0f);
     level.finishMesh = new scene::Mesh(shown(prefix + "finish.obj"), identity);
+    level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/ghost.obj"), identity);
 
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     file.close();

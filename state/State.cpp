@@ -26,6 +26,7 @@ const aiScene* importedScene = nullptr;
 int currentLevel = 0;
 std::string levelFile;
 RunRecord mazeRun;
+GhostRecord ghost;
 SeenMapRecord seenMap;
 SettingsRecord settings;
 FeedbackRecord feedback;

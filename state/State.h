@@ -65,6 +65,7 @@ struct FrameActions {
     bool pause = false;     // P (or a pad's Start): pause, or play on
     bool focusLost = false; // the window lost the focus (another window was chosen)
     bool click = false;     // a click in the window: plays on after a pause
+    bool ghost = false;     // G: the ghost of the best run shown or hidden (not kept in a recording)
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
 
@@ -109,6 +110,7 @@ struct LevelRecord {
     std::vector<scene::Enemy*> fallingEnemies;
     std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
     scene::Mesh* finishMesh = nullptr;
+    scene::Mesh* ghostMesh = nullptr; // drawn where the ghost of the best run stands
     // Loaded only to be played out unseen (the proof of a maze): bodies but no GL buffers, and no
     // models that only show.
     bool unseen = false;
@@ -127,8 +129,38 @@ struct RunRecord {
     int number = 0; // the maze's number in the run, from 1
     std::string label; // as the bar shows it: "2, seed 42"
     int won = 0;       // levels won since the game started (level 1 and the mazes after it)
+    std::string day;   // the maze of the day: its day in UTC (YYYY-MM-DD); empty for any other
 };
 extern RunRecord mazeRun;
+
+// ---- The ghost of the best run ----
+// Where the player of the level's best run was, noted every `ghostSampleSeconds` of its clock.
+struct GhostPlace {
+    float seconds = 0.0f;
+    glm::vec3 position{0.0f};
+    float heading = 0.0f; // the view's horizontal angle
+};
+// The best run's way (read when a level starts, when one is kept), this game's way as it is
+// played (kept as the next best), where the ghost stands now, the corners of its way and how far
+// ahead or behind the player passed the last one. App keeps it, the renderer and the player's
+// display show it.
+struct GhostRecord {
+    std::vector<GhostPlace> best, current;
+    glm::vec3 position{0.0f};
+    float heading = 0.0f;
+    std::vector<GhostPlace> corners;
+    std::size_t nextCorner = 0;
+    // A corner being passed: the player within reach of corners[passing] (none: no corner), and the
+    // time the player was nearest it.
+    std::size_t passing = std::size_t(-1);
+    float nearest = 0.0f;
+    double nearestAt = 0.0;
+    double nextSample = 0.0;   // the rules' time of the next place noted
+    double lead = 0.0;         // seconds the player passed the last corner after the ghost (below 0: before)
+    double leadShownUntil = -1.0; // on the rules' clock
+    bool present() const { return !best.empty(); }
+};
+extern GhostRecord ghost;
 
 // ---- Every shot answered, every touch felt ----
 // What the player sees of the play for a moment: gameplay notes it and counts its seconds down
@@ -150,14 +182,14 @@ extern FeedbackRecord feedback;
 // Read at start from the settings file, then the command line; see app's readSettings.
 // The actions of play a player may give keys of their own, in the order the settings screen
 // lists them.
-enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Count };
+enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Ghost, Count };
 constexpr int playKeyCount = int(PlayKey::Count);
 // A key is GLFW's number for it; a mouse button is `mouseButtonKey` plus GLFW's number for it.
 constexpr int mouseButtonKey = 400, keyCodeCount = 408;
 // The key of each action; the defaults are W, S, A, D, Space, Left Shift, the left mouse button,
-// P, Tab and F1 (the controls check them against GLFW's names).
+// P, Tab, F1 and G (the controls check them against GLFW's names).
 struct KeyBindings {
-    int key[playKeyCount] = {87, 83, 65, 68, 32, 340, mouseButtonKey + 0, 80, 258, 290};
+    int key[playKeyCount] = {87, 83, 65, 68, 32, 340, mouseButtonKey + 0, 80, 258, 290, 71};
     int& operator[](PlayKey action) { return key[int(action)]; }
     int operator[](PlayKey action) const { return key[int(action)]; }
 };
@@ -172,6 +204,7 @@ struct SettingsRecord {
     Difficulty difficulty = Difficulty::Standard;
     float fieldOfView = 60.0f;     // degrees of the view from its bottom to its top
     bool motionBlur = true;        // sprinting blurs the picture
+    bool ghost = true;             // the ghost of the best run shown
     KeyBindings keys;
 };
 extern SettingsRecord settings;

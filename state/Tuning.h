@@ -86,6 +86,19 @@ constexpr float footstepVolume = 0.5f;
 // Mixer channels for overlapping sounds (shots and footsteps each take a free one).
 constexpr int soundChannels = 512;
 
+// The ghost of the best run: where it was is noted this often (seconds of the rules' clock); it
+// is drawn this see-through, with this pale light of its own. A corner of its way turns by more
+// than `ghostCornerCosine` (the cosine of 45 degrees) over steps of `ghostCornerStep` units; the
+// player passes one within `ghostCornerReach`, and how far ahead or behind shows for a while.
+constexpr double ghostSampleSeconds = 0.05;
+constexpr float ghostAlpha = 0.4f;
+constexpr float ghostGlowRed = 0.45f, ghostGlowGreen = 0.55f, ghostGlowBlue = 0.7f;
+constexpr float ghostCornerCosine = 0.7071f, ghostCornerStep = 3.0f, ghostCornerReach = 5.0f;
+constexpr double ghostLeadShownSeconds = 4.0;
+// Nearer to the eye than `ghostHiddenWithin` the ghost is not drawn (the player walks through it,
+// and it would fill the view); it fades in up to `ghostShownFrom`.
+constexpr float ghostHiddenWithin = 6.0f, ghostShownFrom = 12.0f;
+
 // The bar: its width, its height before rows are added, and what each row adds.
 constexpr int barWidth = 220;
 constexpr int barBaseHeight = 100;

@@ -83,21 +83,22 @@ TEST_F(Menus, KeyPressesReachTheirLines) {
         DoorOrder order;
     } cases[] = {
         {"", Screen::Title, "Play", DoorOrder::None},
-        {"D", Screen::Title, "A maze by seed", DoorOrder::None}, // no run to continue: passed over
-        {"U", Screen::Title, "Quit", DoorOrder::None},           // round from the first to the last
-        {"DDDDDD", Screen::Title, "Play", DoorOrder::None},
+        {"D", Screen::Title, "Maze of the day", DoorOrder::None}, // no run to continue: passed over
+        {"U", Screen::Title, "Quit", DoorOrder::None},            // round from the first to the last
+        {"DDDDDDD", Screen::Title, "Play", DoorOrder::None},
         {"E", Screen::Title, "Play", DoorOrder::Play},
         {"UE", Screen::Title, "Quit", DoorOrder::Quit},
-        {"DDDE", Screen::Settings, "Mouse sensitivity", DoorOrder::None},
-        {"DDDEX", Screen::Title, "Settings", DoorOrder::None}, // back where it was
-        {"DDDDE", Screen::Controls, "Back", DoorOrder::None},   // lines to read are passed over
-        {"DDDDED", Screen::Controls, "Back", DoorOrder::None},
-        {"DDDDEE", Screen::Title, "Controls", DoorOrder::None},
-        {"DDE", Screen::BestTimes, "Back", DoorOrder::None},
-        {"DE", Screen::Seed, "Back", DoorOrder::None},   // nothing typed: nothing to play
-        {"DE42", Screen::Seed, "Play this maze", DoorOrder::None},
-        {"DE42E", Screen::Seed, "Play this maze", DoorOrder::PlayMaze},
-        {"DE4X", Screen::Title, "A maze by seed", DoorOrder::None},
+        {"DE", Screen::Title, "Maze of the day", DoorOrder::PlayMaze},
+        {"DDDDE", Screen::Settings, "Mouse sensitivity", DoorOrder::None},
+        {"DDDDEX", Screen::Title, "Settings", DoorOrder::None}, // back where it was
+        {"DDDDDE", Screen::Controls, "Back", DoorOrder::None},   // lines to read are passed over
+        {"DDDDDED", Screen::Controls, "Back", DoorOrder::None},
+        {"DDDDDEE", Screen::Title, "Controls", DoorOrder::None},
+        {"DDDE", Screen::BestTimes, "Back", DoorOrder::None},
+        {"DDE", Screen::Seed, "Back", DoorOrder::None},   // nothing typed: nothing to play
+        {"DDE42", Screen::Seed, "Play this maze", DoorOrder::None},
+        {"DDE42E", Screen::Seed, "Play this maze", DoorOrder::PlayMaze},
+        {"DDE4X", Screen::Title, "A maze by seed", DoorOrder::None},
         {"X", Screen::Title, "Play", DoorOrder::None}, // Escape on the title is the frame loop's: it quits
     };
     for (const auto& c : cases) {
@@ -110,9 +111,11 @@ TEST_F(Menus, KeyPressesReachTheirLines) {
     }
     openTitle();
     EXPECT_TRUE(press('X').escapeTaken == false) << "Escape on the title quits";
-    EXPECT_EQ(pressAll("DE42E").seed, 42u);
+    EXPECT_EQ(pressAll("DDE42E").seed, 42u);
     openTitle();
-    EXPECT_TRUE(pressAll("DDDEX").escapeTaken) << "Escape that leaves a screen quits nothing";
+    EXPECT_EQ(pressAll("DE").day, todayInUtc());
+    openTitle();
+    EXPECT_TRUE(pressAll("DDDDEX").escapeTaken) << "Escape that leaves a screen quits nothing";
 
     openPauseMenu();
     const struct {
@@ -152,16 +155,18 @@ TEST_F(Menus, ThePadMovesThroughAMenu) {
     };
     openTitle();
     padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN));
-    EXPECT_EQ(chosenLine(), "A maze by seed");
+    EXPECT_EQ(chosenLine(), "Maze of the day");
     padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN)); // held: no second press
-    EXPECT_EQ(chosenLine(), "A maze by seed");
+    EXPECT_EQ(chosenLine(), "Maze of the day");
     padPress(rest);
     padPress(stick(0.9f));
     padPress(stick(0.95f)); // still pushed: once
-    EXPECT_EQ(chosenLine(), "Best times");
+    EXPECT_EQ(chosenLine(), "A maze by seed");
     padPress(stick(0.3f)); // not past half: nothing
     padPress(stick(-0.8f));
-    EXPECT_EQ(chosenLine(), "A maze by seed");
+    EXPECT_EQ(chosenLine(), "Maze of the day");
+    padPress(stick(0.0f));
+    padPress(stick(0.8f));
     padPress(rest);
     padPress(button(GLFW_GAMEPAD_BUTTON_A));
     EXPECT_EQ(frontDoorScreen(), Screen::Seed);
@@ -208,7 +213,7 @@ TEST_F(Menus, ThePointerChoosesAndAClickTakes) {
 // it, a taken one refused with the action that has it, Escape keeping the old one.
 TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
     openTitle();
-    pressAll("DDDE"); // Settings
+    pressAll("DDDDE"); // Settings
     pressAll("DDL");  // Volume, one step down
     EXPECT_EQ(settings.volume, 90);
     EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "90");
@@ -241,7 +246,7 @@ TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
         EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
     // The controls screen and the pause menu show the keys as bound.
     openTitle();
-    pressAll("DDDDE");
+    pressAll("DDDDDE");
     bool shown = false;
     for (const ui::MenuItem& item : frontDoorMenu().items) shown = shown || (item.label == "Forward" && item.value == "Up");
     EXPECT_TRUE(shown);
@@ -255,7 +260,7 @@ TEST_F(Menus, TheBestTimesShowTheirDays) {
     readRecords();
     keepTime("level 1", 61.5, 3);
     openTitle();
-    pressAll("DDE");
+    pressAll("DDDE");
     const ui::Menu& menu = frontDoorMenu();
     ASSERT_GE(menu.items.size(), 3u);
     EXPECT_EQ(menu.items[0].label, "level 1");

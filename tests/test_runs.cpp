@@ -10,6 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -165,5 +166,90 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
         EXPECT_EQ(verified(folder.path() + "/case.brun", said), 2) << c.what << ": " << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
         folder.write("Brelt/level1.blt", levelOne);
+    }
+}
+
+// The ghost of the best run: this game's way noted as it is played and kept as the best, read when
+// the level starts again, stands where the best run's player stood at each time of the clock; the
+// same frames played again pass every corner of its way as it did.
+TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
+    GameFolder folder;
+    setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+    const RecordedProof proof;
+    GameWorld world(true);
+    startGhost();
+    EXPECT_FALSE(ghost.present()) << "no best run yet";
+    struct Moment {
+        double seconds;
+        glm::vec3 position;
+    };
+    std::vector<Moment> played;
+    TriggerAfterPause trigger;
+    const auto playTheRun = [&](const std::function<void()>& afterFrame) {
+        RunReader frames{proof.run.frames};
+        RunFrame frame;
+        while (readRunFrame(frames, frame) && !brelt::game.over()) {
+            playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+            afterFrame();
+        }
+    };
+    playTheRun([&] { played.push_back({brelt::game.seconds, level.player->position}); });
+    ASSERT_EQ(brelt::game.phase, GamePhase::Won);
+    keepGhost();
+    world.playAgain();
+    ASSERT_TRUE(ghost.present());
+    EXPECT_EQ(ghost.best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
+    // Each place kept is the run's own at its time; between them the ghost goes straight.
+    std::size_t at = 0;
+    float furthest = 0.0f;
+    for (const GhostPlace& place : ghost.best) {
+        while (at < played.size() && float(played[at].seconds) < place.seconds - 1e-4f) ++at;
+        ASSERT_LT(at, played.size());
+        EXPECT_NEAR(glm::length(place.position - played[at].position), 0.0f, 1e-3f) << "at " << place.seconds << " s";
+    }
+    for (const Moment& moment : played)
+        furthest = std::max(furthest, glm::length(ghostPlaceAt(ghost.best, moment.seconds).position - moment.position));
+    EXPECT_LT(furthest, 0.5f) << "between the places kept";
+    // The same frames again: the ghost beside the player all the way, every corner passed with it.
+    ASSERT_GE(ghost.corners.size(), 10u) << "level 1 turns more than ten times";
+    float apart = 0.0f;
+    int corners = 0;
+    double leadMost = 0.0, shownUntil = -1.0;
+    playTheRun([&] {
+        apart = std::max(apart, glm::length(ghost.position - level.player->position));
+        if (ghost.leadShownUntil != shownUntil) {
+            shownUntil = ghost.leadShownUntil;
+            ++corners;
+            leadMost = std::max(leadMost, std::fabs(ghost.lead));
+        }
+    });
+    EXPECT_LT(apart, 0.5f);
+    EXPECT_EQ(corners, int(ghost.corners.size()));
+    EXPECT_LT(leadMost, 0.2) << "as fast as the ghost at every corner";
+    unsetenv("XDG_DATA_HOME");
+}
+
+// A ghost's file is read line by line with every value checked; anything else is no ghost.
+TEST(Runs, ABrokenGhostIsNone) {
+    std::vector<GhostPlace> way;
+    EXPECT_EQ(readGhost("brelt-ghost 1\n0 1 2 3 0.5\n0.05 1.5 2 3 0.5\n", way), "");
+    EXPECT_EQ(way.size(), 2u);
+    EXPECT_EQ(ghostPlaceAt(way, 0.025).position.x, 1.25f);
+    EXPECT_EQ(ghostPlaceAt(way, 9.0).position.x, 1.5f) << "after the last place, at the last";
+    EXPECT_EQ(readGhost(ghostText(way), way), "") << "written and read back";
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {{"", "not a ghost of this game"},
+                 {"brelt-ghost 2\n", "not a ghost of this game"},
+                 {"brelt-ghost 1\n0 1 2 3\n", "line 2 is not a place"},
+                 {"brelt-ghost 1\n0 1 2 3 4 5\n", "line 2 is not a place"},
+                 {"brelt-ghost 1\n0 nan 2 3 4\n", "line 2 is not a place"},
+                 {"brelt-ghost 1\n0 1e30 2 3 4\n", "line 2 is not a place"},
+                 {"brelt-ghost 1\n1 1 2 3 4\n0.5 1 2 3 4\n", "line 3 is out of time's order"},
+                 {"brelt-ghost 1\n-1 1 2 3 4\n", "line 2 is out of time's order"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(readGhost(c.text, way), c.why) << c.text;
+        EXPECT_TRUE(way.empty()) << c.text;
     }
 }

@@ -16,7 +16,8 @@ namespace {
 // The corner display: where it stands, the health bar's size, its colours.
 constexpr float displayMargin = 16.0f, healthBarWidth = 180.0f, healthBarHeight = 14.0f;
 const ImU32 healthFull = IM_COL32(200, 40, 40, 230), healthEmpty = IM_COL32(40, 10, 10, 200),
-            healthFrame = IM_COL32(230, 230, 230, 200), healthJustLost = IM_COL32(255, 210, 160, 240);
+            healthFrame = IM_COL32(230, 230, 230, 200), healthJustLost = IM_COL32(255, 210, 160, 240),
+            ghostLeadText = IM_COL32(170, 200, 240, 230);
 // A touch flashes the screen's edges red: bands this share of the screen deep, fading inwards.
 constexpr float hurtBandShare = 0.12f;
 constexpr int hurtRed = 200, hurtAlpha = 170;
@@ -67,6 +68,12 @@ void drawPlayerDisplay(float width, float height, double now) {
     char text[48];
     std::snprintf(text, sizeof text, "Health %d   Time %.1f s", level.player->health, game.seconds);
     draw->AddText(ImVec2(low.x, low.y - ImGui::GetTextLineHeight() - 4.0f), healthFrame, text);
+    // The last corner of the ghost's way the player passed: how far ahead or behind it.
+    if (ghost.present() && game.seconds < ghost.leadShownUntil) {
+        std::snprintf(text, sizeof text, ghost.lead > 0.0 ? "%.1f s behind the ghost" : "%.1f s ahead of the ghost",
+                      std::fabs(ghost.lead));
+        draw->AddText(ImVec2(low.x, low.y - 2.0f * (ImGui::GetTextLineHeight() + 4.0f)), ghostLeadText, text);
+    }
     if (feedback.hurtSeconds > 0.0f) {
         const ImU32 edge = IM_COL32(hurtRed, 0, 0, int(float(hurtAlpha) * feedback.hurtSeconds / hurtFlashSeconds));
         const ImU32 clear = IM_COL32(hurtRed, 0, 0, 0);

@@ -1,4 +1,4 @@
-// The shared models: the darkness, the enemy figure and the sphere that floats above it.
+// The shared models: the darkness, the enemy figure and the sphere that floats above it, the ghost.
 #include "Gen.h"
 
 #include <functional>
@@ -86,9 +86,18 @@ bool generateModels(const std::string& outDir) {
     ObjMesh ball;
     sphere(ball, 12, 20, [](Vec3 p) { return p * 0.6; });
 
+    // The ghost of the best run: a figure the size of the player's capsule (radius 1, 10 high,
+    // centred where the player's place is), shoulders and a head.
+    ObjMesh ghost;
+    lathe(ghost,
+          {{0.0, -5.0}, {0.75, -5.0}, {0.85, -1.0}, {1.0, 1.6}, {0.95, 2.4}, {0.5, 2.8}, {0.68, 3.4}, {0.72, 4.2},
+           {0.45, 4.85}, {0.0, 5.0}},
+          24);
+
     return writeFile(outDir + "/OBJ/Darkness.obj", darkness.toObj("darkness")) &&
            writeFile(outDir + "/OBJ/enemy.obj", enemy.toObj("enemy")) &&
-           writeFile(outDir + "/OBJ/sphere.obj", ball.toObj("sphere"));
+           writeFile(outDir + "/OBJ/sphere.obj", ball.toObj("sphere")) &&
+           writeFile(outDir + "/OBJ/ghost.obj", ghost.toObj("ghost"));
 }
 
 } // namespace gen
