@@ -4,7 +4,8 @@
 // units behind, the screen's edges darkening (vignette-*.png, not compared), and the start view
 // with the pixels the cone mask leaves out shown in blue (cone-mask.png, where the mask is made;
 // not compared), and each shot answered: a hit, a creature falling, a spark, the player hurt
-// (play-*.png, not compared). With a second folder of earlier views it prints
+// (play-*.png, not compared), and the win picture of the maze of the day (play-daily-win.png, its
+// record and run kept in OUT/data). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
@@ -189,6 +190,18 @@ int main(int argc, char** argv) {
     }
     settleFeedback(0.05);
     savePlay("hurt");
+    // The win picture of the maze of the day with what it says over it, as a game of that maze
+    // ends; its record and run kept in this tool's own folder.
+    setenv("XDG_DATA_HOME", (out + "/data").c_str(), 1);
+    readRecords();
+    const std::string day = todayInUtc();
+    mazeRun = RunRecord{true, daySeed(day), 1, "of the day, " + day, 0, day};
+    startRecording();
+    game.phase = GamePhase::Won;
+    game.seconds = 58.43;
+    tellEndOfGame();
+    ui::drawBars(); // a box sized to its text is measured in the frame before it is first drawn
+    savePlay("daily-win");
     tearDown();
     return failed ? 1 : 0;
 }

@@ -14,14 +14,15 @@ wait_window 1
 began="$(date +%s.%N)"
 screenshot held_first
 menu="$(read_text title "$MENU")"
-for line in Play "Best times" Settings Controls Quit; do
+# (the chosen line, white on blue, reads badly: "Play" is looked for as "Pl.y" or "Ply")
+for line in "Pl.\?y" "Maze of the day" "Best times" Settings Controls Quit; do
     echo "$menu" | grep -q "$line" || fail "the title does not offer $line: $menu"
 done
 
 # Settings: the volume one step down, forward bound to Up; Escape goes back and writes the file.
-for key in Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
+for key in Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 read_text settings "$MENU" | grep -q "Key: Forward" || fail "no settings screen: $(cat "$WORK/bar-settings.txt")"
-for key in Down Down Left Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
+for key in Down Down Left Down Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 press Up 0.05
 sleep 0.5
 press Escape 0.05
@@ -30,6 +31,7 @@ file="$WORK/config/brelt/settings.toml"
 grep -qx "volume = 90" "$file" || fail "the volume was not written: $(grep volume "$file")"
 grep -qx "forward = 'Up'" "$file" || fail "forward was not bound to Up: $(grep forward "$file")"
 grep -q "^# The volume of every sound" "$file" || fail "the settings file lost what its keys do"
+grep -qx "difficulty = \"standard\"" "$file" || fail "another setting changed on the way: $(grep difficulty "$file")"
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape on the settings screen ended the game"
 
 # The best times (none yet) and back.
@@ -43,11 +45,11 @@ screenshot held_last
 for shot in held_first held_last; do convert "$WORK/$shot.png" -crop 1024x120+0+600 +repage "$WORK/$shot-below.png"; done
 held="$(compare -metric AE -fuzz 5% "$WORK/held_first-below.png" "$WORK/held_last-below.png" null: 2>&1 | awk '{ print $1 / (1024 * 120) }')"
 greater 0.01 "$held" || fail "the picture below the title changed in 20 s (a share of $held): the game went on behind it"
-read_text still "$MENU" | grep -q "Play" || fail "the title went: $(cat "$WORK/bar-still.txt")"
+read_text still "$MENU" | grep -q "Best times" || fail "the title went: $(cat "$WORK/bar-still.txt")"
 
 # Play: level 1 from its start. The darkness stopped (F11) while the keys are tried: the picture
 # stays as it is for W and changes for Up.
-press Up 0.05; sleep 0.3; press Up 0.05; sleep 0.3; press Return 0.05
+for key in Up Up Up Return; do press "$key" 0.05; sleep 0.3; done
 sleep 0.5
 press F11 0.05
 sleep 1
