@@ -65,7 +65,8 @@ void startControls(GLFWwindow* window);
 // Backspace, the digits typed, the first key or mouse button pressed (a new binding), the pad's
 // d-pad, left stick, A and B, and the pointer over the 1024 x 768 picture.
 struct MenuPresses {
-    bool up = false, down = false, left = false, right = false, choose = false, back = false, erase = false;
+    // How many times each was pressed (an arrow held repeats).
+    int up = 0, down = 0, left = 0, right = 0, choose = 0, back = 0, erase = 0;
     std::string digits;
     int key = -1;
     bool click = false, pointerMoved = false;

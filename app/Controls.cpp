@@ -30,7 +30,7 @@ struct Presses {
 // The keys that move through a menu.
 struct MenuKey {
     int key;
-    bool MenuPresses::*move;
+    int MenuPresses::*move;
 };
 const MenuKey menuKeys[] = {
     {GLFW_KEY_UP, &MenuPresses::up},          {GLFW_KEY_DOWN, &MenuPresses::down},
@@ -129,14 +129,14 @@ float axis(GLFWwindow* window, PlayKey negative, PlayKey positive) {
 
 void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu) {
     for (const MenuKey& b : padMenuButtons)
-        if (pad.buttons[b.key] == GLFW_PRESS && before.buttons[b.key] != GLFW_PRESS) menu.*b.move = true;
+        if (pad.buttons[b.key] == GLFW_PRESS && before.buttons[b.key] != GLFW_PRESS) ++(menu.*b.move);
     const auto pushed = [](float now, float then, float sign) { return sign * now > stickMenuStep && !(sign * then > stickMenuStep); };
     const float y = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], yBefore = before.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
     const float x = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], xBefore = before.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-    if (pushed(y, yBefore, -1.0f)) menu.up = true; // up is -1
-    if (pushed(y, yBefore, 1.0f)) menu.down = true;
-    if (pushed(x, xBefore, -1.0f)) menu.left = true;
-    if (pushed(x, xBefore, 1.0f)) menu.right = true;
+    if (pushed(y, yBefore, -1.0f)) ++menu.up; // up is -1
+    if (pushed(y, yBefore, 1.0f)) ++menu.down;
+    if (pushed(x, xBefore, -1.0f)) ++menu.left;
+    if (pushed(x, xBefore, 1.0f)) ++menu.right;
 }
 
 namespace {
@@ -175,7 +175,12 @@ glm::vec2 mouseTurn(double dx, double dy) {
 }
 
 void noteKeyEvent(int glfwKey, int action) {
-    if (action != GLFW_PRESS || glfwKey < 0 || glfwKey >= keyCodeCount) return;
+    if (glfwKey < 0 || glfwKey >= keyCodeCount) return;
+    // An arrow held moves through a menu as the system repeats it; nothing else repeats.
+    if (action == GLFW_REPEAT && glfwKey >= GLFW_KEY_RIGHT && glfwKey <= GLFW_KEY_UP)
+        for (const MenuKey& key : menuKeys)
+            if (key.key == glfwKey) ++(controls.presses.menu.*key.move);
+    if (action != GLFW_PRESS) return;
     // F1 hides the bar unless the player gave that to another key: it is read by its binding.
     static const std::pair<int, bool FunctionKeys::*> functionKeys[] = {
         {GLFW_KEY_F2, &FunctionKeys::f2}, {GLFW_KEY_F3, &FunctionKeys::f3},   {GLFW_KEY_F4, &FunctionKeys::f4},
@@ -189,7 +194,7 @@ void noteKeyEvent(int glfwKey, int action) {
     MenuPresses& menu = controls.presses.menu;
     if (menu.key < 0) menu.key = glfwKey;
     for (const MenuKey& key : menuKeys)
-        if (key.key == glfwKey) menu.*key.move = true;
+        if (key.key == glfwKey) ++(menu.*key.move);
     if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9) menu.digits += char('0' + glfwKey - GLFW_KEY_0);
     if (glfwKey >= GLFW_KEY_KP_0 && glfwKey <= GLFW_KEY_KP_9) menu.digits += char('0' + glfwKey - GLFW_KEY_KP_0);
 }

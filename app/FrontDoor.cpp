@@ -289,15 +289,16 @@ DoorAnswer useFrontDoor(const MenuPresses& presses) {
     if (presses.pointerMoved && pointed >= 0) door.menu.selected = pointed;
     result.clickTaken = presses.click && (pointed >= 0 || door.screens.back() != Screen::Pause);
     const struct {
-        bool MenuPresses::*pressed;
+        int MenuPresses::*pressed;
         ui::MenuMove move;
     } moves[] = {{&MenuPresses::up, ui::MenuMove::Up},       {&MenuPresses::down, ui::MenuMove::Down},
                  {&MenuPresses::left, ui::MenuMove::Left},   {&MenuPresses::right, ui::MenuMove::Right},
                  {&MenuPresses::choose, ui::MenuMove::Choose}, {&MenuPresses::back, ui::MenuMove::Back}};
     for (const auto& move : moves) {
-        if (!(presses.*move.pressed)) continue;
-        result.order = take(ui::moveInMenu(door.menu, move.move), result);
-        if (result.order != DoorOrder::None) return result;
+        for (int press = 0; press < presses.*move.pressed; ++press) {
+            result.order = take(ui::moveInMenu(door.menu, move.move), result);
+            if (result.order != DoorOrder::None) return result;
+        }
     }
     if (presses.click && pointed >= 0) {
         door.menu.selected = pointed;

@@ -116,6 +116,12 @@ TEST_F(Menus, KeyPressesReachTheirLines) {
     EXPECT_EQ(pressAll("DE").day, todayInUtc());
     openTitle();
     EXPECT_TRUE(pressAll("DDDDEX").escapeTaken) << "Escape that leaves a screen quits nothing";
+    // Presses that came within one frame (or an arrow held, repeating) each move a line.
+    openTitle();
+    MenuPresses twice;
+    twice.down = 3;
+    useFrontDoor(twice);
+    EXPECT_EQ(chosenLine(), "Best times");
 
     openPauseMenu();
     const struct {
