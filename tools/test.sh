@@ -15,6 +15,11 @@ if [ "${1:-}" = "--sanitize" ]; then
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # Mesa's shader cache writes from a thread of its own that may still be winding down as the
+    # game exits, and LeakSanitizer's stop-the-world then crashes ("Tracer caught signal 11"; seen
+    # in half the exits of a game with the ghost's program). The tests' caches are empty folders
+    # anyway.
+    export MESA_SHADER_CACHE_DISABLE=true
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options > /dev/null
 cmake --build "$build" -j"$(nproc)"
