@@ -254,6 +254,8 @@ struct BestTime {
     double seconds = 0.0;
     std::string date;
 };
+// Seconds as the end pictures and the best times show them: "64.25 s".
+std::string secondsText(double seconds);
 // Every best time kept, by key.
 std::vector<BestTime> bestTimes();
 // Keeps a won level's time if it is the best for its key, and the run if it is the longest.

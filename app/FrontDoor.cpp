@@ -43,12 +43,6 @@ struct FrontDoorRecord {
 };
 FrontDoorRecord door;
 
-std::string secondsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
-}
-
 // The maze a run goes on with: the one after the last game's when that was a win, else the same.
 void findRunToContinue() {
     door.continueRun = false;
@@ -147,7 +141,6 @@ void open(Screen screen) {
 
 // Leaves the screen on top; the settings are written when their screen is left.
 DoorOrder back() {
-    DoorOrder order = DoorOrder::None;
     if (door.screens.back() == Screen::Settings) {
         const std::string why = writeSettings(settingsPath(), settings);
         if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
@@ -158,7 +151,7 @@ DoorOrder back() {
     door.menu.selected = door.chosen.empty() ? -1 : door.chosen.back();
     if (!door.chosen.empty()) door.chosen.pop_back();
     buildMenu();
-    return order;
+    return DoorOrder::None;
 }
 
 // A setting changed on the screen acts at once: the volume here, the window by the frame loop,

@@ -187,12 +187,13 @@ std::string homeShortened(const std::string& path) {
     return !prefix.empty() && path.rfind(prefix, 0) == 0 ? "~/" + path.substr(prefix.size()) : path;
 }
 
+} // namespace
+
 std::string secondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", seconds);
     return text;
 }
-} // namespace
 
 void tellEndOfGame() {
     // A win shown again (the player walked back over the line and on again) keeps no second time.

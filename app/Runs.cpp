@@ -37,9 +37,8 @@ std::string fileBytes(const std::string& path) {
 
 
 std::string endText(GamePhase end, LossCause cause, double seconds) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f s", seconds);
-    if (end == GamePhase::Won) return std::string("won in ") + time;
+    const std::string time = secondsText(seconds);
+    if (end == GamePhase::Won) return "won in " + time;
     const char* why = cause == LossCause::Darkness ? "the darkness caught the player"
                       : cause == LossCause::Enemies ? "the creatures got the player"
                       : cause == LossCause::Fall    ? "the player fell"

@@ -134,6 +134,17 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
         key.value);
 }
 
+// The settings file's bytes; false when it is no file, or too large to be one a player wrote.
+bool settingsFileText(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) return false;
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    text = bytes.str();
+    return true;
+}
+
 // A text as TOML writes a string, quoted and escaped.
 std::string quoted(const std::string& text) {
     std::ostringstream out;
@@ -235,13 +246,10 @@ std::string writeSettings(const std::string& path, const SettingsRecord& record)
     // What the file holds that is no setting of this game (a newer version's, a player's note as a
     // key) is kept as it was; a file that cannot be read is written afresh.
     std::string kept;
-    std::error_code error;
-    if (fs::is_regular_file(path, error) && fs::file_size(path, error) <= largestSettingsFile) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
+    std::string text;
+    if (settingsFileText(path, text)) {
         try {
-            toml::table others = toml::parse(text.str(), path);
+            toml::table others = toml::parse(text, path);
             for (const SettingKey& key : settingKeys) others.erase(key.name);
             others.erase(keysTable);
             if (!others.empty()) {
@@ -307,16 +315,14 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
         if (!why.empty()) told.push_back("Cannot write the settings file " + path + ": " + why + "; the defaults are used");
         return told;
     }
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) {
+    std::string text;
+    if (!settingsFileText(path, text)) {
         told.push_back("The settings file " + path + " is not a settings file; the defaults are used");
         return told;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     toml::table table;
     try { // toml++ reports a file it cannot read by an exception; it goes no further than here
-        table = toml::parse(text.str(), path);
+        table = toml::parse(text, path);
     } catch (const toml::parse_error& broken) {
         told.push_back(path + " line " + std::to_string(broken.source().begin.line) + ": " +
                        std::string(broken.description()) + "; the defaults are used");
