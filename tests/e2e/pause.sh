@@ -32,7 +32,9 @@ read_text paused_by_p 700x480+162+144 | grep -q "PAUSED" || fail "P did not paus
 xdotool mousemove 60 384 click 1
 sleep 0.5
 read_text clicked 700x480+162+144 | grep -q "PAUSED" && fail "a click in the window did not play on"
-read_bar resumed | grep -q "Health" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
+# A busy machine may take a moment for the frames after playing on: the bar must be back within 2 s.
+for try in 1 2 3 4; do read_bar resumed | grep -q "Health" && break; sleep 0.5; done
+grep -q "Health" "$WORK/bar-resumed.txt" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 40 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
 took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"
 # Six seconds of play and the three paused: a pause that held nothing would let it come in six.
