@@ -5,6 +5,7 @@
 #include "state/State.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,19 @@ struct GLFWgamepadstate;
 namespace brelt {
 
 class GLDebugDrawer;
+// The run of the game's own mazes being played: each won maze leads to the next, a little harder
+// (level 1 leads into a run).
+struct RunRecord {
+    bool mazes = false; // playing a maze of the game's own
+    std::uint64_t seed = 0;
+    int number = 0; // the maze's number in the run, from 1
+    std::string label; // as the bar shows it: "2, seed 42"
+    int won = 0;       // levels won since the game started (level 1 and the mazes after it)
+    std::string day;   // the maze of the day: its day in UTC (YYYY-MM-DD); empty for any other
+};
+extern RunRecord mazeRun;
+// The level being played by its number (1: the game's level 1), set by start-up.
+extern int currentLevel;
 void startUp(GLDebugDrawer* debugDrawer);
 void tearDown();
 // A physics world made afresh (solver, pair cache, the free sphere, the step's remainder), with
@@ -218,6 +232,12 @@ std::string defaultSettingsText();
 // file or a value of the wrong kind or out of range is named with its line and its default used.
 // Without a file, writes the defaults; an existing file is never written. Returns what to tell.
 std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
+// The same for the file's text, named `path` in what is told; any bytes are read safely (fuzzed by
+// tools/fuzz.sh settings).
+std::vector<std::string> readSettingsText(const std::string& path, const std::string& text, SettingsRecord& into);
+// The lines of a settings file's text that are no settings of this game, as TOML, to be kept when
+// the file is written again (empty: none, or a text that is no TOML).
+std::string keptSettingsText(const std::string& text);
 // The settings file's text for these settings: every key with what it does, the [keys] table, and
 // `kept` (lines of TOML that are no settings of this game) between them.
 std::string settingsText(const SettingsRecord& record, const std::string& kept);
@@ -254,6 +274,17 @@ struct BestTime {
     double seconds = 0.0;
     std::string date;
 };
+// The records file's content: best times by level key ("level 1", "maze 42 step 0", a level
+// file's), the longest run of levels won.
+struct RecordsFile {
+    std::map<std::string, BestTime> best;
+    int longestRun = 0;
+};
+// Reads the records file's text into `into`; false at the first line that is not a record, named
+// in `why`. Any bytes are read safely (fuzzed by tools/fuzz.sh records).
+bool readRecordsText(const std::string& text, RecordsFile& into, std::string& why);
+// The file's text for these records; read back, it gives them again.
+std::string recordsText(const RecordsFile& records);
 // Seconds as the end pictures and the best times show them: "64.25 s".
 std::string secondsText(double seconds);
 // Every best time kept, by key.
@@ -321,9 +352,38 @@ std::string runsFolder();
 std::string runFileName(std::string key);
 
 // ---- The ghost of the best run ----
+// Where the player of the level's best run was, noted every `ghostSampleSeconds` of its clock.
+struct GhostPlace {
+    float seconds = 0.0f;
+    glm::vec3 position{0.0f};
+    float heading = 0.0f; // the view's horizontal angle
+};
+// The best run's way (read when a level starts, when one is kept), this game's way as it is
+// played (kept as the next best), where the ghost stands now, the corners of its way and how far
+// ahead or behind the player passed the last one. App keeps it; it places the
+// renderer's ghost (placeGhost) and tells the player's display the lead (ui::tellGhostLead).
+struct GhostRecord {
+    std::vector<GhostPlace> best, current;
+    glm::vec3 position{0.0f};
+    float heading = 0.0f;
+    std::vector<GhostPlace> corners;
+    std::size_t nextCorner = 0;
+    // A corner being passed: the player within reach of corners[passing] (none: no corner), and the
+    // time the player was nearest it.
+    std::size_t passing = std::size_t(-1);
+    float nearest = 0.0f;
+    double nearestAt = 0.0;
+    double nextSample = 0.0;   // the rules' time of the next place noted
+    double lead = 0.0;         // seconds the player passed the last corner after the ghost (below 0: before)
+    double leadShownUntil = -1.0; // on the rules' clock
+    bool present() const { return !best.empty(); }
+};
+extern GhostRecord ghost;
 // A way as its file holds it ("best-KEY.ghost" beside "best-KEY.brun"): a line of its own, then a
 // line a place: seconds, x, y, z, the view's heading.
 std::string ghostText(const std::vector<GhostPlace>& way);
+// A file of more than an hour's places is no ghost of the game's.
+constexpr std::size_t ghostMostPlaces = std::size_t(60 * 60 / ghostSampleSeconds);
 // Reads a way's file: empty, or why it is none (every place checked: five finite numbers, times
 // rising); `way` is empty then.
 std::string readGhost(const std::string& text, std::vector<GhostPlace>& way);

@@ -214,7 +214,7 @@ void playLevel(const std::string& file) {
     resetGameState();
     game.difficulty = settings.difficulty;
     forgetPreviousFrame();
-    setUpTuningBar();
+    setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
     loadLevel(file);
     const bool mapShown = seenMap.shown;
     startSeenMap();

@@ -2,26 +2,26 @@
 // the best run's way read when a level starts, where the ghost stands at each moment of the rules'
 // clock, and how far ahead or behind it the player passes each corner of its way.
 #include "app/App.h"
+#include "render/Render.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace brelt {
 
 namespace fs = std::filesystem;
 
+GhostRecord ghost;
+
 namespace {
 
-constexpr const char* ghostHeading = "brelt-ghost 1";
-// Room for ten minutes of places before this game's way has to grow; a file of more than an
-// hour's is no ghost of the game's.
+// Room for ten minutes of places before this game's way has to grow.
 constexpr std::size_t placesAhead = std::size_t(10 * 60 / ghostSampleSeconds);
-constexpr std::size_t mostPlaces = std::size_t(60 * 60 / ghostSampleSeconds);
 
 std::string ghostFile(const std::string& key) {
     const std::string folder = runsFolder();
@@ -48,77 +48,18 @@ std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
     return corners;
 }
 
-} // namespace
-
-std::string ghostText(const std::vector<GhostPlace>& way) {
-    std::string text = std::string(ghostHeading) + "\n";
-    char line[128];
-    for (const GhostPlace& place : way) {
-        std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f %.5f\n", double(place.seconds), double(place.position.x),
-                      double(place.position.y), double(place.position.z), double(place.heading));
-        text += line;
-    }
-    return text;
+// Hands where the ghost stands to the renderer and how far ahead the player is to the player's
+// display.
+void showGhost() {
+    placeGhost(ghost.present(), ghost.position, ghost.heading);
+    ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
 }
 
-std::string readGhost(const std::string& text, std::vector<GhostPlace>& way) {
-    way.clear();
-    std::istringstream lines(text);
-    std::string line;
-    if (!std::getline(lines, line) || line != ghostHeading) return "not a ghost of this game";
-    for (int number = 2; std::getline(lines, line); ++number) {
-        GhostPlace place;
-        char rest = 0;
-        const int read = std::sscanf(line.c_str(), "%f %f %f %f %f %c", &place.seconds, &place.position.x, &place.position.y,
-                                     &place.position.z, &place.heading, &rest);
-        const bool finite = std::isfinite(place.seconds) && std::isfinite(place.position.x) && std::isfinite(place.position.y) &&
-                            std::isfinite(place.position.z) && std::isfinite(place.heading);
-        if (read != 5 || !finite || std::fabs(place.position.x) > 1e6f || std::fabs(place.position.y) > 1e6f ||
-            std::fabs(place.position.z) > 1e6f || std::fabs(place.heading) > 1e6f) {
-            way.clear();
-            return "line " + std::to_string(number) + " is not a place";
-        }
-        if ((!way.empty() && !(place.seconds > way.back().seconds)) || place.seconds < 0.0f || way.size() >= mostPlaces) {
-            way.clear();
-            return "line " + std::to_string(number) + " is out of time's order";
-        }
-        way.push_back(place);
-    }
-    return "";
-}
-
-GhostPlace ghostPlaceAt(const std::vector<GhostPlace>& way, double seconds) {
-    if (way.empty()) return GhostPlace{};
-    if (seconds <= way.front().seconds) return way.front();
-    if (seconds >= way.back().seconds) return way.back();
-    std::size_t low = 0, high = way.size() - 1; // way[low] before, way[high] after
-    while (high - low > 1) {
-        const std::size_t middle = (low + high) / 2;
-        (way[middle].seconds <= seconds ? low : high) = middle;
-    }
-    const GhostPlace& a = way[low];
-    const GhostPlace& b = way[high];
-    const float share = float((seconds - a.seconds) / double(b.seconds - a.seconds));
-    GhostPlace between;
-    between.seconds = float(seconds);
-    between.position = a.position + (b.position - a.position) * share;
-    between.heading = a.heading + (b.heading - a.heading) * share;
-    return between;
-}
-
-void startGhost() {
-    ghost.current.clear();
-    ghost.current.reserve(placesAhead);
-    ghost.best.clear();
-    ghost.corners.clear();
-    ghost.nextCorner = 0;
-    ghost.passing = std::size_t(-1);
-    ghost.nextSample = 0.0;
-    ghost.leadShownUntil = -1.0;
-    if (playingBack()) return; // a replay has no ghost
+// The best run's way of this level, read from its file.
+void readBestWay() {
     const std::string path = ghostFile(levelKey());
     std::error_code error;
-    if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > mostPlaces * 64) return;
+    if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > ghostMostPlaces * 64) return;
     std::ifstream file(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string why = readGhost(text, ghost.best);
@@ -131,10 +72,11 @@ void startGhost() {
     }
 }
 
-void followGhost() {
+// This game's way noted, the ghost placed at the rules' time and a corner of its way passed.
+void followWay() {
     if (!level.player || game.phase == GamePhase::Paused) return;
     // This game's way, a place every so often while it is played (no allocation: room was made).
-    if (game.phase == GamePhase::Playing && game.seconds >= ghost.nextSample && ghost.current.size() < mostPlaces) {
+    if (game.phase == GamePhase::Playing && game.seconds >= ghost.nextSample && ghost.current.size() < ghostMostPlaces) {
         ghost.current.push_back(GhostPlace{float(game.seconds), level.player->position, horizontalAngle});
         ghost.nextSample = game.seconds + ghostSampleSeconds;
     }
@@ -168,6 +110,26 @@ void followGhost() {
             ghost.nearestAt = game.seconds;
             break;
         }
+}
+
+} // namespace
+
+void startGhost() {
+    ghost.current.clear();
+    ghost.current.reserve(placesAhead);
+    ghost.best.clear();
+    ghost.corners.clear();
+    ghost.nextCorner = 0;
+    ghost.passing = std::size_t(-1);
+    ghost.nextSample = 0.0;
+    ghost.leadShownUntil = -1.0;
+    if (!playingBack()) readBestWay(); // a replay has no ghost
+    showGhost();
+}
+
+void followGhost() {
+    followWay();
+    showGhost();
 }
 
 void keepGhost() {

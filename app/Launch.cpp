@@ -129,14 +129,6 @@ LaunchOptions readCommandLine(int argc, char** argv) {
     return options;
 }
 
-std::string playerFolder(const char* variable, const char* underHome) {
-    const char* base = std::getenv(variable);
-    if (base && base[0] == '/') return std::string(base) + "/brelt";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/brelt";
-    return "";
-}
-
 std::string mazesFolder() {
     const std::string cache = playerFolder("XDG_CACHE_HOME", ".cache");
     return cache.empty() ? (fs::temp_directory_path() / "brelt-mazes").string() : cache + "/mazes";

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -57,6 +58,14 @@ std::string setFileAside(const std::string& path, const std::string& suffix, std
         aside = path + suffix + "." + std::to_string(number);
     fs::rename(path, aside, error);
     return aside;
+}
+
+std::string playerFolder(const char* variable, const char* underHome) {
+    const char* base = std::getenv(variable);
+    if (base && base[0] == '/') return std::string(base) + "/brelt";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/brelt";
+    return "";
 }
 
 } // namespace brelt

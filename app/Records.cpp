@@ -23,15 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* recordsHeading = "# B.R;E.L.T. records: best times in seconds with the day they were set, the longest run of levels won";
 // The end notice stands in the empty band above the end pictures' own words.
 constexpr float noticeTop = 0.05f;
 // A records file longer than this is not one the game wrote.
 constexpr std::uintmax_t largestRecordsFile = 1 << 20;
 
-struct RecordsBook {
-    std::map<std::string, BestTime> best; // by level key: "level 1", "maze 42 step 0", a level file
-    int longestRun = 0;
+// The file's records, and what this game has told of them.
+struct RecordsBook : RecordsFile {
     bool warned = false; // a failure to read or write is told once a game
     std::vector<std::string> endNotice; // of the game that ended last
 };
@@ -41,63 +39,6 @@ void warnOnce(const std::string& message) {
     if (records.warned) return;
     records.warned = true;
     std::cerr << message << std::endl;
-}
-
-// A date as the records write it: YYYY-MM-DD.
-constexpr std::size_t dateLength = 10;
-bool isDate(const std::string& text) {
-    if (text.size() != dateLength) return false;
-    for (std::size_t i = 0; i < dateLength; ++i)
-        if ((i == 4 || i == 7) ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-}
-
-// False at the first line that is not a record, naming it in `why`.
-bool parseRecords(const std::string& text, RecordsBook& book, std::string& why) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "best") {
-            // "best SECONDS DATE KEY"; a file written before dates were kept has none.
-            double seconds = 0;
-            std::string key;
-            if ((words >> seconds) && seconds > 0 && seconds < 1e7 && std::getline(words >> std::ws, key) && !key.empty()) {
-                std::string date;
-                if (isDate(key.substr(0, std::min(key.size(), dateLength))) && key.size() > dateLength + 1 && key[dateLength] == ' ') {
-                    date = key.substr(0, dateLength);
-                    key.erase(0, dateLength + 1);
-                }
-                book.best[key] = BestTime{key, seconds, date};
-                continue;
-            }
-        } else if (kind == "run") {
-            int run = 0;
-            std::string rest;
-            if ((words >> run) && run >= 0 && !(words >> rest)) {
-                book.longestRun = run;
-                continue;
-            }
-        }
-        why = "line " + std::to_string(number) + " is not a record";
-        return false;
-    }
-    return true;
-}
-
-std::string recordsText(const RecordsBook& book) {
-    std::ostringstream text;
-    text << recordsHeading << "\n";
-    for (const auto& [key, best] : book.best) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%.3f", best.seconds);
-        text << "best " << number << " " << (best.date.empty() ? "" : best.date + " ") << key << "\n";
-    }
-    text << "run " << book.longestRun << "\n";
-    return text.str();
 }
 
 // A file that cannot be read as records goes aside under another name, so nothing is lost and
@@ -128,11 +69,10 @@ void readRecords() {
     std::stringstream text;
     text << file.rdbuf();
     if (!file.is_open() || file.bad()) return setAside(path, std::strerror(errno));
-    RecordsBook book;
+    RecordsFile book;
     std::string why;
-    if (!parseRecords(text.str(), book, why)) return setAside(path, why);
-    records.best = book.best;
-    records.longestRun = book.longestRun;
+    if (!readRecordsText(text.str(), book, why)) return setAside(path, why);
+    static_cast<RecordsFile&>(records) = book;
 }
 
 bool writeRecords() {

@@ -64,6 +64,9 @@ constexpr const char* keysMeaning =
     "# Mouse 4, Mouse 5, ... as the settings screen shows them. One key does one thing; Escape,\n"
     "# Enter and F2 to F12 are the game's own.";
 
+// Enough decimals to give any setting's float back exactly.
+constexpr int maxFloatDecimals = 9;
+
 // The difficulties by the names the file and the command line give them.
 const Difficulty difficulties[] = {Difficulty::Gentle, Difficulty::Standard, Difficulty::Relentless};
 
@@ -90,8 +93,13 @@ std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
             else if constexpr (std::is_same_v<Value, Difficulty>) return "\"" + std::string(difficultyName(record.*member)) + "\"";
             else if constexpr (std::is_same_v<Value, int>) return std::to_string(record.*member);
             else {
+                // The fewest decimals (at least one, so TOML reads a float) that read back as the
+                // same value: a player's 0.15 is written back as 0.15, not 0.1.
                 char text[32];
-                std::snprintf(text, sizeof text, "%.1f", double(record.*member));
+                for (int decimals = 1; decimals <= maxFloatDecimals; ++decimals) {
+                    std::snprintf(text, sizeof text, "%.*f", decimals, double(record.*member));
+                    if (std::strtof(text, nullptr) == record.*member) break;
+                }
                 return text;
             }
         },
@@ -184,6 +192,9 @@ void readKeys(const std::string& path, const toml::table& file, KeyBindings& key
             told.push_back(path + " " + lineOf(value) + ": no action is called '" + name + "'");
             continue;
         }
+        // No name: no key of the file's choosing (as the file is written for an action left without
+        // one), so the default, if it is free.
+        if (value.is_string() && value.as_string()->get().empty()) continue;
         const int code = value.is_string() ? keyNamed(**value.as_string()) : -1;
         const std::string refused = code < 0 ? "is no key the game knows" : bindKey(chosen, action, code);
         if (!refused.empty()) told.push_back(path + " " + lineOf(value) + ": " + playKeyName(action) + " " + (code < 0 ? refused : "not bound: " + refused) +
@@ -245,22 +256,23 @@ std::string writeSettings(const std::string& path, const SettingsRecord& record)
     if (path.empty()) return "the game has no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
     // What the file holds that is no setting of this game (a newer version's, a player's note as a
     // key) is kept as it was; a file that cannot be read is written afresh.
-    std::string kept;
     std::string text;
-    if (settingsFileText(path, text)) {
-        try {
-            toml::table others = toml::parse(text, path);
-            for (const SettingKey& key : settingKeys) others.erase(key.name);
-            others.erase(keysTable);
-            if (!others.empty()) {
-                std::ostringstream out;
-                out << others;
-                kept = out.str();
-            }
-        } catch (const toml::parse_error&) {
-        }
-    }
+    const std::string kept = settingsFileText(path, text) ? keptSettingsText(text) : "";
     return replaceFileWhole(path, settingsText(record, kept));
+}
+
+std::string keptSettingsText(const std::string& text) {
+    try {
+        toml::table others = toml::parse(text);
+        for (const SettingKey& key : settingKeys) others.erase(key.name);
+        others.erase(keysTable);
+        if (others.empty()) return "";
+        std::ostringstream out;
+        out << others;
+        return out.str();
+    } catch (const toml::parse_error&) {
+        return "";
+    }
 }
 
 bool settingFromText(const std::string& name, const std::string& text, SettingsRecord& into, std::string& range) {
@@ -320,6 +332,12 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
         told.push_back("The settings file " + path + " is not a settings file; the defaults are used");
         return told;
     }
+    return readSettingsText(path, text, into);
+}
+
+std::vector<std::string> readSettingsText(const std::string& path, const std::string& text, SettingsRecord& into) {
+    into = SettingsRecord{};
+    std::vector<std::string> told;
     toml::table table;
     try { // toml++ reports a file it cannot read by an exception; it goes no further than here
         table = toml::parse(text, path);

@@ -11,6 +11,9 @@
 
 namespace brelt {
 
+int currentLevel = 0;
+RunRecord mazeRun;
+
 namespace {
 GLDebugDrawer* installedDrawer = nullptr;
 } // namespace
@@ -18,7 +21,7 @@ GLDebugDrawer* installedDrawer = nullptr;
 void startUp(GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
     setFatalCleanup(tearDown);
-    setUpTuningBar();
+    setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
     // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     startRenderer();

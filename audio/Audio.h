@@ -80,6 +80,19 @@ private:
 
 namespace brelt {
 
+// The game's sounds and the channels they play on: the sound layer's own, made by startSound and
+// released by releaseSound.
+struct SoundRecord {
+    audio::Mixer* soundSystem = nullptr;
+    audio::Result soundResult{};
+    audio::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
+                 *darknessSound = nullptr, *breathingSound = nullptr, *fallSound = nullptr, *hurtSound = nullptr;
+    audio::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
+                   *darknessChannel = nullptr, *breathingChannel = nullptr, *fallChannel = nullptr,
+                   *hurtChannel = nullptr;
+};
+extern SoundRecord sounds;
+
 // Opens the mixer, loads the game's sounds and starts the three loops. A mixer that cannot open
 // prints "Sound error! (%d) %s" and exits with -1.
 void startSound();

@@ -9,6 +9,8 @@
 
 namespace brelt {
 
+SoundRecord sounds;
+
 void exitOnSoundError(audio::Result result) {
     if (result == audio::Result::Ok) return;
     std::printf("Sound error! (%d) %s\n", int(result), audio::describe(result));
@@ -39,7 +41,7 @@ void startSound() {
     sounds.soundSystem->startLoop(sounds.darknessSound, Loop::ForwardBackward, &sounds.darknessChannel);
     sounds.soundSystem->startLoop(sounds.breathingSound, Loop::ForwardBackward, &sounds.breathingChannel);
     sounds.soundSystem->startLoop(sounds.musicSound, Loop::Forward, &sounds.musicChannel);
-    sounds.breathingChannel->setVolume(sounds.breathingVolume);
+    sounds.breathingChannel->setVolume(breathingVolume);
 }
 
 float darknessVolumeFor(float distance) {
@@ -53,7 +55,7 @@ float darknessVolumeFor(float distance) {
 void updateSoundVolumes(float darknessDistance) {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
     sounds.darknessChannel->setVolume(darknessVolumeFor(darknessDistance));
-    sounds.breathingChannel->setVolume(sounds.breathingVolume);
+    sounds.breathingChannel->setVolume(breathingVolume);
 }
 
 void playFootstep() {

@@ -38,7 +38,6 @@ void placeCamera(int frame, int frames) {
     horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
     verticalAngle = 0.0f;
     turnView({0.0f, 0.0f});
-    glUseProgram(graphics.meshShader->program);
     placeFlashlight();
 }
 
@@ -77,11 +76,7 @@ public:
         const auto start = Clock::now();
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glDisable(GL_DEPTH_TEST);
-        glUseProgram(graphics.simpleShader->program);
-        glViewport(0, 0, screenWidth, screenHeight);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, graphics.sceneColorTexture);
-        drawFullScreenQuad(graphics.quadBuffer2);
+        plainCopyPass(sceneImage());
         glFinish();
         glEnable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -106,10 +101,10 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 void gameFrame(Figures& f, bool timed) {
     sendFlashlight(); // the lamp's place decides how many pixels the scene pass shades
     step(f, timed, "shadow pass", [] { shadowPass(); });
-    step(f, timed, "scene pass", [] { scenePass(graphics.frameFramebuffer); });
+    step(f, timed, "scene pass", [] { scenePass(frameTarget()); });
     step(f, timed, "aiming mark", [] { drawAimMark(); });
     step(f, timed, "bar", [] { ui::drawBars(); });
-    graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
+    keepViewForBlur();
 }
 
 enum class Look { Plain, Sprinting, CelShaded };
@@ -213,7 +208,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames / 3; ++i) {
             placeCamera(i, frames / 3);
             const auto start = Clock::now();
-            glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
             renderFrame();
             ui::drawBars();
             presentFrame(width, height, window);
@@ -255,8 +250,7 @@ int main(int argc, char** argv) {
     const float ghostBenchDistance = argc > 2 ? float(std::atof(argv[2])) : ghostShownFrom;
     faceStartView();
     const glm::vec3 ahead = glm::normalize(glm::vec3(lamp.direction.x, 0.0f, lamp.direction.z));
-    ghost.best = {GhostPlace{0.0f, level.player->position + ghostBenchDistance * ahead, 0.0f}};
-    ghost.position = ghost.best.front().position;
+    placeGhost(true, level.player->position + ghostBenchDistance * ahead, 0.0f);
     // Interleaved, so that both see the same load; the nearest it is drawn in full.
     std::vector<double> without, with;
     for (int round = 0; round < 5; ++round) {
@@ -265,7 +259,7 @@ int main(int argc, char** argv) {
         settings.ghost = true;
         with.push_back(startFrameMedian(200.0f));
     }
-    ghost.best.clear();
+    placeGhost(false, glm::vec3(0.0f), 0.0f);
     const double withoutGhost = percentile(without, 0.5), withGhost = percentile(with, 0.5);
     std::printf("start view: frame %6.2f ms; with the ghost %.0f units ahead %6.2f ms = %+5.2f passes\n", withoutGhost,
                 double(ghostBenchDistance), withGhost, (withGhost - withoutGhost) / u);

@@ -48,7 +48,6 @@ void look(const glm::vec3& eye, float horizontal, float vertical) {
     horizontalAngle = horizontal;
     verticalAngle = vertical;
     turnView({0.0f, 0.0f});
-    glUseProgram(graphics.meshShader->program);
     placeFlashlight();
 }
 
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
         }
     }
     // What the lit pass shades at the start: the pixels the cone mask left out in blue.
-    if (graphics.coneMaskShader) {
+    if (coneMaskUsed()) {
         drawView(views[0]);
         std::vector<unsigned char> pixels = readWindow(), marks(pixels.size() / 3);
         glReadPixels(0, 0, screenWidth, screenHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());

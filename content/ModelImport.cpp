@@ -18,11 +18,10 @@ std::vector<std::unique_ptr<Assimp::Importer>> importers;
 
 const aiScene* importFile(const std::string& path) {
     importers.push_back(std::make_unique<Assimp::Importer>());
-    importer = importers.back().get();
-    importedScene = importer->ReadFile(path, importFlags);
-    if (!importedScene)
-        fatalError("Failed to import model " + path + ": " + importer->GetErrorString());
-    return importedScene;
+    Assimp::Importer& importer = *importers.back();
+    const aiScene* imported = importer.ReadFile(path, importFlags);
+    if (!imported) fatalError("Failed to import model " + path + ": " + importer.GetErrorString());
+    return imported;
 }
 
 bool isTriangleMesh(const aiMesh* mesh) {
@@ -51,10 +50,7 @@ const aiMesh* loadFirstMesh(const std::string& path) {
 }
 
 void releaseImporters() {
-    if (importer) importer->FreeScene();
     importers.clear();
-    importer = nullptr;
-    importedScene = nullptr;
 }
 
 } // namespace brelt

@@ -78,7 +78,7 @@ void idleStep() {
 void applySprint(bool held) {
     moveSpeed = held ? sprintSpeed : walkSpeed;
     footstepInterval = held ? sprintFootstepInterval : walkFootstepInterval;
-    sounds.breathingVolume = held ? sprintBreathingVolume : walkBreathingVolume;
+    breathingVolume = held ? sprintBreathingVolume : walkBreathingVolume;
     sprinting = held;
 }
 

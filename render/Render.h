@@ -29,6 +29,13 @@ struct SpotLight {
 };
 
 // GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
+// Where the ghost of the best run stands, as the game places it after each step.
+struct GhostStand {
+    bool present = false; // the level has a best run to follow
+    glm::vec3 position{0.0f};
+    float heading = 0.0f;
+};
+
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr;
@@ -36,6 +43,7 @@ struct GraphicsRecord {
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.
     ShaderProgram* coneMaskShader = nullptr;
+    GhostStand ghost;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
@@ -181,6 +189,16 @@ glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 
 // ---- The frame ----
 void renderFrame();
+// The frame's own 1024 x 768 target (the window's framebuffer, 0, unless the window is of another
+// size), the scene's picture of the last frame drawn through it, and whether the scene pass masks
+// the flashlight's cone (a driver whose shaders may write the stencil).
+GLuint frameTarget();
+GLuint sceneImage();
+bool coneMaskUsed();
+// Notes this frame's view as the one the next frame's blur starts from (the end of every frame).
+void keepViewForBlur();
+// Places the ghost of the best run for the frames to come (drawn while the ghost setting is on).
+void placeGhost(bool present, const glm::vec3& position, float heading);
 void shadowPass();
 // The lit scene into `target` (the scene image, or the frame's own target), cleared first. With
 // the cone mask, the solids' depths and the mask come first and the lit pass shades only the

@@ -138,7 +138,8 @@ void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightV
 // shows in the dark; drawn with a program of its own that weighs no light, it leaves the depth to
 // what stands behind it and casts no shadow.
 void drawGhost(const glm::mat4& viewProjection) {
-    if (!ghost.present() || !settings.ghost || !level.ghostMesh || !graphics.ghostShader) return;
+    const GhostStand& ghost = graphics.ghost;
+    if (!ghost.present || !settings.ghost || !level.ghostMesh || !graphics.ghostShader) return;
     const float away = pointDistance(ghost.position, level.player->position);
     const float strength = std::clamp((away - ghostHiddenWithin) / (ghostShownFrom - ghostHiddenWithin), 0.0f, 1.0f);
     if (strength <= 0.0f) return;
@@ -468,6 +469,26 @@ size_t physicsDebugView() {
     return lines->drawCollected(graphics.lineShader->program, graphics.projectionMatrix * cameraView());
 }
 
+GLuint frameTarget() {
+    return graphics.frameFramebuffer;
+}
+
+GLuint sceneImage() {
+    return graphics.sceneColorTexture;
+}
+
+bool coneMaskUsed() {
+    return graphics.coneMaskShader != nullptr;
+}
+
+void keepViewForBlur() {
+    graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
+}
+
+void placeGhost(bool present, const glm::vec3& position, float heading) {
+    graphics.ghost = GhostStand{present, position, heading};
+}
+
 void renderFrame() {
     applyRenderOptions();
     sendFlashlight();
@@ -480,7 +501,7 @@ void renderFrame() {
             game.phase == GamePhase::Lost ? losePictureFor(game.lossCause) : textures.winPicture;
         picturePass(picture->id, screenWidth, screenHeight);
         glEnable(GL_DEPTH_TEST);
-        graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
+        keepViewForBlur();
         return;
     }
     // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
@@ -520,7 +541,7 @@ void renderFrame() {
     }
     drawAimMark();
     glEnable(GL_DEPTH_TEST);
-    graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
+    keepViewForBlur();
 }
 
 } // namespace brelt

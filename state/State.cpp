@@ -21,19 +21,14 @@ bool showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustu
 bool darknessMoving;
 
 LevelRecord level;
-Assimp::Importer* importer = nullptr;
-const aiScene* importedScene = nullptr;
-int currentLevel = 0;
 std::string levelFile;
-RunRecord mazeRun;
-GhostRecord ghost;
 SeenMapRecord seenMap;
 SettingsRecord settings;
 FeedbackRecord feedback;
 
 PhysicsRecord physics;
 LampPlace lamp;
-SoundRecord sounds;
+float breathingVolume;
 float footstepTimer;
 float footstepInterval;
 float shotTimer;
@@ -50,7 +45,7 @@ void resetGameState() {
     transparencyOn = darknessMoving = true;
     physics.touchingEnemy = false;
     physics.touchSeconds = 0.0;
-    sounds.breathingVolume = walkBreathingVolume;
+    breathingVolume = walkBreathingVolume;
     footstepTimer = walkFootstepInterval;
     footstepInterval = walkFootstepInterval;
     shotTimer = shotCooldown;

@@ -1,5 +1,5 @@
 // The game's state at the bottom of the program: the frame's actions, the game's phase, the level
-// being played, records of handles per subsystem (physics, sounds, the bar), the play values, the
+// being played, records of handles per subsystem (physics, the bar), the play values, the
 // tuning numbers, and the fatal-error path. Every folder may include it; it includes no folder of
 // the game. The renderer's records are its own (render/).
 #pragma once
@@ -20,14 +20,11 @@ class btDiscreteDynamicsWorld;
 class btSphereShape;
 class btRigidBody;
 class btGhostPairCallback;
-struct aiScene;
-namespace Assimp { class Importer; }
 
 namespace brelt {
 
 namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
 namespace ui { struct Bar; }
-namespace audio { class Mixer; class Sound; class Channel; enum class Result : int; }
 
 // Where the flashlight hangs and where it shines: gameplay places it each frame, the renderer
 // lights and shadows the scene from it.
@@ -116,51 +113,9 @@ struct LevelRecord {
     bool unseen = false;
 };
 extern LevelRecord level;
-extern Assimp::Importer* importer;
-extern const aiScene* importedScene;
-extern int currentLevel;
 // A level file chosen on the command line instead of level N under Brelt/ (empty: none).
 extern std::string levelFile;
-// The run of the game's own mazes being played: each won maze leads to the next, a little harder
-// (level 1 leads into a run).
-struct RunRecord {
-    bool mazes = false; // playing a maze of the game's own
-    std::uint64_t seed = 0;
-    int number = 0; // the maze's number in the run, from 1
-    std::string label; // as the bar shows it: "2, seed 42"
-    int won = 0;       // levels won since the game started (level 1 and the mazes after it)
-    std::string day;   // the maze of the day: its day in UTC (YYYY-MM-DD); empty for any other
-};
-extern RunRecord mazeRun;
 
-// ---- The ghost of the best run ----
-// Where the player of the level's best run was, noted every `ghostSampleSeconds` of its clock.
-struct GhostPlace {
-    float seconds = 0.0f;
-    glm::vec3 position{0.0f};
-    float heading = 0.0f; // the view's horizontal angle
-};
-// The best run's way (read when a level starts, when one is kept), this game's way as it is
-// played (kept as the next best), where the ghost stands now, the corners of its way and how far
-// ahead or behind the player passed the last one. App keeps it, the renderer and the player's
-// display show it.
-struct GhostRecord {
-    std::vector<GhostPlace> best, current;
-    glm::vec3 position{0.0f};
-    float heading = 0.0f;
-    std::vector<GhostPlace> corners;
-    std::size_t nextCorner = 0;
-    // A corner being passed: the player within reach of corners[passing] (none: no corner), and the
-    // time the player was nearest it.
-    std::size_t passing = std::size_t(-1);
-    float nearest = 0.0f;
-    double nearestAt = 0.0;
-    double nextSample = 0.0;   // the rules' time of the next place noted
-    double lead = 0.0;         // seconds the player passed the last corner after the ghost (below 0: before)
-    double leadShownUntil = -1.0; // on the rules' clock
-    bool present() const { return !best.empty(); }
-};
-extern GhostRecord ghost;
 
 // ---- Every shot answered, every touch felt ----
 // What the player sees of the play for a moment: gameplay notes it and counts its seconds down
@@ -241,18 +196,8 @@ struct PhysicsRecord {
 };
 extern PhysicsRecord physics;
 
-// The game's sounds and the channels they play on.
-struct SoundRecord {
-    audio::Mixer* soundSystem = nullptr;
-    audio::Result soundResult{};
-    audio::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
-                 *darknessSound = nullptr, *breathingSound = nullptr, *fallSound = nullptr, *hurtSound = nullptr;
-    audio::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
-                   *darknessChannel = nullptr, *breathingChannel = nullptr, *fallChannel = nullptr,
-                   *hurtChannel = nullptr;
-    float breathingVolume = walkBreathingVolume;
-};
-extern SoundRecord sounds;
+// How loud the breathing is: gameplay sets it with the pace, the sound layer plays it.
+extern float breathingVolume;
 extern float footstepTimer;
 extern float footstepInterval;
 extern float shotTimer;
@@ -261,6 +206,7 @@ extern float shotTimer;
 struct BarRecord {
     ui::Bar* tweakBar = nullptr;
     int barHeight = barBaseHeight;
+    std::string mazeText; // a maze of the game's own: its number in the run and its seed
     std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
     std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
     bool hidden = false; // F1: the bar out of the picture, which is then the game alone

@@ -201,12 +201,12 @@ TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     applySprint(true);
     EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.2f);
-    EXPECT_FLOAT_EQ(sounds.breathingVolume, 1.0f);
+    EXPECT_FLOAT_EQ(breathingVolume, 1.0f);
     EXPECT_TRUE(sprinting);
     applySprint(false);
     EXPECT_FLOAT_EQ(moveSpeed, 10.0f);
     EXPECT_FLOAT_EQ(footstepInterval, 0.4f);
-    EXPECT_FLOAT_EQ(sounds.breathingVolume, 0.5f);
+    EXPECT_FLOAT_EQ(breathingVolume, 0.5f);
     EXPECT_FALSE(sprinting);
 }
 

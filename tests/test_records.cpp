@@ -104,6 +104,8 @@ TEST_F(Records, ADamagedFileIsToldOnceSetAsideAndReplaced) {
         const char* told;
     } cases[] = {{"a line that is no record", "best 40.0 level 1\nbest fast level 1\n", "line 2 is not a record"},
                  {"a negative time", "best -3 level 1\n", "line 1 is not a record"},
+                 // Kept to the millisecond, it would be written back as 0.000 and refused next time.
+                 {"a time under half a millisecond", "best 0.0004 level 1\n", "line 1 is not a record"},
                  {"a run that is not a number", "run many\n", "line 1 is not a record"},
                  {"binary rubbish", std::string("\x7f" "ELF\0\1\2", 7), "line 1 is not a record"},
                  {"a folder", "", "it is not a file"}};

@@ -88,6 +88,11 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         {"a difficulty by number", "difficulty = 2\n", "line 1: difficulty must be", 1.0f, 100, false},
         {"a view too wide", "field_of_view = 150\n", "line 1: field_of_view must be a number from 60 to 110; 60.0 is used",
          1.0f, 100, false},
+        // Found by fuzzing: the TOML parser's own check stops at the letter.
+        {"a time with a word in it", "volume = 40\nwhen = 2026-12-17Tpause05:00:00Z\n",
+         "line 2: Error while parsing time", 1.0f, 100, false},
+        {"a letter beyond ASCII in a key", "volume = 40\nsetile\xc2\xbc = 2\n", "line 2: Error while parsing key-value pair",
+         1.0f, 100, false},
     };
     for (const auto& c : cases) {
         { std::ofstream(path, std::ios::binary) << c.text; }
@@ -170,6 +175,9 @@ TEST(Settings, KeysAreReadByNameAndOneKeyDoesOneThing) {
         {"a tuning key", "map = \"F5\"\n", "line 2: map not bound: F5 is kept for the tuning bar", PlayKey::Map, "Tab"},
         {"a default taken", "forward = \"S\"\n", "back has no key (its default S is forward's)", PlayKey::Forward, "S"},
         {"not a table", "keys = 3\n", "line 1: keys must be a table", PlayKey::Forward, "W"},
+        // As the file is written for an action left without a key (found by fuzzing: it was told
+        // as no key the game knows at every start after the settings screen).
+        {"no name", "back = \"D\"\nright = ''\n", "right has no key (its default D is back's)", PlayKey::Right, ""},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(c.keys).rfind("keys =", 0) == 0 ? c.keys : std::string("[keys]\n") + c.keys;
@@ -178,6 +186,9 @@ TEST(Settings, KeysAreReadByNameAndOneKeyDoesOneThing) {
         const std::string told = joined(readSettings(path, read));
         if (*c.told == '\0') EXPECT_EQ(told, "") << c.what;
         else EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        if (std::string(c.told).find("no key the game knows") == std::string::npos) {
+            EXPECT_EQ(told.find("no key the game knows"), std::string::npos) << c.what << ": " << told;
+        }
         EXPECT_EQ(keyName(read.keys[c.action]), c.key) << c.what;
         for (int a = 0; a < playKeyCount; ++a)
             for (int b = a + 1; b < playKeyCount; ++b)
@@ -216,6 +227,7 @@ TEST(Settings, WrittenBackWholeKeepingWhatItDoesAndWhatItDoesNotKnow) {
     EXPECT_NE(joined(readSettings(path.string(), settingsRead)).find("no setting is called 'favourite_colour'"), std::string::npos);
     settingsRead.volume = 70;
     settingsRead.fieldOfView = 95.0f;
+    settingsRead.mouseSensitivity = 0.15f; // more decimals than a step of the screen's
     settingsRead.motionBlur = false;
     settingsRead.difficulty = Difficulty::Gentle;
     ASSERT_EQ(bindKey(settingsRead.keys, PlayKey::Fire, keyNamed("Right Ctrl")), "");
@@ -224,7 +236,7 @@ TEST(Settings, WrittenBackWholeKeepingWhatItDoesAndWhatItDoesNotKnow) {
     EXPECT_EQ(std::count(changes.begin(), changes.end(), "renamed to settings.toml"), 1);
     EXPECT_EQ(std::count(changes.begin(), changes.end(), "written settings.toml"), 0) << "never written in place";
     const std::string written = fileText(path);
-    for (const char* line : {"volume = 70\n", "field_of_view = 95.0\n", "motion_blur = false\n", "difficulty = \"gentle\"\n",
+    for (const char* line : {"volume = 70\n", "field_of_view = 95.0\n", "mouse_sensitivity = 0.15\n", "motion_blur = false\n", "difficulty = \"gentle\"\n",
                              "# The volume of every sound", "# How much of the maze the view takes in", "[keys]\n",
                              "forward = 'Up'\n", "fire = 'Right Ctrl'\n", "favourite_colour = 'blue'", "[window]", "x = 3"})
         EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
@@ -233,6 +245,7 @@ TEST(Settings, WrittenBackWholeKeepingWhatItDoesAndWhatItDoesNotKnow) {
     EXPECT_EQ(told.find("keys"), std::string::npos) << told;
     EXPECT_EQ(again.volume, 70);
     EXPECT_EQ(again.fieldOfView, 95.0f);
+    EXPECT_EQ(again.mouseSensitivity, 0.15f);
     EXPECT_FALSE(again.motionBlur);
     EXPECT_EQ(again.difficulty, Difficulty::Gentle);
     for (int action = 0; action < playKeyCount; ++action) EXPECT_EQ(again.keys.key[action], settingsRead.keys.key[action]);

@@ -1,17 +1,35 @@
 #!/bin/sh
 # Fuzzes a reader of the files the game takes from a player with clang's libFuzzer (AddressSanitizer
 # and UndefinedBehaviorSanitizer on): "level" (the level file's text, seeded with level 1 and
-# tools/fuzz/seeds) or "run" (a recorded run, seeded with the runs in tools/fuzz/runs). A tool, not
-# a test: it prints libFuzzer's figures and leaves any crashing input in build-fuzz/.
-#   sh tools/fuzz.sh level|run [INPUTS]      (default 1000000)
+# tools/fuzz/seeds), "run" (a recorded run, tools/fuzz/runs), "settings" (settings.toml,
+# tools/fuzz/settings), "records" (records.txt, tools/fuzz/records) or "ghost" (a best run's
+# ghost, tools/fuzz/ghosts); "all" runs each in turn. A tool, not a test: it prints libFuzzer's
+# figures and leaves any crashing input in build-fuzz/; an input found is kept as a test case in
+# the readers' tests.
+#   sh tools/fuzz.sh level|run|settings|records|ghost|all [INPUTS]      (default 1000000)
 set -eu
 cd "$(dirname "$0")/.."
 target="${1:-}"
 runs="${2:-1000000}"
+if [ "$target" = all ]; then
+    for each in level run settings records ghost; do sh "$0" "$each" "$runs"; done
+    exit 0
+fi
+# Each reader with the sources it needs, its seeds, a first input and the longest input tried.
+flags=""; libraries=""; options=""
 case "$target" in
 level) sources="content/LevelText.cpp"; seeds="tools/fuzz/seeds"; first="Brelt/level1.blt"; longest=4096 ;;
 run) sources="app/RunFile.cpp"; seeds="tools/fuzz/runs"; first=""; longest=65536 ;;
-*) echo "usage: sh tools/fuzz.sh level|run [INPUTS]"; exit 2 ;;
+settings) sources="app/Settings.cpp app/Keys.cpp app/PlayerFiles.cpp state/State.cpp"; seeds="tools/fuzz/settings"
+          # Read through Debian's TOML library, as the game reads it. Its headers built here with clang
+          # stop at an assertion and at an unreachable point of its Unicode table that the library as
+          # built by Debian reports as parse errors (the readers' tests keep both inputs).
+          first=""; longest=4096; flags="$(pkg-config --cflags tomlplusplus)"
+          options="-dict=../tools/fuzz/settings.dict"
+          libraries="$(pkg-config --libs tomlplusplus)" ;;
+records) sources="app/RecordsFile.cpp"; seeds="tools/fuzz/records"; first=""; longest=4096 ;;
+ghost) sources="app/GhostFile.cpp"; seeds="tools/fuzz/ghosts"; first=""; longest=16384 ;;
+*) echo "usage: sh tools/fuzz.sh level|run|settings|records|ghost|all [INPUTS]"; exit 2 ;;
 esac
 if ! command -v clang++ > /dev/null; then
     SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -21,6 +39,6 @@ fi
 mkdir -p "build-fuzz/$target-corpus"
 [ -n "$first" ] && cp "$first" "build-fuzz/$target-corpus/"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
-    -DGLM_FORCE_CTOR_INIT "tools/fuzz/${target}_fuzz.cpp" $sources -o "build-fuzz/${target}_fuzz"
+    -DGLM_FORCE_CTOR_INIT $flags "tools/fuzz/${target}_fuzz.cpp" $sources $libraries -o "build-fuzz/${target}_fuzz"
 cd build-fuzz
-"./${target}_fuzz" -runs="$runs" -max_len="$longest" -print_final_stats=1 "$target-corpus" "../$seeds"
+"./${target}_fuzz" $options -runs="$runs" -max_len="$longest" -print_final_stats=1 "$target-corpus" "../$seeds"

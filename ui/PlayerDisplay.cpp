@@ -27,6 +27,13 @@ constexpr double captionSeconds = 2.0;
 constexpr float captionPadX = 6.0f, captionPadY = 3.0f, captionGap = 6.0f;
 const ImU32 captionBox = IM_COL32(0, 0, 0, 170), captionText = IM_COL32(255, 255, 255, 255);
 
+// How far ahead of the ghost the player passed its last corner, shown until a time of the rules'
+// clock.
+struct LeadRecord {
+    double lead = 0.0;
+    double shownUntil = -1.0;
+} ghostLead;
+
 struct CaptionRecord {
     const char* text;
     double until;
@@ -34,6 +41,10 @@ struct CaptionRecord {
 std::vector<CaptionRecord> captions;
 
 } // namespace
+
+void tellGhostLead(double lead, double shownUntil) {
+    ghostLead = LeadRecord{lead, shownUntil};
+}
 
 void noteCaption(const char* text, double now) {
     for (CaptionRecord& caption : captions)
@@ -69,9 +80,9 @@ void drawPlayerDisplay(float width, float height, double now) {
     std::snprintf(text, sizeof text, "Health %d   Time %.1f s", level.player->health, game.seconds);
     draw->AddText(ImVec2(low.x, low.y - ImGui::GetTextLineHeight() - 4.0f), healthFrame, text);
     // The last corner of the ghost's way the player passed: how far ahead or behind it.
-    if (ghost.present() && game.seconds < ghost.leadShownUntil) {
-        std::snprintf(text, sizeof text, ghost.lead > 0.0 ? "%.1f s behind the ghost" : "%.1f s ahead of the ghost",
-                      std::fabs(ghost.lead));
+    if (game.seconds < ghostLead.shownUntil) {
+        std::snprintf(text, sizeof text, ghostLead.lead > 0.0 ? "%.1f s behind the ghost" : "%.1f s ahead of the ghost",
+                      std::fabs(ghostLead.lead));
         draw->AddText(ImVec2(low.x, low.y - 2.0f * (ImGui::GetTextLineHeight() + 4.0f)), ghostLeadText, text);
     }
     if (feedback.hurtSeconds > 0.0f) {

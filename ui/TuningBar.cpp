@@ -96,15 +96,16 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 
 } // namespace
 
-void setUpTuningBar() {
+void setUpTuningBar(const std::string& mazeLabel) {
     ui::startBars();
     ui::setBarScreenSize(screenWidth, screenHeight);
     tuningBar.tweakBar = ui::newBar("Player");
     if (tuningBar.tweakBar) tuningBar.tweakBar->setRefreshSeconds(barRefreshSeconds);
     // A maze of the game's own shows its number in the run and its seed, so that players can
     // share it.
-    if (mazeRun.mazes) {
-        addRow("Maze: ", mazeRun.label);
+    tuningBar.mazeText = mazeLabel;
+    if (!mazeLabel.empty()) {
+        addRow("Maze: ", tuningBar.mazeText);
         tuningBar.barHeight += barRowHeight;
     }
     addRow("Health: ", tuningBar.healthText);

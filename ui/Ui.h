@@ -53,6 +53,9 @@ const std::vector<std::string>& shownNotice();
 // when captions are on. The text must live as long as the game (a literal).
 void noteCaption(const char* text, double now);
 double captionClock();
+// How far behind the ghost of the best run (below 0: ahead) the player passed its last corner, in
+// seconds, shown under the health bar until `shownUntil` on the rules' clock.
+void tellGhostLead(double lead, double shownUntil);
 // The captions showing at `now`, oldest first.
 std::vector<const char*> shownCaptions(double now);
 // ---- Menus ----
@@ -95,7 +98,8 @@ namespace brelt {
 
 struct FrameActions;
 
-void setUpTuningBar();
+// The "Player" bar with its rows; a maze of the game's own shows its label (empty: none).
+void setUpTuningBar(const std::string& mazeLabel);
 void resizeBar();
 // The frame's function-key presses: each switches its option once; Tab shows or hides the map.
 void updateTuningBar(const FrameActions& actions);

@@ -1,13 +1,28 @@
 # The installed game: cmake --install puts the game, the level generator, the content, a desktop
-# entry and an icon under the prefix, and the installed game plays from any working folder.
+# entry, an icon, the AppStream description, the manual pages, the copyright and the changelog
+# under the prefix; the desktop entry and the description pass Debian's validators, and the
+# installed game plays from any working folder.
 . "$(dirname "$0")/lib.inc"
 cmake --install "$(dirname "$GAME")" --prefix "$WORK/prefix" > "$WORK/install.txt" 2>&1 \
     || fail "install: $(tail -5 "$WORK/install.txt")"
 for file in bin/brelt bin/brelt-levelgen share/brelt/Brelt/level1.blt share/brelt/Brelt/Shader/meshShader.frag \
-    share/applications/brelt.desktop share/icons/hicolor/256x256/apps/brelt.png; do
+    share/applications/brelt.desktop share/icons/hicolor/256x256/apps/brelt.png \
+    share/metainfo/io.github.brelt.brelt.metainfo.xml share/man/man6/brelt.6.gz share/man/man6/brelt-levelgen.6.gz \
+    share/doc/brelt/copyright share/doc/brelt/changelog.gz; do
     [ -s "$WORK/prefix/$file" ] || fail "$file was not installed"
 done
-grep -q '^Exec=brelt$' "$WORK/prefix/share/applications/brelt.desktop" || fail "the desktop entry does not start brelt"
+grep -q '^Exec=/.*/brelt$' "$WORK/prefix/share/applications/brelt.desktop" || fail "the desktop entry does not start brelt by its path"
+desktop-file-validate "$WORK/prefix/share/applications/brelt.desktop" > "$WORK/desktop.txt" 2>&1 \
+    || fail "desktop-file-validate: $(cat "$WORK/desktop.txt")"
+appstreamcli validate --no-net "$WORK/prefix/share/metainfo/io.github.brelt.brelt.metainfo.xml" > "$WORK/appstream.txt" 2>&1 \
+    || fail "appstreamcli validate: $(cat "$WORK/appstream.txt")"
+# Each manual page reads without a complaint from man and names its program.
+for page in brelt brelt-levelgen; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$WORK/prefix/share/man/man6/$page.6.gz" 2>&1 > "$WORK/$page.txt") \
+        || fail "man $page: $warnings"
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+    grep -q "^NAME" "$WORK/$page.txt" && grep -q "$page -" "$WORK/$page.txt" || fail "the manual page of $page: $(head -5 "$WORK/$page.txt")"
+done
 mkdir -p "$WORK/home"
 GAME="$WORK/prefix/bin/brelt"
 (cd "$WORK/home" && exec "$GAME" --windowed < /dev/null > "$WORK/out.txt" 2>&1) &

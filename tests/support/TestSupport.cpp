@@ -220,7 +220,7 @@ std::string describePlayValues() {
         << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << int(game.phase) << int(game.lossCause) << showDebugInfo << sprinting
         << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
         << "\ntouch=" << physics.touchingEnemy << physics.touchSeconds << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
-        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << sounds.breathingVolume
+        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << breathingVolume
         << "\nfootstepTimer=" << footstepTimer << "\nfootstepInterval=" << footstepInterval
         << "\nshotTimer=" << shotTimer << "\nbarHeight=" << tuningBar.barHeight << "\ntexts=" << tuningBar.healthText << "|" << tuningBar.fpsText
         << "|" << tuningBar.frameTimeText << "|" << tuningBar.enemyText << "|" << tuningBar.xText << "|" << tuningBar.yText << "|" << tuningBar.zText << "|"

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds the Debian package (build-pkg/brelt_VERSION_amd64.deb) with Debian's own build flags
+# (dpkg-buildflags: hardening on) and checks it as Debian does: lintian on the package,
+# appstreamcli on its AppStream description, desktop-file-validate on its desktop entry. Exits 1
+# when a check reports an error or a warning lintian's overrides do not explain.
+set -eu
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+missing=""
+for p in lintian appstream desktop-file-utils dpkg-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CFLAGS CXXFLAGS LDFLAGS
+cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DBRELT_BUILD_TESTS=OFF > /dev/null
+cmake --build build-pkg -j"$(nproc)"
+rm -f build-pkg/brelt_*.deb
+(cd build-pkg && cpack -G DEB > /dev/null)
+deb=$(ls build-pkg/brelt_*.deb)
+echo "Built $deb"
+status=0
+echo "lintian:"
+lintian --info --display-info --pedantic "$deb" | tee build-pkg/lintian.txt
+grep -q "^[EW]:" build-pkg/lintian.txt && status=1
+echo "appstreamcli validate:"
+appstreamcli validate --no-net packaging/brelt.metainfo.xml || status=1
+echo "desktop-file-validate:"
+desktop-file-validate build-pkg/packaging/brelt.desktop && echo "no complaint" || status=1
+exit $status
