@@ -15,12 +15,18 @@ if [ -n "$missing" ]; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CFLAGS CXXFLAGS LDFLAGS
+# Stripped as Debian's own helper strips: the debugging symbols and the compiler's notes go.
+mkdir -p build-pkg
+printf '#!/bin/sh\nexec strip --remove-section=.comment --remove-section=.note "$@"\n' > build-pkg/debian-strip
+chmod +x build-pkg/debian-strip
+# The flags are given on every configure (a cache keeps the first ones it read from the environment).
 cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-    -DBRELT_BUILD_TESTS=OFF > /dev/null
+    -DBRELT_BUILD_TESTS=OFF -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_STRIP="$PWD/build-pkg/debian-strip" > /dev/null
 cmake --build build-pkg -j"$(nproc)"
 rm -f build-pkg/brelt_*.deb
 (cd build-pkg && cpack -G DEB > /dev/null)
