@@ -224,6 +224,9 @@ int keyNamed(const std::string& name);
 std::string bindKey(KeyBindings& keys, PlayKey action, int code);
 
 // ---- Settings ----
+// The player's settings: read at start (the file, then the command line) and changed by the
+// settings screen and G; the frame loop hands them to the renderer and the bar each frame.
+extern SettingsRecord settings;
 // $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
 std::string settingsPath();
 // The file a first game writes: every key with its default and what it does.

@@ -111,8 +111,8 @@ void showPointer(GLFWwindow* window, bool shown) {
 
 // Shows one frame as it stands (a notice before something slow).
 void showFrameNow(GLFWwindow* window, int windowWidth, int windowHeight) {
-    renderFrame();
-    ui::drawBars();
+    renderFrame(settings, lamp);
+    ui::drawBars(settings.captions);
     presentFrame(windowWidth, windowHeight);
     glfwSwapBuffers(window);
 }
@@ -453,8 +453,8 @@ int runGame(const LaunchOptions& options) {
 
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
         // covers the whole target, and the scene clears its own.
-        renderFrame();
-        ui::drawBars(); // over the frame
+        renderFrame(settings, lamp);
+        ui::drawBars(settings.captions); // over the frame
         keepRunning = keepRunning && !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);

@@ -19,6 +19,8 @@
 
 namespace brelt {
 
+SettingsRecord settings;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -33,7 +33,7 @@ void startUp(GLDebugDrawer* debugDrawer) {
     startSeenMap();
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.
     lamp = LampPlace{level.player->position, level.player->viewDirection};
-    sendFlashlight();
+    sendFlashlight(lamp);
 
     startSound();
 }

@@ -99,11 +99,11 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
-    sendFlashlight(); // the lamp's place decides how many pixels the scene pass shades
+    sendFlashlight(lamp); // the lamp's place decides how many pixels the scene pass shades
     step(f, timed, "shadow pass", [] { shadowPass(); });
     step(f, timed, "scene pass", [] { scenePass(frameTarget()); });
     step(f, timed, "aiming mark", [] { drawAimMark(); });
-    step(f, timed, "bar", [] { ui::drawBars(); });
+    step(f, timed, "bar", [] { ui::drawBars(settings.captions); });
     keepViewForBlur();
 }
 
@@ -121,8 +121,8 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
         if (perPass) {
             gameFrame(f, true);
         } else {
-            renderFrame();
-            ui::drawBars();
+            renderFrame(settings, lamp);
+            ui::drawBars(settings.captions);
         }
         glfwSwapBuffers(window);
         glFinish();
@@ -151,8 +151,8 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
         const auto start = Clock::now();
         deltaTime = 1.0 / 60.0;
         updateScene();
-        renderFrame();
-        ui::drawBars();
+        renderFrame(settings, lamp);
+        ui::drawBars(settings.captions);
         glfwSwapBuffers(window);
         glFinish();
         times.push_back(since(start));
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
             placeCamera(i, frames / 3);
             const auto start = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
-            renderFrame();
-            ui::drawBars();
+            renderFrame(settings, lamp);
+            ui::drawBars(settings.captions);
             presentFrame(width, height, window);
             glFinish();
             times.push_back(since(start));
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 60; ++i) {
             glFinish();
             const auto start = Clock::now();
-            renderFrame();
+            renderFrame(settings, lamp);
             glFinish();
             times.push_back(since(start));
             glfwSwapBuffers(window);

@@ -56,12 +56,12 @@ void drawView(const View& view) {
     deltaTime = 1.0 / 60.0;
     if (view.sprint) { // the frame before, a sprinting step behind, gives the blur its motion
         look(view.eye - glm::vec3(sprintSpeed / 60.0f, 0, 0), view.horizontal + 0.02f, view.vertical);
-        renderFrame();
+        renderFrame(settings, lamp);
     }
     look(view.eye, view.horizontal, view.vertical);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderFrame();
+    renderFrame(settings, lamp);
     glFinish();
 }
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     for (const int distance : {40, 25, 13}) {
         level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
         drawView(views[0]);
-        ui::drawBars();
+        ui::drawBars(settings.captions);
         glFinish();
         const std::string file = "vignette-" + std::to_string(distance) + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
     const auto savePlay = [&](const char* name) {
         drawView(shootingAt);
-        ui::drawBars();
+        ui::drawBars(settings.captions);
         glFinish();
         const std::string file = std::string("play-") + name + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     game.phase = GamePhase::Won;
     game.seconds = 58.43;
     tellEndOfGame();
-    ui::drawBars(); // a box sized to its text is measured in the frame before it is first drawn
+    ui::drawBars(settings.captions); // a box sized to its text is measured in the frame before it is first drawn
     savePlay("daily-win");
     tearDown();
     return failed ? 1 : 0;

@@ -30,6 +30,9 @@ void stepPhysics(double frameTime);
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,
 // walls, contact damage, the moments of `feedback`. The darkness's glide follows it (advanceWorld).
 void updateWorld();
+// Where the flashlight hangs and shines, placed by placeFlashlight each frame; the frame loop
+// hands it to the renderer.
+extern LampPlace lamp;
 // Flashlight 0.8 to the right of the eye and 0.5 below it, aimed at the surface under the aiming
 // mark when it is near, along the view when it is far.
 void placeFlashlight();

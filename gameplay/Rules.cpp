@@ -45,7 +45,8 @@ bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionOb
 } // namespace
 
 void fireShot() {
-    const Ray ray = computePickRay(cameraView(), buildProjectionMatrix());
+    // Through the screen's centre, which no field of view moves: the default's projection serves.
+    const Ray ray = computePickRay(cameraView(), buildProjectionMatrix(defaultFieldOfView));
     const glm::vec3 end = ray.origin + shotLength * ray.direction;
     const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
     const btVector3 to(end.x, end.y, end.z);

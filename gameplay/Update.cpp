@@ -7,6 +7,8 @@
 
 namespace brelt {
 
+LampPlace lamp;
+
 namespace {
 // Distance along the view to the nearest surface (wall, floor, crate, enemy), or -1 when there is
 // none within the lamp's reach. The player's own capsule is not a surface.

@@ -36,6 +36,12 @@ struct GhostStand {
     float heading = 0.0f;
 };
 
+// What the player chose of the picture, as the settings handed to the frame have it.
+struct PictureChoices {
+    float fieldOfView = defaultFieldOfView;
+    bool motionBlur = true, darknessVignette = true, ghost = true;
+};
+
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr;
@@ -44,6 +50,7 @@ struct GraphicsRecord {
     // elsewhere, and every pixel is shaded.
     ShaderProgram* coneMaskShader = nullptr;
     GhostStand ghost;
+    PictureChoices choices;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
@@ -54,7 +61,7 @@ struct GraphicsRecord {
     // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
     // target that is shown scaled to fit the window.
     GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
-    glm::mat4 projectionMatrix = buildProjectionMatrix();
+    glm::mat4 projectionMatrix = buildProjectionMatrix(defaultFieldOfView);
     glm::mat4 viewProjectionMatrix{1.0f};
     glm::mat4 previousViewProjectionMatrix{1.0f};
     float shadowFovy = shadowFieldOfView, shadowAspect = 1.0f;
@@ -96,7 +103,7 @@ void stopRenderer();
 // ---- What other folders ask of the renderer ----
 // Puts the flashlight where `lamp` says and sends its place and light to the mesh shader (the
 // current program stays current). Every frame does it first.
-void sendFlashlight();
+void sendFlashlight(const LampPlace& lamp);
 // The darkness seen coming: how strongly the screen's edges darken for the darkness that far (0
 // from 50 units out, 1 where it takes the player, 12), the shape the mesh shader darkens by
 // (clear to x, shading to the darkness z by y, in shares of the way to the screen's corners), and
@@ -188,7 +195,9 @@ void releaseFrameTarget();
 glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 
 // ---- The frame ----
-void renderFrame();
+// The frame with the player's settings as they are now (field of view, blur, the darkness's
+// vignette, the ghost) and the flashlight where it hangs.
+void renderFrame(const SettingsRecord& settings, const LampPlace& lamp);
 // The frame's own 1024 x 768 target (the window's framebuffer, 0, unless the window is of another
 // size), the scene's picture of the last frame drawn through it, and whether the scene pass masks
 // the flashlight's cone (a driver whose shaders may write the stencil).

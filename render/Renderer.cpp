@@ -139,7 +139,7 @@ void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightV
 // what stands behind it and casts no shadow.
 void drawGhost(const glm::mat4& viewProjection) {
     const GhostStand& ghost = graphics.ghost;
-    if (!ghost.present || !settings.ghost || !level.ghostMesh || !graphics.ghostShader) return;
+    if (!ghost.present || !graphics.choices.ghost || !level.ghostMesh || !graphics.ghostShader) return;
     const float away = pointDistance(ghost.position, level.player->position);
     const float strength = std::clamp((away - ghostHiddenWithin) / (ghostShownFrom - ghostHiddenWithin), 0.0f, 1.0f);
     if (strength <= 0.0f) return;
@@ -489,9 +489,10 @@ void placeGhost(bool present, const glm::vec3& position, float heading) {
     graphics.ghost = GhostStand{present, position, heading};
 }
 
-void renderFrame() {
+void renderFrame(const SettingsRecord& settings, const LampPlace& lamp) {
+    graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};
     applyRenderOptions();
-    sendFlashlight();
+    sendFlashlight(lamp);
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
     if (game.over()) {
         // The picture covers the whole frame: no scene is drawn under it.
@@ -506,10 +507,10 @@ void renderFrame() {
     }
     // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
     // straight into the frame's target: no scene image, no copy of it.
-    const bool blurred = sprinting && settings.motionBlur;
+    const bool blurred = sprinting && graphics.choices.motionBlur;
     const bool postProcessed = blurred || celShadingOn || showDebugInfo;
     // The player's field of view, as the settings have it now.
-    graphics.projectionMatrix = buildProjectionMatrix();
+    graphics.projectionMatrix = buildProjectionMatrix(graphics.choices.fieldOfView);
     // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
     // since the frame before, never from a view of the last time the player sprinted.
     graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView();

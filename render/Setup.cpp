@@ -68,6 +68,7 @@ void startRenderer() {
 
     for (const TextureFile& file : textureFiles) textures.*file.slot = new Texture(file.path);
 
+    const LampPlace lamp; // placed by every frame
     graphics.flashlight = new SpotLight{{lamp.position.x, lamp.position.y, lamp.position.z},
                                         {lamp.direction.x, lamp.direction.y, lamp.direction.z},
                                         {1.0f, 1.0f, 1.0f},
@@ -87,7 +88,7 @@ void startRenderer() {
         glUniform1f(glGetUniformLocation(mask, "lightOuterAngle"), graphics.flashlight->outerAngle);
         glUniform1i(glGetUniformLocation(mask, "litMark"), litStencilMark);
     }
-    sendFlashlight();
+    sendFlashlight(lamp);
 
     graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
     graphics.simpleShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/simpleShader.frag");
@@ -123,7 +124,7 @@ void stopRenderer() {
     graphics.appliedMipMapping.clear();
 }
 
-void sendFlashlight() {
+void sendFlashlight(const LampPlace& lamp) {
     if (!graphics.flashlight || !graphics.meshShader) return;
     SpotLight& light = *graphics.flashlight;
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +162,7 @@ glm::vec3 vignetteShape(float strength) {
 }
 
 glm::vec3 vignetteNow() {
-    if (!settings.darknessVignette || !level.darkness || !level.player) return glm::vec3(0.0f);
+    if (!graphics.choices.darknessVignette || !level.darkness || !level.player) return glm::vec3(0.0f);
     return vignetteShape(vignetteStrength(pointDistance(level.darkness->position, level.player->position)));
 }
 

@@ -23,11 +23,9 @@ bool darknessMoving;
 LevelRecord level;
 std::string levelFile;
 SeenMapRecord seenMap;
-SettingsRecord settings;
 FeedbackRecord feedback;
 
 PhysicsRecord physics;
-LampPlace lamp;
 float breathingVolume;
 float footstepTimer;
 float footstepInterval;
@@ -91,10 +89,9 @@ const char* difficultyName(Difficulty difficulty) {
     return "standard";
 }
 
-glm::mat4 buildProjectionMatrix() {
+glm::mat4 buildProjectionMatrix(float fieldOfView) {
     glm::mat4 m(0.0f);
-    // Half the player's field of view (60 degrees from the bottom to the top unless set).
-    const float fovyHalf = float(double(settings.fieldOfView) * M_PI / 360.0);
+    const float fovyHalf = float(double(fieldOfView) * M_PI / 360.0);
     const double t = std::tan(double(fovyHalf));
     m[0][0] = float(1.0 / (t * double(4.0f / 3.0f)));
     m[1][1] = float(1.0 / t);

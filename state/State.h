@@ -1,6 +1,7 @@
 // The game's state at the bottom of the program: the frame's actions, the game's phase, the level
 // being played, records of handles per subsystem (physics, the bar), the play values, the
-// tuning numbers, and the fatal-error path. Every folder may include it; it includes no folder of
+// tuning numbers, the types of the records handed between layers (the settings, the lamp), and
+// the fatal-error path. Every folder may include it; it includes no folder of
 // the game. The renderer's records are its own (render/).
 #pragma once
 
@@ -26,13 +27,12 @@ namespace brelt {
 namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
 namespace ui { struct Bar; }
 
-// Where the flashlight hangs and where it shines: gameplay places it each frame, the renderer
-// lights and shadows the scene from it.
+// Where the flashlight hangs and where it shines: gameplay places it each frame (its `lamp`), the
+// renderer lights and shadows the scene from the place it is given.
 struct LampPlace {
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
-extern LampPlace lamp;
 
 // ---- Frame timing and input ----
 extern double deltaTime;
@@ -134,7 +134,8 @@ struct FeedbackRecord {
 extern FeedbackRecord feedback;
 
 // ---- The player's settings ----
-// Read at start from the settings file, then the command line; see app's readSettings.
+// The record app keeps (read at start from the settings file, then the command line; see app's
+// readSettings) and hands to the other layers each frame.
 // The actions of play a player may give keys of their own, in the order the settings screen
 // lists them.
 enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Ghost, Count };
@@ -157,12 +158,11 @@ struct SettingsRecord {
     bool darknessVignette = true;  // the screen's edges darken as the darkness comes
     bool captions = false;         // short lines for the game's sounds
     Difficulty difficulty = Difficulty::Standard;
-    float fieldOfView = 60.0f;     // degrees of the view from its bottom to its top
+    float fieldOfView = defaultFieldOfView; // degrees of the view from its bottom to its top
     bool motionBlur = true;        // sprinting blurs the picture
     bool ghost = true;             // the ghost of the best run shown
     KeyBindings keys;
 };
-extern SettingsRecord settings;
 
 // ---- The map of what the player has seen ----
 // The level's floor in square cells; a cell is seen once its middle, at eye height, lay in the
@@ -221,8 +221,8 @@ void resetGameState();
 std::string formatInt(int value);
 std::string formatReal(double value);
 
-// The standard right-handed perspective built at static initialisation.
-glm::mat4 buildProjectionMatrix();
+// The standard right-handed perspective for a field of view (degrees from bottom to top).
+glm::mat4 buildProjectionMatrix(float fieldOfView);
 
 // Fatal start-up failure: prints the lines on standard output, waits through "PAUSE"
 // (only when standard input is a terminal) and ends the process with exit code -1.

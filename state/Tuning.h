@@ -9,6 +9,8 @@ constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
 constexpr float nearPlane = 0.01f, farPlane = 100.0f;
 constexpr float shadowFieldOfView = 60.0f; // degrees
+// The player's field of view unless the settings choose another, degrees from bottom to top.
+constexpr float defaultFieldOfView = 60.0f;
 constexpr int shadowMapSize = 1024;
 
 // The camera's right-hand vector turns the view a quarter (as the game has always rounded it).

@@ -221,7 +221,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
     EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
-    ui::drawBars();
+    ui::drawBars(settings.captions);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -234,7 +234,7 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
         glViewport(0, 0, screenWidth, screenHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars();
+        ui::drawBars(settings.captions);
         // The band 30 to 130 pixels below the top, across the middle third.
         std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
         glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -260,7 +260,7 @@ double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
     glViewport(0, 0, screenWidth, screenHeight);
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ui::drawBars();
+    ui::drawBars(settings.captions);
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     double sum = 0;
@@ -289,7 +289,7 @@ TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
         level.darkness->position = level.player->position - glm::vec3(distance, 0.0f, 0.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderFrame();
+        renderFrame(settings, lamp);
         const auto light = [](int x, int y, int width, int height) {
             std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

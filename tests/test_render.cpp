@@ -71,7 +71,7 @@ struct RenderLevel {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glClear(GL_DEPTH_BUFFER_BIT);
-        renderFrame();
+        renderFrame(settings, lamp);
         Frame frame(1024 * 768 * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

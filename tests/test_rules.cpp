@@ -319,7 +319,7 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     placeFlashlight();
     EXPECT_NEAR(std::hypot(lamp.position.x - p.x, lamp.position.z - p.z), 0.8, 1e-3);
     // The renderer lights the scene from where gameplay put the lamp.
-    sendFlashlight();
+    sendFlashlight(lamp);
     glm::vec3 sent(0.0f);
     for (int i = 0; i < 3; ++i) {
         const std::string element = "lightPosition[" + std::to_string(i) + "]";

@@ -63,7 +63,7 @@ std::vector<const char*> shownCaptions(double now) {
     return shown;
 }
 
-void drawPlayerDisplay(float width, float height, double now) {
+void drawPlayerDisplay(float width, float height, double now, bool captions) {
     if (!level.player || !level.darkness || game.over()) return;
     // Health and time in the lower left corner.
     ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -95,7 +95,7 @@ void drawPlayerDisplay(float width, float height, double now) {
         draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, edge, edge);
     }
     // Captions in the lower right corner, the latest at the bottom.
-    if (!settings.captions) return;
+    if (!captions) return;
     float y = height - displayMargin;
     const std::vector<const char*> shown = shownCaptions(now);
     for (auto caption = shown.rbegin(); caption != shown.rend(); ++caption) {

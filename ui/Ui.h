@@ -43,8 +43,9 @@ void setBarScreenSize(int width, int height);
 // A new, empty bar; null when the layer is not started or the name is taken.
 Bar* newBar(const std::string& name);
 void deleteAllBars();
-// Draws every bar over the frame, stacked down the left edge, and the notice.
-void drawBars();
+// Draws every bar over the frame, stacked down the left edge, the notice and the player's display
+// (with the captions of the sounds when `captions`).
+void drawBars(bool captions);
 // A notice: lines of large text in a box centred across the screen, its top at `topFraction` of
 // the screen's height, drawn with the bars until another notice (none: an empty list) replaces it.
 void showNotice(const std::vector<std::string>& lines, float topFraction);
