@@ -15,7 +15,8 @@ command -v debootstrap > /dev/null || DEBIAN_FRONTEND=noninteractive apt-get ins
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
 mountpoint -q "$root/dev" || mount --bind /dev "$root/dev"
-trap 'umount "$root/proc" "$root/dev" 2> /dev/null || true' EXIT
+mountpoint -q "$root/dev/pts" || mount -t devpts devpts "$root/dev/pts"
+trap 'umount "$root/dev/pts" "$root/proc" "$root/dev" 2> /dev/null || true' EXIT
 chroot "$root" dpkg -r brelt > /dev/null 2>&1 || true
 chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth x11-apps > /dev/null'
 cp "$deb" "$root/tmp/"
