@@ -28,7 +28,6 @@ struct SpotLight {
     float outerAngle;
 };
 
-// GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
 // Where the ghost of the best run stands, as the game places it after each step.
 struct GhostStand {
     bool present = false; // the level has a best run to follow
@@ -42,6 +41,7 @@ struct PictureChoices {
     bool motionBlur = true, darknessVignette = true, ghost = true;
 };
 
+// GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
                   *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr;
