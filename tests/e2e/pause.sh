@@ -10,10 +10,21 @@ xev -geometry 200x100+800+600 > /dev/null 2>&1 &
 XEV_PID=$!
 trap 'kill "$XEV_PID" 2>/dev/null; stop_game; stop_display; [ -n "${BRELT_KEEP_E2E:-}" ] && echo "kept $WORK" || rm -rf "$WORK"' EXIT
 start_game
-wait_window 0
+# The focus goes to the other window as soon as the game has taken it, before its first frames
+# start the rules' clock: the darkness's six seconds are all left for after the pause, however
+# long a busy machine takes over the first frames (seen: most of them gone, and the game lost just
+# after playing on).
+tries=0
+until [ -n "$(game_window)" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(game_window)" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 300 ] && fail "the game's window never had the focus"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
+    sleep 0.1
+done
 other="$(xdotool search --name "^Event Tester$" 2>/dev/null | tail -1)"
 [ -n "$other" ] || fail "no other window to give the focus to"
 xdotool windowfocus "$other"
+wait_drawing
 sleep 10
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while another window had the focus"
 wait_picture away "$SOURCE/Brelt/TEX/pics/lose.jpg" 0 && fail "the darkness came while another window had the focus"
