@@ -42,10 +42,12 @@ sleep 3
 read_text paused_by_p 700x480+162+144 | grep -q "PAUSED" || fail "P did not pause: $(cat "$WORK/bar-paused_by_p.txt")"
 xdotool mousemove 60 384 click 1
 sleep 0.5
-read_text clicked 700x480+162+144 | grep -q "PAUSED" && fail "a click in the window did not play on"
-# A busy machine may take a moment for the frames after playing on: the bar must be back within 2 s.
+# The bar first: its small reading is done well before the darkness comes, where the menu's large
+# one took seconds on a busy machine. A busy machine may take a moment for the frames after playing
+# on: the bar must be back within 2 s.
 for try in 1 2 3 4; do read_bar resumed | grep -q "Health" && break; sleep 0.5; done
 grep -q "Health" "$WORK/bar-resumed.txt" || fail "the bar went with the pause: $(cat "$WORK/bar-resumed.txt")"
+read_text clicked 700x480+162+144 | grep -q "PAUSED" && fail "a click in the window did not play on"
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 40 || fail "no lose picture after P played on ($PICTURE_DIFFERENCE)"
 took="$(awk "BEGIN { print $(date +%s.%N) - $start }")"
 # Six seconds of play and the three paused: a pause that held nothing would let it come in six.
