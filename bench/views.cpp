@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     }
     // Every shot answered, with the player's display over the frame: a hit (the aiming mark red, the
     // enemy 16 ahead beginning to fall), the enemy midway through its fall, a spark where the next
-    // shot strikes the wall behind it, and the player hurt by three points of a creature's touch.
+    // shot strikes the wall behind it, and the player hurt by three points of a touch from the left.
     level.darkness->position = glm::vec3(-200.0f, 5.0f, 48.0f);
     const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
     const auto savePlay = [&](const char* name) {
@@ -183,10 +183,9 @@ int main(int argc, char** argv) {
     fireShot();
     settleFeedback(0.02);
     savePlay("spark");
-    for (int frame = 0; frame < 6; ++frame) { // close to a second of touch
-        physics.touchingEnemy = true;
-        drainHealth(0.16);
-    }
+    // Three touches of a creature that came from the left: the left edge flashes.
+    for (int touch = 0; touch < 3 && !level.enemies.empty(); ++touch) touchCostsPoint(*level.enemies.front());
+    feedback.hurtFrom = shootingAt.eye + glm::vec3(0.0f, 0.0f, -3.0f);
     settleFeedback(0.05);
     savePlay("hurt");
     // The win picture of the maze of the day with what it says over it, as a game of that maze

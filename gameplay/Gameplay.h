@@ -72,7 +72,11 @@ void settleFeedback(double frameTime);
 bool enemyContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
                           int firstIndex, const btCollisionObjectWrapper* second, int secondPart,
                           int secondIndex);
-// Turns the touch seen since the last call into health loss (once per updated frame).
+// A creature's touch that costs the player a point: the health, the edge flash on its side and the
+// sound; the creature knocked back a step and staggering, the player pushed the other way.
+void touchCostsPoint(scene::Enemy& enemy);
+// Turns the touches seen since the last call into health loss (once per updated frame): each
+// creature pressed into the player for touchPressSeconds (shorter on a harder game) costs a point.
 void drainHealth(double frameTime);
 // What ends the game now, if anything: a fall off the level, the darkness within reach, no health.
 LossCause lossCauseNow();
@@ -119,13 +123,18 @@ struct RoutePlay {
 // Plays the loaded level as a person does, with the game's own frame pieces and fixed frames of
 // 1/60 s: along `route` (points (x, z) from the start to beyond the win line; see maze's mapRoute
 // for a person's way) at walking or sprinting speed, standing to turn at corners (a quarter turn
-// takes the pace's seconds) and to find and aim at each enemy that comes within chasing range in
-// sight (the pace's seconds, then a shot; every shotsPerMiss-th shot goes beside it, and the next
+// takes the pace's seconds) and to turn to, find and aim at each enemy it notices (see PersonPace;
+// the turn at the corners' pace, the aim the pace's seconds, then a shot; every shotsPerMiss-th shot goes beside it, and the next
 // follows when the gun is ready).
 struct PersonPace {
     double aimSeconds = personAimSeconds;
     double quarterTurnSeconds = personQuarterTurnSeconds;
     int shotsPerMiss = personShotsPerMiss; // 0: never misses
+    // A creature within chasing range is noticed when it is in sight this far either side of where
+    // the person looks (radians), or nearer than the hearing range from any side; the person then
+    // turns to it at quarterTurnSeconds a quarter turn before the aim begins.
+    float halfViewWidth = personHalfViewWidth;
+    float hearingRange = personHearingRange;
 };
 // The proof's frames last this many microseconds (sixty a second, as a recorded run keeps time).
 constexpr std::uint32_t proofFrameMicroseconds = 16667;

@@ -16,8 +16,15 @@ namespace {
 constexpr float pitchLimit = 1.4f;
 const btVector3 idleVelocity(0.0f, -0.01f, 0.0f);
 
-void stepController(const btVector3& velocity, float dt) {
+void stepController(btVector3 velocity, float dt) {
     btKinematicCharacterController* c = level.player->controller();
+    // A creature's touch pushes the player back for a moment, whatever the keys ask.
+    if (physics.pushSeconds > 0.0f) {
+        const float share = std::min(dt, physics.pushSeconds) / std::max(dt, 1e-6f);
+        const glm::vec3 push = physics.pushVelocity * share;
+        velocity += btVector3(push.x, 0.0f, push.z);
+        physics.pushSeconds = std::max(0.0f, physics.pushSeconds - dt);
+    }
     c->setVelocityForTimeInterval(velocity, dt);
     c->preStep(physics.dynamicsWorld);
     c->playerStep(physics.dynamicsWorld, dt);

@@ -6,6 +6,7 @@
 #include "state/State.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -26,11 +27,6 @@ constexpr float pointReached = 0.5f;
 // Longer than any level needs: a player still out by then is stuck.
 constexpr double longestPlay = 300.0;
 
-glm::vec3 enemyCentre(const scene::Enemy* enemy) {
-    const btVector3 o = enemy->body()->getWorldTransform().getOrigin();
-    return glm::vec3(o.x(), o.y(), o.z());
-}
-
 // No wall, floor or crate between the eye and the point.
 bool inSight(glm::vec3 eye, glm::vec3 point) {
     const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
@@ -44,6 +40,17 @@ bool inSight(glm::vec3 eye, glm::vec3 point) {
 glm::vec2 anglesTowards(glm::vec3 eye, glm::vec3 point) {
     const glm::vec3 d = point - eye;
     return glm::vec2(float(std::atan2(d.x, d.z)), float(std::atan2(d.y, std::hypot(d.x, d.z))));
+}
+
+// True when a person looking along `yaw` notices a creature to shoot at: within chasing range and in
+// sight, and either within the view's width or near enough to be heard from wherever it is. One
+// heard behind a wall is no target yet.
+bool notices(glm::vec3 eye, float yaw, const scene::Enemy& enemy, const PersonPace& pace) {
+    const glm::vec3 centre = enemy.centre();
+    const float distance = pointDistance(centre, eye);
+    if (distance >= enemyChaseRange) return false;
+    const float off = float(std::fabs(std::remainder(double(anglesTowards(eye, centre).x) - double(yaw), 2.0 * M_PI)));
+    return (distance < pace.hearingRange || off <= pace.halfViewWidth) && inSight(eye, centre);
 }
 
 // The angle between the way into a route point and the way out of it, in radians.
@@ -62,6 +69,10 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
     int aimedAt = -1;      // the enemy the player is aiming at, shot when the stand ends
     bool firing = false;   // the button held until the gun fires
     bool missing = false;  // the shot being fired goes over the enemy
+    double turning = 0;    // seconds still to turn towards the enemy before aiming
+    double turnLength = 0; // the whole turn's seconds
+    float turnFrom = 0;    // the view's heading when the turn began
+    double turnWay = 1;    // 1 turning left (the heading growing), -1 right
     std::map<int, int> aimsAt;
     while (play.seconds < longestPlay && !game.over()) {
         // The person's frame: what to do next, from where things stand.
@@ -74,29 +85,40 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
             if (enemy->number == aimedAt) target = enemy;
         if (aimedAt >= 0 && !target) {
             aimedAt = -1; // gone (the rules took it): nothing left to aim at
-            standing = 0;
+            standing = turning = 0;
             firing = false;
         }
-        if (target && (firing || standing > 0)) {
+        if (target && turning > 0) {
+            // Turning towards it at a person's pace, as at a corner, before the aim begins.
+            turning -= frameSeconds;
+            const double share = turnLength > 0 ? std::clamp(1.0 - turning / turnLength, 0.0, 1.0) : 1.0;
+            // The way it began, even when the creature crosses straight behind meanwhile.
+            double towards = std::remainder(double(anglesTowards(eye, target->centre()).x) - turnFrom, 2.0 * M_PI);
+            if (towards * turnWay < 0.0) towards += turnWay * 2.0 * M_PI;
+            look = glm::vec2(float(turnFrom + towards * share), 0.0f);
+        } else if (target && (firing || standing > 0)) {
             standing -= frameSeconds;
-            look = anglesTowards(eye, enemyCentre(target));
+            look = anglesTowards(eye, target->centre());
             if (standing <= 0 && !firing) {
                 firing = true;
                 missing = pace.shotsPerMiss > 0 && (play.shots + 1) % pace.shotsPerMiss == 0;
             }
-            if (firing && missing) look = anglesTowards(eye, enemyCentre(target) + glm::vec3(0.0f, missAbove, 0.0f));
+            if (firing && missing) look = anglesTowards(eye, target->centre() + glm::vec3(0.0f, missAbove, 0.0f));
             actions.fire = firing;
         } else if (standing > 0) {
             standing -= frameSeconds; // turning at a corner
         } else {
             for (const scene::Enemy* enemy : level.enemies) {
-                const glm::vec3 centre = enemyCentre(enemy);
-                if (pointDistance(centre, eye) < enemyChaseRange && aimsAt[enemy->number] < aimsPerEnemy &&
-                    inSight(eye, centre)) {
+                if (aimsAt[enemy->number] < aimsPerEnemy && notices(eye, horizontalAngle, *enemy, pace)) {
                     ++aimsAt[enemy->number];
                     aimedAt = enemy->number;
+                    turnFrom = horizontalAngle;
+                    const double off =
+                        std::remainder(double(anglesTowards(eye, enemy->centre()).x) - turnFrom, 2.0 * M_PI);
+                    turnWay = off < 0.0 ? -1.0 : 1.0;
+                    turning = turnLength = pace.quarterTurnSeconds * std::fabs(off) / (M_PI / 2);
                     standing = pace.aimSeconds;
-                    look = anglesTowards(eye, centre);
+                    look = glm::vec2(horizontalAngle, 0.0f);
                     break;
                 }
             }

@@ -16,12 +16,8 @@ constexpr float shotLength = 1000.0f;
 // The enemy's head (its floating sphere model) is drawn this big about the sphere mesh's centre;
 // a shot at it hits the enemy like one at the body.
 constexpr float headRadius = 0.6f;
-// A touching enemy costs a health point per 0.29 s of touch, whatever the frame rate. Measured: at
-// 60 frames per second an enemy pressing into the player adds about 122 contact points a second,
-// and the original pace took a point per 35 of them.
-constexpr double touchSecondsPerHealthPoint = 0.29;
 // Touch time per frame is capped at the world's longest step (10 sub-steps of 1/60 s), so that a
-// frame of several seconds does not cost the whole health at once.
+// frame of several seconds does not press a creature's touch home at once.
 constexpr double longestTouchPerFrame = 10.0 / 60.0;
 
 bool isEnemyBody(const btCollisionObject* object) {
@@ -39,8 +35,21 @@ float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
     return entry >= 0.0f ? entry : (along >= 0.0f ? 0.0f : -1.0f);
 }
 
-bool isPlayerAgainstEnemy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    return a->getCollisionObject() == level.player->ghostObject() && isEnemyBody(b->getCollisionObject());
+// The enemy whose body the player's capsule touches in this pair, in this order, or null.
+scene::Enemy* enemyAgainstPlayer(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    if (a->getCollisionObject() != level.player->ghostObject() || !isEnemyBody(b->getCollisionObject())) return nullptr;
+    for (scene::Enemy* enemy : level.enemies)
+        if (enemy->body() == b->getCollisionObject()) return enemy;
+    return nullptr;
+}
+
+// The unit direction on the floor from the player to a point, or the player's view when the point
+// stands right on the player.
+glm::vec3 awayFromPlayer(glm::vec3 point) {
+    glm::vec3 away(point.x - level.player->position.x, 0.0f, point.z - level.player->position.z);
+    if (!(glm::length(away) > 1e-4f)) away = glm::vec3(level.player->viewDirection.x, 0.0f, level.player->viewDirection.z);
+    if (!(glm::length(away) > 1e-4f)) away = glm::vec3(0.0f, 0.0f, 1.0f);
+    return glm::normalize(away);
 }
 } // namespace
 
@@ -109,26 +118,39 @@ void settleFeedback(double frameTime) {
 // orders a pair by creation); enemies against walls, floor, each other or the free sphere do not.
 bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* first, int, int,
                           const btCollisionObjectWrapper* second, int, int) {
-    if (level.player && level.player->ghostObject() &&
-        (isPlayerAgainstEnemy(first, second) || isPlayerAgainstEnemy(second, first)))
-        physics.touchingEnemy = true;
+    if (!level.player || !level.player->ghostObject()) return false;
+    scene::Enemy* enemy = enemyAgainstPlayer(first, second);
+    if (!enemy) enemy = enemyAgainstPlayer(second, first);
+    if (enemy) enemy->touching = true;
     return false;
 }
 
+void touchCostsPoint(scene::Enemy& enemy) {
+    const glm::vec3 at = enemy.centre();
+    const glm::vec3 away = awayFromPlayer(at);
+    const float cost = difficultyScale(game.difficulty).touchCost;
+    level.player->setHealth(level.player->health - 1);
+    feedback.hurtSeconds = hurtFlashSeconds;
+    feedback.hurtFrom = at;
+    feedback.healthLost += 1.0f;
+    feedback.heard.hurt = true;
+    enemy.knockBack(away, enemyStaggerSeconds / cost);
+    physics.pushVelocity = -away * (playerPushDistance / playerPushSeconds);
+    physics.pushSeconds = playerPushSeconds;
+}
+
 void drainHealth(double frameTime) {
-    if (physics.touchingEnemy && frameTime > 0.0) {
-        physics.touchSeconds += std::min(frameTime, longestTouchPerFrame);
-        // A harder game makes a touch cost more: a point for less touching time.
-        const double perPoint = touchSecondsPerHealthPoint / double(difficultyScale(game.difficulty).touchCost);
-        while (physics.touchSeconds >= perPoint) {
-            level.player->setHealth(level.player->health - 1);
-            physics.touchSeconds -= perPoint;
-            feedback.hurtSeconds = hurtFlashSeconds;
-            feedback.healthLost += 1.0f;
-            feedback.heard.hurt = true;
+    // Each creature on its own: pressed long enough it costs a point and is knocked back, so that
+    // several together cost more, but none more than its own share. A harder game makes a touch
+    // cost sooner and stagger the creature less.
+    const double press = double(touchPressSeconds) / double(difficultyScale(game.difficulty).touchCost);
+    for (scene::Enemy* enemy : level.enemies) {
+        if (enemy->touching && !enemy->staggering() && frameTime > 0.0) {
+            enemy->pressSeconds += std::min(frameTime, longestTouchPerFrame);
+            if (enemy->pressSeconds >= press) touchCostsPoint(*enemy);
         }
+        enemy->touching = false;
     }
-    physics.touchingEnemy = false;
 }
 
 LossCause lossCauseNow() {

@@ -26,8 +26,8 @@ constexpr double loopChance = 0.12;
 constexpr int rooms = 2;
 constexpr int crates = 8;
 constexpr int pits = 2;
-// Enemies: a few for the first maze of a run, one more each step, at most level 1's limit.
-constexpr int firstEnemies = 6, mostEnemies = 15;
+// Enemies: a few for the first maze of a run, one more every other step, at most level 1's limit.
+constexpr int firstEnemies = 6, stepsPerEnemy = 2, mostEnemies = 15;
 // Enemies stand on the route, apart and not at the start.
 constexpr size_t enemyRouteStart = 6, enemySpacing = 3;
 // The darkness's start behind the player, tried from far to near; each step of a run starts it
@@ -174,7 +174,7 @@ std::string mazeMapText(std::uint64_t seed, int step) {
         deadEnds.erase(deadEnds.begin() + long(pick));
     }
     // Enemies on the route, apart; crates anywhere in the passages but next to the start.
-    const int enemyCount = std::min(mostEnemies, firstEnemies + step);
+    const int enemyCount = std::min(mostEnemies, firstEnemies + step / stepsPerEnemy);
     std::vector<size_t> places;
     for (size_t i = enemyRouteStart; i + 2 < way.size(); i += enemySpacing) places.push_back(i);
     for (int i = 0; i < enemyCount && !places.empty(); ++i) {

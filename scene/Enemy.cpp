@@ -14,6 +14,11 @@
 
 namespace brelt::scene {
 
+namespace {
+// How far a staggering creature reels back at most.
+constexpr float staggerReelRadians = 0.3f;
+} // namespace
+
 Enemy::Enemy(SharedGeometry figure, SharedGeometry sphere, int enemyNumber, glm::vec3 at,
              btDiscreteDynamicsWorld* world)
     : SceneObject(glm::mat4(1.0f)), speed(enemySpeed), number(enemyNumber) {
@@ -56,11 +61,29 @@ void Enemy::draw() {
     sphereMesh->draw();
 }
 
+glm::vec3 Enemy::centre() const {
+    const btVector3 o = parts.body->getWorldTransform().getOrigin();
+    return glm::vec3(o.x(), o.y(), o.z());
+}
+
+void Enemy::knockBack(glm::vec3 away, float seconds) {
+    knockAway = away;
+    staggerSeconds = staggerLength = seconds;
+    pressSeconds = 0.0;
+}
+
 void Enemy::move(double frameTime, glm::vec3 p) {
     btRigidBody* body = parts.body.get();
     const btVector3 o = body->getWorldTransform().getOrigin();
     const float distance = pointDistance(p, glm::vec3(o.x(), o.y(), o.z()));
-    if (distance < enemyChaseRange) {
+    if (staggerSeconds > 0.0f) {
+        // Knocked back: it slides a step away at first, then stands until the stagger is over.
+        const bool sliding = staggerLength - staggerSeconds < enemyKnockBackSeconds;
+        const glm::vec3 slide = sliding ? knockAway * (enemyKnockBackDistance / enemyKnockBackSeconds) : glm::vec3(0.0f);
+        body->activate();
+        body->setLinearVelocity(btVector3(slide.x, body->getLinearVelocity().y(), slide.z));
+        staggerSeconds = std::max(0.0f, staggerSeconds - float(frameTime));
+    } else if (distance < enemyChaseRange) {
         body->activate();
         // Walk along the horizontal line towards the player at `speed`, as a velocity: the
         // physics step then stops the body at walls and at the player instead of shifting it into
@@ -143,6 +166,14 @@ void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {
     rigidBody->getMotionState()->getWorldTransform(transform);
     glm::mat4 m(1.0f);
     transform.getOpenGLMatrix(&m[0][0]);
+    if (staggerSeconds > 0.0f && staggerLength > 0.0f) {
+        // Staggering, it reels back from the player and rights itself again.
+        const float reel = staggerReelRadians * std::sin(float(M_PI) * staggerSeconds / staggerLength);
+        const glm::vec3 foot = glm::vec3(m[3]) - glm::vec3(0.0f, enemyHalfHeight, 0.0f);
+        m = glm::translate(glm::mat4(1.0f), foot) *
+            glm::rotate(glm::mat4(1.0f), reel, glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), knockAway)) *
+            glm::translate(glm::mat4(1.0f), -foot) * m;
+    }
     bodyMesh->modelMatrix = m;
     const float angle = float(frameTime) * 90.0f * 0.017453292f;
     glm::mat4 sphere = glm::translate(m, glm::vec3(0.0f, 3.0f, 0.0f));

@@ -137,6 +137,8 @@ public:
     virtual void drawSphere();
     virtual void syncMeshes(btRigidBody* body, double frameTime);
     btRigidBody* body() const { return parts.body.get(); }
+    // Where its body's centre stands in the world now.
+    glm::vec3 centre() const;
     // Shot: its body already out of the world, it tips over away from `from` (where the shot came
     // from) and fades over fallSeconds.
     void startFalling(glm::vec3 from);
@@ -144,8 +146,16 @@ public:
     bool fall(double frameTime);
     // How far it has fallen and faded: 0 standing, 1 gone.
     float fallen() const;
+    // A touch that cost the player a point: it slides a step `away` (a unit direction on the
+    // floor) and stands staggering for `seconds` in all before it chases again.
+    void knockBack(glm::vec3 away, float seconds);
+    bool staggering() const { return staggerSeconds > 0.0f; }
 
     float speed = 0.0f;
+    // Pressed into the player since the last frame (the contact callback), and how long it has
+    // pressed since its last touch cost a point.
+    bool touching = false;
+    double pressSeconds = 0.0;
     Mesh* bodyMesh = nullptr;
     Mesh* sphereMesh = nullptr;
     int number;
@@ -157,6 +167,8 @@ private:
     glm::mat4 standingMatrix{1.0f};
     glm::vec3 fallAxis{1.0f, 0.0f, 0.0f};
     float fallingSeconds = 0.0f;
+    glm::vec3 knockAway{0.0f};
+    float staggerSeconds = 0.0f, staggerLength = 0.0f;
 };
 
 class Darkness : public SceneObject {

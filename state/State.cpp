@@ -41,8 +41,8 @@ void resetGameState() {
     feedback = FeedbackRecord{};
     showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
     transparencyOn = darknessMoving = true;
-    physics.touchingEnemy = false;
-    physics.touchSeconds = 0.0;
+    physics.pushVelocity = glm::vec3(0.0f);
+    physics.pushSeconds = 0.0f;
     breathingVolume = walkBreathingVolume;
     footstepTimer = walkFootstepInterval;
     footstepInterval = walkFootstepInterval;

@@ -126,9 +126,12 @@ struct FeedbackRecord {
     float sparkSeconds = 0.0f; // a shot struck a wall or a crate at `sparkAt`
     glm::vec3 sparkAt{0.0f};
     float hurtSeconds = 0.0f;  // the screen's edges flash: a creature touched the player
+    glm::vec3 hurtFrom{0.0f};  // where that creature stood: its side of the screen flashes
     float healthLost = 0.0f;   // points just lost, shown on the health bar until they drain away
+    // Heard from a place in the level: the creature's cry as it falls, the shot striking.
     struct Heard {
-        bool enemyFell = false, hurt = false;
+        bool enemyFell = false, hurt = false, strike = false;
+        glm::vec3 fellAt{0.0f};
     } heard;
 };
 extern FeedbackRecord feedback;
@@ -189,10 +192,10 @@ struct PhysicsRecord {
     btRigidBody* sphereBody = nullptr;
     // Lets the player's ghost object see what overlaps it.
     btGhostPairCallback* ghostPairCallback = nullptr;
-    // Contact damage: set when the player touches an enemy, turned into health loss once per
-    // updated frame; the touching time that has not yet cost a point carries over.
-    bool touchingEnemy = false;
-    double touchSeconds = 0.0;
+    // A touch that cost a point pushes the player away from the creature: this velocity is added
+    // to the controller's steps for this many seconds more.
+    glm::vec3 pushVelocity{0.0f};
+    float pushSeconds = 0.0f;
 };
 extern PhysicsRecord physics;
 
@@ -233,6 +236,23 @@ void setFatalCleanup(void (*cleanup)());
 [[noreturn]] void fatalError(const std::string& message, const std::string& detail);
 // The console "PAUSE": waits for Enter on a terminal, returns at once otherwise.
 void consolePause();
+
+// Where a point lies seen from an eye looking along `view`, on the level's floor: the unit
+// direction's share to the right of the view (-1 left to 1 right) and ahead of it (-1 behind to 1
+// ahead). A point straight above or below the eye lies ahead. The sounds' pan, the captions' side
+// and the edge a touch flashes all read it.
+struct ViewSide {
+    float right = 0.0f, ahead = 1.0f;
+};
+inline ViewSide sideOnView(glm::vec3 eye, glm::vec3 view, glm::vec3 point) {
+    const glm::vec2 forward(view.x, view.z), to(point.x - eye.x, point.z - eye.z);
+    const float forwardLength = glm::length(forward), toLength = glm::length(to);
+    if (!(forwardLength > 1e-6f) || !(toLength > 1e-6f)) return {};
+    const glm::vec2 f = forward / forwardLength, d = to / toLength;
+    // The view's right on the floor is the forward direction turned a quarter clockwise seen from
+    // above: (x, z) -> (-z, x).
+    return {d.x * -f.y + d.y * f.x, glm::dot(d, f)};
+}
 
 // Distance between two points: squares summed in single precision, root in double.
 inline float pointDistance(const glm::vec3& a, const glm::vec3& b) {

@@ -35,13 +35,19 @@ constexpr double personAimSeconds = 1.5;
 constexpr int personShotsPerMiss = 3;
 constexpr double personQuarterTurnSeconds = 0.75;
 constexpr double personStrayShare = 1.0 / 3.0;
+// What such a person notices of a creature in sight within chasing range: one within the view's
+// width (half of it either side: the default field of view on a 4:3 screen, 37.6 degrees), or one
+// near enough to be heard, from any side. The person then turns to it at the corners' pace before
+// the aim begins.
+constexpr float personHalfViewWidth = 0.656f;
+constexpr float personHearingRange = 15.0f;
 // Sprinting such a level must keep the darkness this far behind (five seconds of its pace).
 constexpr float raceMargin = 40.0f;
 
 // Each shot answered: the hit on the aiming mark, a spark where a shot struck, a shot creature
 // falling and fading, the screen's edge flashing at a touch; the health just lost drains away from
 // the bar at this many points a second. Seconds each.
-constexpr float hitMarkSeconds = 0.3f, sparkSeconds = 0.2f, fallSeconds = 0.5f, hurtFlashSeconds = 0.4f;
+constexpr float hitMarkSeconds = 0.3f, sparkSeconds = 0.2f, fallSeconds = 1.0f, hurtFlashSeconds = 0.4f;
 constexpr float healthLostDrainRate = 2.0f;
 
 // The difficulties: the darkness's pace and a touch's cost, times the standard's.
@@ -59,6 +65,16 @@ constexpr float enemyChaseRange = 25.0f;
 constexpr float enemySpeed = 6.0f;
 // The enemy's body: an upright cylinder this wide (half) and tall (half).
 constexpr float enemyHalfWidth = 1.25f, enemyHalfHeight = 2.0f;
+
+// A creature's touch: pressed into the player this long (divided by the difficulty's touch cost)
+// it costs a point. The creature is then knocked back a step, sliding over the first seconds of
+// its stagger and standing for the rest (longer on an easier game: divided by the cost too), and
+// the player is pushed half a step the other way. Standing still against one creature, the ten
+// points last about 8 s at standard, 13 s gentle and 6 s relentless.
+constexpr float touchPressSeconds = 0.1f;
+constexpr float enemyStaggerSeconds = 0.5f;
+constexpr float enemyKnockBackDistance = 1.5f, enemyKnockBackSeconds = 0.15f;
+constexpr float playerPushDistance = 0.75f, playerPushSeconds = 0.15f;
 
 // The player: health at the start, the capsule (its radius and the height of its middle, 10 in
 // all with the eye at its centre), how far it may be pressed into a wall (a little less than the

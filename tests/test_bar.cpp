@@ -10,6 +10,7 @@
 #include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 #include <array>
 #include <stdexcept>
@@ -353,28 +354,53 @@ TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
     settings = SettingsRecord{};
 }
 
-// A creature's touch answered on the player's display: the screen's edges flash red, the points
-// just lost stay pale on the health bar, and both are gone a moment later.
-TEST_F(Bar, ATouchFlashesTheEdgesAndTheBarShowsWhatWasLost) {
+// A creature's touch answered on the player's display: the edge on the side the creature came from
+// flashes red (left, right, the top for one ahead, the bottom for one behind) and no other, the
+// points just lost stay pale on the health bar, and both are gone a moment later.
+TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
     level.darkness->position = level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
     const auto light = [](int x, int y, int width, int height) {
         drawnLight(x, y, width, height, 0.0f);
         return drawnLight(x, y, width, height, 0.0f);
     };
-    const auto edge = [&] { return light(0, 200, 40, 360); };
+    // The four edges' bands, each away from the corners (the health display lies low on the left).
+    const auto edges = [&] {
+        return std::array<double, 4>{light(0, 300, 40, 200), light(screenWidth - 40, 300, 40, 200),
+                                     light(300, screenHeight - 40, 400, 40), light(300, 0, 400, 40)};
+    };
+    const char* names[] = {"left", "right", "top", "bottom"};
     const auto lostPart = [&] { return light(146, 18, 46, 10); }; // the bar from 7 points to 10
-    level.player->setHealth(10);
-    const double calmEdge = edge();
-    for (int frame = 0; frame < 6; ++frame) { // close to a second of touch
-        physics.touchingEnemy = true;
-        drainHealth(0.16);
+    ASSERT_FALSE(level.enemies.empty());
+    turnView({0.0f, 0.0f}); // the view as the first frame sets it
+    scene::Enemy& creature = *level.enemies.front();
+    const glm::vec3 eye = level.player->position, view = level.player->viewDirection;
+    const glm::vec3 ahead = glm::normalize(glm::vec3(view.x, 0.0f, view.z));
+    const glm::vec3 right = glm::vec3(-ahead.z, 0.0f, ahead.x);
+    const struct {
+        glm::vec3 from;
+        int edge;
+    } cases[] = {{-right, 0}, {right, 1}, {ahead, 2}, {-ahead, 3}};
+    const std::array<double, 4> calm = edges();
+    for (const auto& c : cases) {
+        level.player->setHealth(10);
+        feedback = FeedbackRecord{};
+        for (int touch = 0; touch < 3; ++touch) {
+            const glm::vec3 at = eye + 3.0f * c.from;
+            creature.body()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            touchCostsPoint(creature);
+        }
+        ASSERT_EQ(level.player->health, 7);
+        EXPECT_TRUE(feedback.heard.hurt) << "heard as well";
+        const std::array<double, 4> flash = edges();
+        for (int edge = 0; edge < 4; ++edge) {
+            if (edge == c.edge) EXPECT_GT(flash[size_t(edge)], calm[size_t(edge)] + 0.05) << names[c.edge] << " flashes";
+            else EXPECT_NEAR(flash[size_t(edge)], calm[size_t(edge)], 0.01) << names[c.edge] << ": not the " << names[edge];
+        }
+        if (c.edge != 0) continue;
+        const double justLost = lostPart();
+        settleFeedback(hurtFlashSeconds + 3.0f / healthLostDrainRate);
+        EXPECT_NEAR(edges()[0], calm[0], 0.005) << "a moment's flash";
+        EXPECT_GT(justLost, lostPart() + 0.2) << "the lost points were pale on the bar, then drained away";
     }
-    ASSERT_EQ(level.player->health, 7);
-    EXPECT_TRUE(feedback.heard.hurt) << "heard as well";
-    const double flash = edge(), justLost = lostPart();
-    EXPECT_GT(flash, calmEdge + 0.05) << "the edges flash";
-    settleFeedback(hurtFlashSeconds + 3.0f / healthLostDrainRate);
-    EXPECT_NEAR(edge(), calmEdge, 0.005) << "a moment's flash";
-    EXPECT_GT(justLost, lostPart() + 0.2) << "the lost points were pale on the bar, then drained away";
     feedback = FeedbackRecord{};
 }

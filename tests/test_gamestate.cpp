@@ -24,7 +24,7 @@ TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
 // same values again after a game has changed them and resetGameState has run.
 TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
     const std::string expected =
-        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=0000010001\ntouch=00\n"
+        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=0000010001\npush=000\n"
         "viewProjection=11\nbreathingVolume=0.5\nfootstepTimer=0.4\nfootstepInterval=0.4\nshotTimer=0.5\n"
         "barHeight=100\ntexts=||||0|0|0|Bilinear|Linear|off|On\n";
     const auto fresh = testing_support::run(std::string(BRELT_PROBE) + " start-values");
@@ -41,6 +41,8 @@ TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
     tuningBar.celShadingText = "1";
     tuningBar.xText = "12.5";
     horizontalAngle = 1.0f;
+    physics.pushSeconds = 0.1f;
+    physics.pushVelocity = glm::vec3(2.0f, 0.0f, 3.0f);
     resetGameState();
     EXPECT_EQ(testing_support::describePlayValues(), expected);
 }

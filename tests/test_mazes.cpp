@@ -17,6 +17,7 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::boxObj;
 using testing_support::fileText;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -110,8 +111,9 @@ void levelOneWithDarknessAt(const GameFolder& folder, const char* darknessX) {
 }
 
 const std::string levelOneMap = std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map";
-// The person the proof used to play: found and aimed at once, never missed, walked the middle.
-const PersonPace machinePace{1.0, 0.5, 0};
+// The person the proof used to play: saw every creature in sight from any side, aimed at once,
+// never missed, walked the middle.
+const PersonPace machinePace{1.0, 0.5, 0, float(M_PI), enemyChaseRange};
 } // namespace
 
 // The proof in play runs the game's own pieces: level 1 as it ships passes it (sprinting wins
@@ -139,6 +141,49 @@ TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
         EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
         EXPECT_EQ(level.player, nullptr) << "no level stays loaded";
         EXPECT_EQ(physics.dynamicsWorld, nullptr) << "the world it made for itself is gone";
+    }
+}
+
+// The proof's person notices a creature only when it sees it within the view's width or hears it
+// near, and turns to it at the corners' pace before the aim: one ahead is aimed at at once, one
+// beside costs a quarter turn, one behind half a turn, and one behind and out of hearing is
+// noticed only once it has come near. The person stands looking along +z on an open floor; the
+// seconds to the first shot tell.
+TEST(Mazes, TheProofsPersonTurnsToACreatureBeforeItsAim) {
+    const double aim = personAimSeconds, quarter = personQuarterTurnSeconds;
+    const struct {
+        const char* where;
+        float x, z;
+        double firstShot;
+    } cases[] = {{"ahead", 10, 22, aim},
+                 {"on the left", 18, 10, quarter + aim},
+                 {"behind", 10, 2, 2 * quarter + aim},
+                 {"behind, out of hearing", 10, -10, (20.0 - personHearingRange) / enemySpeed + 2 * quarter + aim}};
+    for (const auto& c : cases) {
+        GameFolder folder;
+        folder.write("Brelt/OBJ/Level1/level1_walls.obj", boxObj(-20, 0, 60, 40, 12, 61, "wall"));
+        folder.write("Brelt/OBJ/Level1/level1_floor.obj", boxObj(-20, -1, -60, 40, 0, 61, "floor"));
+        folder.write("Brelt/OBJ/Level1/level1_crates.obj", boxObj(-19, 0, 50, -18, 1, 51, "crate"));
+        folder.write("Brelt/OBJ/Level1/level1_finish.obj", boxObj(-19, 0, 55, -18, 1, 56, "finish"));
+        folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-300\n"
+                                         "enemycount\n1\nenemypos\n" + std::to_string(c.x) + "\n9\n" + std::to_string(c.z) + "\n");
+        GameWorld world;
+        level.unseen = true;
+        loadLevel("Brelt/level1.blt");
+        double seconds = 0.0, firstShot = -1.0, mostTurn = 0.0;
+        // Standing at the start, the person has nowhere to go but the creature to face.
+        playRoute({{10.0f, 10.0f}, {10.0f, 10.2f}}, true, PersonPace{personAimSeconds, personQuarterTurnSeconds, 0},
+                  [&](const FrameActions& actions) {
+                      if (firstShot < 0.0 && actions.fire) firstShot = seconds;
+                      if (firstShot < 0.0) mostTurn = std::max(mostTurn, std::fabs(double(actions.turn.x)));
+                      seconds += proofFrameMicroseconds / 1e6;
+                      if (seconds > 8.0) game.phase = GamePhase::Lost; // seen enough: ends the play
+                  });
+        EXPECT_NEAR(firstShot, c.firstShot, 0.15) << c.where;
+        // At most a quarter turn in 0.75 s in any frame (and a little for following the creature).
+        EXPECT_LE(mostTurn, M_PI / 2 / quarter / 60.0 + 0.01) << c.where;
+        unloadLevel();
+        level.unseen = false;
     }
 }
 
@@ -213,18 +258,18 @@ TEST(Mazes, EveryMazeOfARunIsPlayedOutBeforeItIsShown) {
         EXPECT_EQ(proveInPlay(file, routeOf(fileText(folder.path() + "/run/maze" + std::to_string(seed) + ".map"))), "")
             << seed << " step " << step;
     }
-    // Seed 7's own candidate passes the builder's proof but not the game's: played out, it is
+    // Seed 66's own candidate passes the builder's proof but not the game's: played out, it is
     // refused, and the maze shown is the next candidate of the sequence.
-    const maze::ProvenMaze byBuilder = maze::provenMaze(7, 0);
+    const maze::ProvenMaze byBuilder = maze::provenMaze(66, 0);
     ASSERT_EQ(byBuilder.candidates, 1);
-    folder.write("own/maze7.map", byBuilder.mapText);
-    ASSERT_TRUE(maze::buildLevel(byBuilder.mapText, folder.path() + "/own", "maze7", maze::LevelRules::Maze, false));
-    EXPECT_NE(proveInPlay(folder.path() + "/own/maze7.blt", routeOf(byBuilder.mapText)), "");
+    folder.write("own/maze66.map", byBuilder.mapText);
+    ASSERT_TRUE(maze::buildLevel(byBuilder.mapText, folder.path() + "/own", "maze66", maze::LevelRules::Maze, false));
+    EXPECT_NE(proveInPlay(folder.path() + "/own/maze66.blt", routeOf(byBuilder.mapText)), "");
     std::string file;
-    ASSERT_EQ(writeProvenMaze(7, 0, folder.path() + "/shown", file), "");
-    const std::string shown = fileText(folder.path() + "/shown/maze7.map");
-    EXPECT_EQ(shown.rfind("; maze 7, step 0 (candidate 2 of its sequence)\n", 0), 0u) << shown.substr(0, 60);
-    const std::string next = maze::mazeMapText(maze::nextMazeSeed(7), 0);
+    ASSERT_EQ(writeProvenMaze(66, 0, folder.path() + "/shown", file), "");
+    const std::string shown = fileText(folder.path() + "/shown/maze66.map");
+    EXPECT_EQ(shown.rfind("; maze 66, step 0 (candidate 2 of its sequence)\n", 0), 0u) << shown.substr(0, 60);
+    const std::string next = maze::mazeMapText(maze::nextMazeSeed(66), 0);
     EXPECT_EQ(shown.substr(shown.find('\n'), next.size() - next.find('\n')), next.substr(next.find('\n')));
 }
 

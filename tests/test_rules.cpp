@@ -141,71 +141,139 @@ TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
 }
 
 namespace {
-// Health lost while an enemy starting 6 ahead chases and presses into the player for `seconds`
-// of simulated time at `fps` frames per second, through the frame's world update and controller step.
-int healthLostByTouch(double fps, double seconds, bool enemiesFirst = false) {
-    ShootingRange range({{10, 16}}, "", enemiesFirst);
+// Creatures that start at (x, z) chase the player standing still at (10, 5, 10) and press into it,
+// through the frame's world update and controller step at `fps` frames per second, until the
+// health is gone or `seconds` have passed. The seconds it took, and what was lost by then.
+struct TouchPlay {
+    double seconds = 0.0;
+    int lost = 0;
+};
+TouchPlay playTouches(const std::vector<std::pair<float, float>>& creatures, double fps, double seconds,
+                      bool enemiesFirst = false) {
+    ShootingRange range(creatures, "", enemiesFirst);
     gContactAddedCallback = enemyContactCallback;
-    for (int frame = 0; frame < int(fps * seconds); ++frame) {
+    TouchPlay play;
+    while (play.seconds < seconds && level.player->health > 0) {
         deltaTime = 1.0 / fps;
         updateScene();
         idleStep();
+        play.seconds += deltaTime;
     }
     gContactAddedCallback = nullptr;
-    return 10 - level.player->health;
+    play.lost = 10 - level.player->health;
+    return play;
+}
+
+float horizontalDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 } // namespace
 
-// Only the player's capsule against an enemy's body counts, in either order.
-TEST(Contacts, OnlyThePlayerTouchingAnEnemyCounts) {
+// Only the player's capsule against an enemy's body counts, in either order, and marks that enemy
+// alone. Pressed a moment, it costs a point: the creature is knocked back and staggers, and costs
+// nothing more until it has come back.
+TEST(Contacts, OnlyThePlayerTouchingAnEnemyCountsAndATouchKnocksTheCreatureBack) {
     ShootingRange range({{10, 30}, {13, 30}});
-    btCollisionObject* enemyA = level.enemies[0]->body();
-    btCollisionObject* enemyB = level.enemies[1]->body();
+    scene::Enemy& creatureA = *level.enemies[0];
+    scene::Enemy& creatureB = *level.enemies[1];
     auto wrap = [](btCollisionObject* object) {
         return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
     };
-    const btCollisionObjectWrapper a = wrap(enemyA), b = wrap(enemyB), ghost = wrap(level.player->ghostObject()),
-                                   sphere = wrap(physics.sphereBody), floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
+    const btCollisionObjectWrapper a = wrap(creatureA.body()), b = wrap(creatureB.body()),
+                                   ghost = wrap(level.player->ghostObject()), sphere = wrap(physics.sphereBody),
+                                   floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
     btManifoldPoint point;
     const struct {
         const btCollisionObjectWrapper *first, *second;
-        bool counts;
-    } cases[] = {{&a, &b, false},     {&b, &a, false},     {&a, &floor, false}, {&floor, &a, false},
-                 {&sphere, &a, false}, {&a, &sphere, false}, {&ghost, &a, true},  {&b, &ghost, true}};
+        bool touchesA, touchesB;
+    } cases[] = {{&a, &b, false, false},      {&b, &a, false, false},     {&a, &floor, false, false},
+                 {&floor, &a, false, false},  {&sphere, &a, false, false}, {&a, &sphere, false, false},
+                 {&ghost, &a, true, false},   {&b, &ghost, false, true}};
     for (const auto& c : cases) {
-        physics.touchingEnemy = false;
+        creatureA.touching = creatureB.touching = false;
         EXPECT_FALSE(enemyContactCallback(point, c.first, 0, 0, c.second, 0, 0));
-        EXPECT_EQ(physics.touchingEnemy, c.counts) << (&c - cases);
+        EXPECT_EQ(creatureA.touching, c.touchesA) << (&c - cases);
+        EXPECT_EQ(creatureB.touching, c.touchesB) << (&c - cases);
     }
-    // Each updated frame turns the touch into health at a fixed pace: 1 s of touch costs 3 points.
-    for (int frame = 0; frame < 60; ++frame) {
-        physics.touchingEnemy = true;
+    creatureA.touching = creatureB.touching = false;
+
+    // Pressed for touchPressSeconds (six frames) it costs a point, not before; no touch since
+    // costs nothing.
+    int pressFrames = 0;
+    while (level.player->health == 10 && pressFrames < 60) {
+        creatureA.touching = true;
+        drainHealth(1.0 / 60.0);
+        ++pressFrames;
+    }
+    EXPECT_NEAR(pressFrames, touchPressSeconds * 60.0f, 1.0f);
+    EXPECT_EQ(level.player->health, 9);
+    EXPECT_FALSE(creatureA.touching);
+    EXPECT_TRUE(creatureA.staggering());
+    EXPECT_GT(feedback.hurtSeconds, 0.0f);
+    // Away from the creature (straight ahead of the player) the player is pushed back.
+    EXPECT_LT(physics.pushVelocity.z, 0.0f);
+    EXPECT_NEAR(physics.pushSeconds, playerPushSeconds, 1e-6f);
+    // Staggering, its touch costs nothing.
+    for (int frame = 0; frame < 20; ++frame) {
+        creatureA.touching = true;
         drainHealth(1.0 / 60.0);
     }
-    EXPECT_EQ(level.player->health, 7);
-    EXPECT_FALSE(physics.touchingEnemy);
-    drainHealth(1.0 / 60.0); // no touch since: nothing
-    EXPECT_EQ(level.player->health, 7);
+    EXPECT_EQ(level.player->health, 9);
 }
 
-// In the world: the same touch costs the same health at 30 and at 240 frames per second, also
-// when the level lists its enemies before the player; an enemy that stands off costs nothing.
-TEST(Contacts, TouchCostsHealthAtTheSamePaceAtAnyFrameRate) {
-    const int at30 = healthLostByTouch(30, 2.0);
-    const int at240 = healthLostByTouch(240, 2.0);
-    const int enemiesFirst = healthLostByTouch(60, 2.0, true);
-    EXPECT_GE(at30, 4);
+// In the world: a creature pressing into a player who stands still is knocked back a step on each
+// point it costs, the player pushed the other way, and the same touch costs the same at 30 and at
+// 240 frames per second, also when the level lists its enemies before the player; a creature
+// that stands off costs nothing.
+TEST(Contacts, TheKnockBackAndItsPaceAtAnyFrameRate) {
+    {
+        ShootingRange range({{10, 16}});
+        gContactAddedCallback = enemyContactCallback;
+        scene::Enemy& creature = *level.enemies.front();
+        double seconds = 0.0;
+        while (level.player->health == 10 && seconds < 5.0) {
+            deltaTime = 1.0 / 60.0;
+            updateScene();
+            idleStep();
+            seconds += deltaTime;
+        }
+        ASSERT_EQ(level.player->health, 9);
+        const glm::vec3 playerAt = level.player->position;
+        const glm::vec3 creatureAt = creature.centre();
+        const float apart = horizontalDistance(playerAt, creatureAt);
+        for (int frame = 0; frame < 15; ++frame) { // a quarter of a second
+            deltaTime = 1.0 / 60.0;
+            updateScene();
+            idleStep();
+        }
+        gContactAddedCallback = nullptr;
+        const float creatureWent = horizontalDistance(creature.centre(), creatureAt);
+        const float playerWent = horizontalDistance(level.player->position, playerAt);
+        // The slide's step and what the physics adds as the pressing body parts from the capsule.
+        EXPECT_GT(creatureWent, enemyKnockBackDistance * 0.8f) << "knocked back a step";
+        EXPECT_LT(creatureWent, enemyKnockBackDistance * 1.6f) << "knocked back a step, no more";
+        EXPECT_NEAR(playerWent, playerPushDistance, 0.25f) << "the player pushed half a step";
+        EXPECT_LT(level.player->position.z, playerAt.z) << "away from the creature ahead";
+        EXPECT_GT(horizontalDistance(level.player->position, creature.centre()),
+                  apart + enemyKnockBackDistance);
+        EXPECT_TRUE(creature.staggering());
+    }
+    const int at30 = playTouches({{10, 16}}, 30, 4.0).lost;
+    const int at240 = playTouches({{10, 16}}, 240, 4.0).lost;
+    const int enemiesFirst = playTouches({{10, 16}}, 60, 4.0, true).lost;
+    EXPECT_GE(at30, 3);
     EXPECT_LE(std::abs(at30 - at240), 1) << at30 << " " << at240;
     EXPECT_LE(std::abs(enemiesFirst - at30), 1) << enemiesFirst;
-    ShootingRange far({{10, 38}}); // 28 away: out of chase range, on the floor, costs nothing
-    gContactAddedCallback = enemyContactCallback;
-    for (int frame = 0; frame < 120; ++frame) {
-        deltaTime = 1.0 / 60.0;
-        updateScene();
-        idleStep();
-    }
-    gContactAddedCallback = nullptr;
-    EXPECT_EQ(level.player->health, 10);
+    EXPECT_EQ(playTouches({{10, 38}}, 60, 2.0).lost, 0) << "28 away: out of chase range";
+}
+
+// Several creatures together cost more than one, but none more than its own share: two pressing
+// from both sides take at most twice what one takes in the same time.
+TEST(Contacts, SeveralCreaturesCostMoreButEachOnlyItsShare) {
+    const int one = playTouches({{10, 16}}, 60, 4.0).lost;
+    const int two = playTouches({{10, 16}, {16, 10}}, 60, 4.0).lost;
+    EXPECT_GT(two, one);
+    EXPECT_LE(two, 2 * one + 1);
 }
 
 TEST(Rules, LoseAndWinLines) {
@@ -468,38 +536,53 @@ TEST(Rules, TheClickThatPlaysOnFiresNothingWhileHeld) {
     for (const auto& f : frames) EXPECT_EQ(trigger.fires(f.held, f.playedOn), f.fires) << "frame " << frame++;
 }
 
-// The difficulty the player chose sets the darkness's pace and what a touch costs, times the
-// standard game's: gentle three quarters and half, relentless a quarter faster and half as much
-// again. Its best times are kept apart. The proofs play the standard game whatever was chosen.
-TEST(Rules, TheDifficultySetsTheDarknessPaceAndATouchsCost) {
+// The difficulty the player chose sets the darkness's pace and what a touch costs: the darkness
+// three quarters as fast on a gentle game and a quarter faster on a relentless one, and a creature
+// pressing into a player who stands still takes the ten points in at least 6 s at standard, longer
+// on a gentle game, and less on a relentless one but at least 3 s. Its best times are kept apart.
+// The proofs play the standard game whatever was chosen.
+TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
     const struct {
         Difficulty difficulty;
-        float pace, cost;
+        float pace;
         const char* key;
-    } cases[] = {{Difficulty::Standard, 1.0f, 1.0f, "level 1"},
-                 {Difficulty::Gentle, 0.75f, 0.5f, "level 1, gentle"},
-                 {Difficulty::Relentless, 1.25f, 1.5f, "level 1, relentless"}};
-    int standardLost = 0;
+    } cases[] = {{Difficulty::Standard, 1.0f, "level 1"},
+                 {Difficulty::Gentle, 0.75f, "level 1, gentle"},
+                 {Difficulty::Relentless, 1.25f, "level 1, relentless"}};
+    double lostIn[3] = {};
     for (const auto& c : cases) {
-        ShootingRange range({{10, 16}}); // an enemy that comes and touches at once
+        {
+            ShootingRange range({});
+            game.difficulty = c.difficulty;
+            EXPECT_EQ(levelKey(), c.key);
+            const glm::vec3 darknessStart = level.darkness->position;
+            for (int frame = 0; frame < 180; ++frame) {
+                deltaTime = 1.0 / 60.0;
+                updateScene();
+            }
+            EXPECT_NEAR(pointDistance(level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
+                << difficultyName(c.difficulty);
+        }
+        // The whole health, from the first touch to the last point.
+        ShootingRange touched({{10, 12.5f}});
         game.difficulty = c.difficulty;
-        EXPECT_EQ(levelKey(), c.key);
-        const glm::vec3 darknessStart = level.darkness->position;
-        level.player->setHealth(100); // three seconds of touch, whatever it costs
         gContactAddedCallback = enemyContactCallback;
-        for (int frame = 0; frame < 180; ++frame) {
+        double seconds = 0.0, firstPoint = -1.0;
+        while (level.player->health > 0 && seconds < 60.0) {
             deltaTime = 1.0 / 60.0;
             updateScene();
             idleStep();
+            seconds += deltaTime;
+            if (firstPoint < 0.0 && level.player->health < 10) firstPoint = seconds;
         }
         gContactAddedCallback = nullptr;
-        EXPECT_NEAR(pointDistance(level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
-            << difficultyName(c.difficulty);
-        const int lost = 100 - level.player->health;
-        if (c.difficulty == Difficulty::Standard) standardLost = lost;
-        EXPECT_GE(lost, 4);
-        EXPECT_NEAR(double(lost), standardLost * double(c.cost), 1.0) << difficultyName(c.difficulty);
+        lostIn[&c - cases] = seconds - firstPoint;
+        std::printf("%s: the ten points in %.2f s of touching\n", difficultyName(c.difficulty), seconds - firstPoint);
     }
+    EXPECT_GE(lostIn[0], 6.0) << "standard";
+    EXPECT_GT(lostIn[1], lostIn[0] * 4.0 / 3.0) << "gentle";
+    EXPECT_LT(lostIn[2], lostIn[0]) << "relentless";
+    EXPECT_GE(lostIn[2], 3.0) << "relentless";
     // Level 1 proven after a relentless game: the proof resets to the standard game and passes.
     game.difficulty = Difficulty::Relentless;
     std::vector<glm::vec2> route;

@@ -209,7 +209,8 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     }
     for (const Moment& moment : played)
         furthest = std::max(furthest, glm::length(ghostPlaceAt(ghost.best, moment.seconds).position - moment.position));
-    EXPECT_LT(furthest, 0.5f) << "between the places kept";
+    // Sprinting, the run goes a unit between two places kept; a creature's push bends it there.
+    EXPECT_LT(furthest, 0.75f) << "between the places kept";
     // The same frames again: the ghost beside the player all the way, every corner passed with it.
     ASSERT_GE(ghost.corners.size(), 10u) << "level 1 turns more than ten times";
     float apart = 0.0f;
@@ -223,7 +224,7 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
             leadMost = std::max(leadMost, std::fabs(ghost.lead));
         }
     });
-    EXPECT_LT(apart, 0.5f);
+    EXPECT_LT(apart, 0.75f);
     EXPECT_EQ(corners, int(ghost.corners.size()));
     EXPECT_LT(leadMost, 0.2) << "as fast as the ghost at every corner";
     unsetenv("XDG_DATA_HOME");

@@ -86,13 +86,18 @@ void drawPlayerDisplay(float width, float height, double now, bool captions) {
         draw->AddText(ImVec2(low.x, low.y - 2.0f * (ImGui::GetTextLineHeight() + 4.0f)), ghostLeadText, text);
     }
     if (feedback.hurtSeconds > 0.0f) {
-        const ImU32 edge = IM_COL32(hurtRed, 0, 0, int(float(hurtAlpha) * feedback.hurtSeconds / hurtFlashSeconds));
+        // The edge on the side the touch came from flashes: left or right, the top for a creature
+        // ahead, the bottom for one behind; one between two sides lights both, each by its share.
+        const ViewSide side = sideOnView(level.player->position, level.player->viewDirection, feedback.hurtFrom);
+        const float strength = float(hurtAlpha) * feedback.hurtSeconds / hurtFlashSeconds;
+        const auto edge = [&](float share) { return IM_COL32(hurtRed, 0, 0, int(strength * std::max(share, 0.0f))); };
+        const ImU32 left = edge(-side.right), right = edge(side.right), top = edge(side.ahead), bottom = edge(-side.ahead);
         const ImU32 clear = IM_COL32(hurtRed, 0, 0, 0);
         const float dx = width * hurtBandShare, dy = height * hurtBandShare;
-        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(dx, height), edge, clear, clear, edge);
-        draw->AddRectFilledMultiColor(ImVec2(width - dx, 0), ImVec2(width, height), clear, edge, edge, clear);
-        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(width, dy), edge, edge, clear, clear);
-        draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, edge, edge);
+        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(dx, height), left, clear, clear, left);
+        draw->AddRectFilledMultiColor(ImVec2(width - dx, 0), ImVec2(width, height), clear, right, right, clear);
+        draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(width, dy), top, top, clear, clear);
+        draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, bottom, bottom);
     }
     // Captions in the lower right corner, the latest at the bottom.
     if (!captions) return;

@@ -219,7 +219,7 @@ std::string describePlayValues() {
     out << "deltaTime=" << deltaTime << "\ncursor=" << cursorX << "," << cursorY << "\nangles=" << horizontalAngle
         << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << int(game.phase) << int(game.lossCause) << showDebugInfo << sprinting
         << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
-        << "\ntouch=" << physics.touchingEnemy << physics.touchSeconds << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
+        << "\npush=" << physics.pushSeconds << physics.pushVelocity.x << physics.pushVelocity.z << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
         << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << breathingVolume
         << "\nfootstepTimer=" << footstepTimer << "\nfootstepInterval=" << footstepInterval
         << "\nshotTimer=" << shotTimer << "\nbarHeight=" << tuningBar.barHeight << "\ntexts=" << tuningBar.healthText << "|" << tuningBar.fpsText
