@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <execinfo.h>
@@ -275,9 +276,46 @@ bool frameGate() {
     return report.advanced;
 }
 
+namespace {
+// Captions that name the side a sound comes from, by the quarter of the view it falls in.
+using SideCaptions = std::array<const char*, 4>;
+constexpr SideCaptions creatureComes{"a creature, ahead", "a creature, right", "a creature, behind", "a creature, left"};
+constexpr SideCaptions creatureFalls{"a creature falls, ahead", "a creature falls, right", "a creature falls, behind",
+                                     "a creature falls, left"};
+constexpr SideCaptions shotStrikes{"a shot strikes, ahead", "a shot strikes, right", "a shot strikes, behind",
+                                   "a shot strikes, left"};
+
+void noteSideCaption(const SideCaptions& captions, const Listener& listener, glm::vec3 at) {
+    ui::noteCaption(captions[size_t(quarterOf(sideOnView(listener.eye, listener.view, at)))], ui::captionClock());
+}
+
+// The creatures heard chasing: every one within its chasing range while the game is played, none
+// once it is over.
+std::vector<HeardCreature> creaturesHeard(const Listener& listener) {
+    std::vector<HeardCreature> heard;
+    if (game.phase != GamePhase::Playing && game.phase != GamePhase::Paused) return heard;
+    for (const scene::Enemy* enemy : level.enemies) {
+        const glm::vec3 at = enemy->centre();
+        if (pointDistance(at, listener.eye) < enemyChaseRange)
+            heard.push_back({enemy->number, at, !inSight(listener.eye, at)});
+    }
+    return heard;
+}
+} // namespace
+
 void showStep(const StepReport& report) {
+    const Listener listener{level.player->position, level.player->viewDirection};
+    if (report.advanced || game.over()) {
+        const std::vector<HeardCreature> creatures = creaturesHeard(listener);
+        placeCreatureSounds(listener, creatures);
+        // The nearest creature heard names its side.
+        const auto nearest = std::min_element(creatures.begin(), creatures.end(), [&](const auto& a, const auto& b) {
+            return pointDistance(a.at, listener.eye) < pointDistance(b.at, listener.eye);
+        });
+        if (nearest != creatures.end()) noteSideCaption(creatureComes, listener, nearest->at);
+    }
     if (report.advanced) {
-        updateSoundVolumes(report.darknessBefore);
+        updateSoundVolumes(listener, level.darkness->position, report.darknessBefore);
         // The loops heard louder than a murmur get their captions too.
         if (darknessVolumeFor(report.darknessBefore) > 0.0f)
             ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
@@ -292,11 +330,15 @@ void showStep(const StepReport& report) {
         ui::noteCaption("gunshot", ui::captionClock());
     }
     if (std::exchange(feedback.heard.enemyFell, false)) {
-        playEnemyFall();
-        ui::noteCaption("a creature falls", ui::captionClock());
+        playEnemyFall(listener, feedback.heard.fellAt);
+        noteSideCaption(creatureFalls, listener, feedback.heard.fellAt);
+    }
+    if (std::exchange(feedback.heard.strike, false)) {
+        playStrike(listener, feedback.sparkAt);
+        noteSideCaption(shotStrikes, listener, feedback.sparkAt);
     }
     if (std::exchange(feedback.heard.hurt, false)) {
-        playHurt();
+        playHurt(listener, feedback.hurtFrom);
         ui::noteCaption("you are hurt", ui::captionClock());
     }
     if (game.over()) deleteTuningBars(); // a pause keeps them

@@ -1,7 +1,12 @@
 // Public face of the sound layer: the game's own small mixer on SDL2_mixer (sounds loaded whole or
-// streamed, plays on free channels, forward and forward-backward loops, channel volumes, a silent
-// output where no device exists), and the game's use of its five sounds.
+// streamed, plays on free channels, forward and forward-backward loops, channel volumes and each
+// ear's share, a silent output where no device exists), and the game's use of its sounds, those
+// from a place in the level heard from where they are.
 #pragma once
+
+#include "state/State.h"
+
+#include <vector>
 
 namespace brelt::audio {
 
@@ -28,7 +33,10 @@ class Channel {
 public:
     void setVolume(float volume); // 0 silent to 1 full
     float volume() const { return volume_; }
+    // Each ear's share of the sound, 0 silent to 1 full (both full when it starts).
+    void setEars(float left, float right);
     bool isPlaying() const;
+    void stop();
 
 private:
     friend class Mixer;
@@ -86,12 +94,45 @@ struct SoundRecord {
     audio::Mixer* soundSystem = nullptr;
     audio::Result soundResult{};
     audio::Sound *musicSound = nullptr, *gunfireSound = nullptr, *footstepSound = nullptr,
-                 *darknessSound = nullptr, *breathingSound = nullptr, *fallSound = nullptr, *hurtSound = nullptr;
+                 *darknessSound = nullptr, *breathingSound = nullptr, *fallSound = nullptr, *hurtSound = nullptr,
+                 *creatureSound = nullptr, *strikeSound = nullptr;
     audio::Channel *musicChannel = nullptr, *gunfireChannel = nullptr, *footstepChannel = nullptr,
                    *darknessChannel = nullptr, *breathingChannel = nullptr, *fallChannel = nullptr,
-                   *hurtChannel = nullptr;
+                   *hurtChannel = nullptr, *strikeChannel = nullptr;
+    // The loop of each creature heard chasing, by its number.
+    struct CreatureLoop {
+        int number;
+        audio::Channel* channel;
+    };
+    std::vector<CreatureLoop> creatureLoops;
 };
 extern SoundRecord sounds;
+
+// How a sound from a place in the level is heard: each ear's share, 0 to 1.
+struct EarShares {
+    float left = 1.0f, right = 1.0f;
+};
+// For a sound on `side` of the listener's view (see sideOnView) at `loudness` (0 to 1): the ear
+// away from it keeps soundFarEarShare of it when it is straight to one side, and a sound behind
+// is a little quieter than one ahead (soundBehindShare).
+EarShares earsFor(ViewSide side, float loudness);
+// The loudness of a sound that far away: full within `near`, falling to `farthest` at `far`, and
+// no quieter beyond.
+float loudnessAt(float distance, float near, float far, float farthest);
+// Where the sounds are heard from: the player's eye and view.
+struct Listener {
+    glm::vec3 eye{0.0f}, view{0.0f, 0.0f, 1.0f};
+};
+// A creature chasing the player, heard while it comes: its number, where it is, and whether a
+// wall stands between it and the player (heard muffled).
+struct HeardCreature {
+    int number = 0;
+    glm::vec3 at{0.0f};
+    bool behindWall = false;
+};
+// How loud a chasing creature is heard: full within creatureHeardNear, creatureHeardFarthest at
+// its chasing range, half that again behind a wall. A chasing creature is never silent.
+float creatureLoudness(float distance, bool behindWall);
 
 // Opens the mixer, loads the game's sounds and starts the three loops. A mixer that cannot open
 // prints "Sound error! (%d) %s" and exits with -1.
@@ -100,13 +141,19 @@ void startSound();
 void exitOnSoundError(audio::Result result);
 // Volume of the darkness loop for a distance: 0.9 within 13, silent from 50, square fall-off.
 float darknessVolumeFor(float distance);
-// Per updated frame: the darkness loop's volume for its distance, the breathing's volume.
-void updateSoundVolumes(float darknessDistance);
+// Per updated frame: the darkness loop's volume for its distance, heard from where it is, and the
+// breathing's volume.
+void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance);
+// Per updated frame: each creature chasing is heard from where it is, its loop started when it
+// begins and stopped when it is no longer in the list (shot, out of range, or the game over).
+void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreature>& creatures);
 void playFootstep();
 void playGunfire();
-// A shot creature falling; the player hurt by a touch.
-void playEnemyFall();
-void playHurt();
+// A shot creature's cry as it falls where it stood; a shot striking a wall or a crate there; the
+// player hurt by a touch from a creature there. Each heard from where it is.
+void playEnemyFall(const Listener& listener, glm::vec3 at);
+void playStrike(const Listener& listener, glm::vec3 at);
+void playHurt(const Listener& listener, glm::vec3 from);
 // A paused game is silent; its sounds go on from where they were when it resumes.
 void pauseSound(bool paused);
 // The player's volume setting, 0 to 100.

@@ -1,4 +1,5 @@
-// The game's sounds: set-up at the end of start-up, volumes per frame, footsteps and shots.
+// The game's sounds: set-up at the end of start-up, volumes per frame, footsteps and shots, and the
+// sounds from places in the level heard from where they are.
 #include "audio/Audio.h"
 #include "state/State.h"
 #include "scene/Scene.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace brelt {
 
@@ -22,11 +24,13 @@ void startSound() {
     sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
     exitOnSoundError(sounds.soundResult);
 
-    // A sound that cannot be loaded stays silent; the game goes on and says which one.
+    // A sound that cannot be read is broken content, as a model or a shader would be: the game
+    // says which one and ends.
     auto load = [](bool stream, const char* path, audio::Sound** sound) {
         const audio::Result result =
             stream ? sounds.soundSystem->loadStream(path, sound) : sounds.soundSystem->loadSound(path, sound);
-        if (result != audio::Result::Ok) std::printf("Failed to load sound %s: %s\n", path, audio::describe(result));
+        if (result != audio::Result::Ok)
+            fatalError(std::string("Failed to load sound ") + path + ": " + audio::describe(result));
     };
     load(true, "Brelt/Sounds/music.ogg", &sounds.musicSound);
     load(false, "Brelt/Sounds/gunfire.mp3", &sounds.gunfireSound);
@@ -35,6 +39,8 @@ void startSound() {
     load(false, "Brelt/Sounds/breathing.ogg", &sounds.breathingSound);
     load(false, "Brelt/Sounds/fall.wav", &sounds.fallSound);
     load(false, "Brelt/Sounds/hurt.wav", &sounds.hurtSound);
+    load(false, "Brelt/Sounds/creature.wav", &sounds.creatureSound);
+    load(false, "Brelt/Sounds/strike.wav", &sounds.strikeSound);
     std::fflush(stdout);
 
     using audio::Loop;
@@ -52,10 +58,74 @@ float darknessVolumeFor(float distance) {
     return float(double(v * v) * double(darknessLoudest));
 }
 
-void updateSoundVolumes(float darknessDistance) {
+EarShares earsFor(ViewSide side, float loudness) {
+    // Straight to one side the far ear keeps soundFarEarShare; ahead or behind both ears hear alike.
+    const float away = 1.0f - (1.0f - soundFarEarShare) * std::fabs(side.right);
+    const float behind = side.ahead < 0.0f ? 1.0f - (1.0f - soundBehindShare) * -side.ahead : 1.0f;
+    const float level = loudness * behind;
+    return side.right >= 0.0f ? EarShares{away * level, level} : EarShares{level, away * level};
+}
+
+float loudnessAt(float distance, float near, float far, float farthest) {
+    if (!(distance > near)) return 1.0f;
+    if (distance >= far) return farthest;
+    return 1.0f - (1.0f - farthest) * (distance - near) / (far - near);
+}
+
+float creatureLoudness(float distance, bool behindWall) {
+    const float open = loudnessAt(distance, creatureHeardNear, enemyChaseRange, creatureHeardFarthest);
+    return behindWall ? open * wallMuffleShare : open;
+}
+
+namespace {
+void placeChannel(audio::Channel* channel, const Listener& listener, glm::vec3 at, float loudness) {
+    const EarShares ears = earsFor(sideOnView(listener.eye, listener.view, at), loudness);
+    channel->setEars(ears.left, ears.right);
+}
+
+// Plays a sound once from a place in the level, as loud as its distance lets it be.
+void playFrom(audio::Sound* sound, audio::Channel*& channel, const Listener& listener, glm::vec3 at) {
+    if (!sounds.soundSystem) return;
+    sounds.soundSystem->play(sound, &channel);
+    placeChannel(channel, listener, at,
+                 loudnessAt(pointDistance(listener.eye, at), pointSoundNear, pointSoundFar, pointSoundFarthest));
+}
+} // namespace
+
+void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance) {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
     sounds.darknessChannel->setVolume(darknessVolumeFor(darknessDistance));
+    placeChannel(sounds.darknessChannel, listener, darknessAt, 1.0f);
     sounds.breathingChannel->setVolume(breathingVolume);
+}
+
+void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreature>& creatures) {
+    if (!sounds.soundSystem) return;
+    auto& loops = sounds.creatureLoops;
+    // Those no longer chasing fall silent; their channels go back to the mixer.
+    for (size_t i = 0; i < loops.size();) {
+        const bool heard = std::any_of(creatures.begin(), creatures.end(),
+                                       [&](const HeardCreature& c) { return c.number == loops[i].number; });
+        if (heard) {
+            ++i;
+            continue;
+        }
+        loops[i].channel->stop();
+        loops.erase(loops.begin() + long(i));
+    }
+    for (const HeardCreature& creature : creatures) {
+        auto loop = std::find_if(loops.begin(), loops.end(),
+                                 [&](const SoundRecord::CreatureLoop& l) { return l.number == creature.number; });
+        if (loop == loops.end()) {
+            audio::Channel* channel = nullptr;
+            if (sounds.soundSystem->startLoop(sounds.creatureSound, audio::Loop::Forward, &channel) != audio::Result::Ok)
+                continue;
+            channel->setVolume(creatureSoundVolume);
+            loop = loops.insert(loops.end(), {creature.number, channel});
+        }
+        placeChannel(loop->channel, listener, creature.at,
+                     creatureLoudness(pointDistance(listener.eye, creature.at), creature.behindWall));
+    }
 }
 
 void playFootstep() {
@@ -69,12 +139,19 @@ void playGunfire() {
     sounds.soundSystem->play(sounds.gunfireSound, &sounds.gunfireChannel);
 }
 
-void playEnemyFall() {
-    if (sounds.soundSystem) sounds.soundSystem->play(sounds.fallSound, &sounds.fallChannel);
+void playEnemyFall(const Listener& listener, glm::vec3 at) {
+    playFrom(sounds.fallSound, sounds.fallChannel, listener, at);
 }
 
-void playHurt() {
-    if (sounds.soundSystem) sounds.soundSystem->play(sounds.hurtSound, &sounds.hurtChannel);
+void playStrike(const Listener& listener, glm::vec3 at) {
+    playFrom(sounds.strikeSound, sounds.strikeChannel, listener, at);
+}
+
+void playHurt(const Listener& listener, glm::vec3 from) {
+    // The blow is the player's own, at full loudness, from the creature's side.
+    if (!sounds.soundSystem) return;
+    sounds.soundSystem->play(sounds.hurtSound, &sounds.hurtChannel);
+    placeChannel(sounds.hurtChannel, listener, from, 1.0f);
 }
 
 void pauseSound(bool paused) {
@@ -87,11 +164,7 @@ void setSoundVolume(int volume) {
 
 void releaseSound() {
     if (sounds.soundSystem) sounds.soundSystem->close();
-    sounds.soundSystem = nullptr;
-    sounds.musicSound = sounds.gunfireSound = sounds.footstepSound = sounds.darknessSound = sounds.breathingSound =
-        sounds.fallSound = sounds.hurtSound = nullptr;
-    sounds.musicChannel = sounds.gunfireChannel = sounds.footstepChannel = sounds.darknessChannel =
-        sounds.breathingChannel = sounds.fallChannel = sounds.hurtChannel = nullptr;
+    sounds = SoundRecord{};
 }
 
 } // namespace brelt

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -235,7 +237,21 @@ void Channel::start(Sound* sound, int loops, bool backAndForth) {
         return;
     }
     Mix_Volume(index_, toMixerVolume(volume_));
+    // Both ears full: whatever an earlier sound on this channel was given goes.
+    Mix_SetPanning(index_, 255, 255);
     Mix_PlayChannel(index_, sound_->chunkFor(backAndForth), loops);
+}
+
+void Channel::setEars(float left, float right) {
+    if (!sound_ || music_ || index_ < 0) return;
+    const auto share = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    Mix_SetPanning(index_, share(left), share(right));
+}
+
+void Channel::stop() {
+    if (!sound_) return;
+    if (music_) Mix_HaltMusic();
+    else if (index_ >= 0) Mix_HaltChannel(index_);
 }
 
 void Channel::setVolume(float volume) {

@@ -25,6 +25,8 @@ void createPhysicsWorld(btIDebugDraw* debugDrawer);
 void releasePhysicsWorld();
 // One world step of the frame: at most 10 fixed sub-steps of 1/60 s.
 void stepPhysics(double frameTime);
+// No wall, floor or crate between the eye and the point (true without a world).
+bool inSight(glm::vec3 eye, glm::vec3 point);
 
 // ---- Per-frame update ----
 // The world's part of a frame: player, flashlight, bar texts, the enemies' chase, the world step,

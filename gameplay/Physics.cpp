@@ -1,4 +1,5 @@
-// The physics world: its components, gravity, the free sphere and the fixed-step stepping.
+// The physics world: its components, gravity, the free sphere, the fixed-step stepping and the
+// line of sight through it.
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
 
@@ -51,6 +52,15 @@ void releasePhysicsWorld() {
 
 void stepPhysics(double frameTime) {
     physics.dynamicsWorld->stepSimulation(float(frameTime), 10, 1.0f / 60.0f);
+}
+
+bool inSight(glm::vec3 eye, glm::vec3 point) {
+    if (!physics.dynamicsWorld) return true;
+    const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+    physics.dynamicsWorld->rayTest(from, to, ray);
+    return !ray.hasHit();
 }
 
 } // namespace brelt

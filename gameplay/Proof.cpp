@@ -27,15 +27,6 @@ constexpr float pointReached = 0.5f;
 // Longer than any level needs: a player still out by then is stuck.
 constexpr double longestPlay = 300.0;
 
-// No wall, floor or crate between the eye and the point.
-bool inSight(glm::vec3 eye, glm::vec3 point) {
-    const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
-    btCollisionWorld::ClosestRayResultCallback ray(from, to);
-    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    physics.dynamicsWorld->rayTest(from, to, ray);
-    return !ray.hasHit();
-}
-
 // The view's angles looking from `eye` at `point`.
 glm::vec2 anglesTowards(glm::vec3 eye, glm::vec3 point) {
     const glm::vec3 d = point - eye;

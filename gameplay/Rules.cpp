@@ -83,6 +83,7 @@ void fireShot() {
             if (level.enemies[i]->number != number) continue;
             // Out of the world at once; it falls and fades where it stood, then goes.
             scene::Enemy* hit = level.enemies[i];
+            feedback.heard.fellAt = hit->centre();
             hit->detach(physics.dynamicsWorld);
             level.enemies.erase(level.enemies.begin() + long(i));
             hit->startFalling(ray.origin);
@@ -96,6 +97,7 @@ void fireShot() {
         const btVector3 at = callback.m_hitPointWorld;
         feedback.sparkAt = glm::vec3(at.x(), at.y(), at.z());
         feedback.sparkSeconds = sparkSeconds;
+        feedback.heard.strike = true;
     }
 }
 

@@ -25,7 +25,7 @@ const float quadVertices[18] = {
 struct MeshUniforms {
     unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
-    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize;
+    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow;
 
     void refresh(const ShaderProgram& shader) {
         if (shader.serial == serial) return;
@@ -44,6 +44,7 @@ struct MeshUniforms {
         normalMatrix = glGetUniformLocation(p, "normalMatrix");
         vignette = glGetUniformLocation(p, "vignette");
         screenSize = glGetUniformLocation(p, "screenSize");
+        glow = glGetUniformLocation(p, "glow");
     }
 };
 MeshUniforms meshUniforms, maskUniforms;
@@ -81,6 +82,18 @@ void forEachSolid(Draw draw) {
     if (level.darkness) draw(level.darkness->modelMatrix, textures.blackTexture, [] { level.darkness->draw(); });
 }
 
+// The creatures' eyes glow whatever the light: the mask marks them wherever they are (the lit pass
+// must shade them outside the cone too), and the lit pass adds their glow, faded as the creature
+// fades. `draw(model, drawEyes)` draws one pair.
+template <typename Draw>
+void forEachEyes(Draw draw) {
+    for (auto* enemy : level.enemies) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
+}
+
+void setGlow(const MeshUniforms& uniforms, float strength) {
+    glUniform3f(uniforms.glow, enemyEyeGlowRed * strength, enemyEyeGlowGreen * strength, enemyEyeGlowBlue * strength);
+}
+
 void bindColorTexture(const Texture* texture) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture->id);
@@ -97,11 +110,15 @@ void markLitPixels(const glm::mat4& viewProjection) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    forEachSolid([&](const glm::mat4& model, const Texture*, auto draw) {
+    const auto mark = [&](const glm::mat4& model, auto draw) {
         setMatrix(maskUniforms.mvp, viewProjection * model);
         setMatrix(maskUniforms.modelMatrix, model);
         draw();
-    });
+    };
+    forEachSolid([&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
+    setGlow(maskUniforms, 1.0f);
+    forEachEyes(mark);
+    setGlow(maskUniforms, 0.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // A drawn pixel leaves the mark: of two surfaces at the same depth only the first is drawn, as
     // without the mask.
@@ -125,9 +142,13 @@ void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightV
     glDepthMask(GL_FALSE);
     bindColorTexture(textures.enemyTexture);
     for (scene::Enemy* enemy : level.fallingEnemies) {
-        glUniform1f(meshUniforms.alpha, 1.0f - enemy->fallen());
+        const float left = 1.0f - enemy->fallen();
+        glUniform1f(meshUniforms.alpha, left);
         drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
         drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
+        setGlow(meshUniforms, left);
+        drawLit(enemy->eyesMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawEyes(); });
+        setGlow(meshUniforms, 0.0f);
     }
     glUniform1f(meshUniforms.alpha, 1.0f);
     glDepthMask(GL_TRUE);
@@ -201,6 +222,10 @@ void scenePass(GLuint target) {
         bindColorTexture(texture);
         drawLit(model, viewProjection, lightVP, draw);
     });
+    bindColorTexture(textures.enemyTexture);
+    setGlow(meshUniforms, 1.0f);
+    forEachEyes([&](const glm::mat4& model, auto draw) { drawLit(model, viewProjection, lightVP, draw); });
+    setGlow(meshUniforms, 0.0f);
     if (masked) endMask();
     if (level.finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);

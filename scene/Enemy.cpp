@@ -19,10 +19,11 @@ namespace {
 constexpr float staggerReelRadians = 0.3f;
 } // namespace
 
-Enemy::Enemy(SharedGeometry figure, SharedGeometry sphere, int enemyNumber, glm::vec3 at,
+Enemy::Enemy(SharedGeometry figure, SharedGeometry eyes, SharedGeometry sphere, int enemyNumber, glm::vec3 at,
              btDiscreteDynamicsWorld* world)
     : SceneObject(glm::mat4(1.0f)), speed(enemySpeed), number(enemyNumber) {
     bodyMesh = new Mesh(std::move(figure), modelMatrix);
+    eyesMesh = new Mesh(std::move(eyes), modelMatrix);
     sphereMesh = new Mesh(std::move(sphere), modelMatrix);
 
     btTransform start;
@@ -50,14 +51,16 @@ Enemy::Enemy(SharedGeometry figure, SharedGeometry sphere, int enemyNumber, glm:
 Enemy::~Enemy() {
     // The body has left its world already (detach); the parts free it.
     delete bodyMesh;
+    delete eyesMesh;
     delete sphereMesh;
-    bodyMesh = sphereMesh = nullptr;
+    bodyMesh = eyesMesh = sphereMesh = nullptr;
 }
 
 void Enemy::update(double) {}
 
 void Enemy::draw() {
     bodyMesh->draw();
+    eyesMesh->draw();
     sphereMesh->draw();
 }
 
@@ -90,6 +93,7 @@ void Enemy::move(double frameTime, glm::vec3 p) {
         // them, whatever the frame time. It keeps its vertical velocity (falling stays falling).
         const float dx = p.x - o.x(), dz = p.z - o.z();
         const float horizontal = float(std::sqrt(double(dx * dx + dz * dz)));
+        if (horizontal > 0.0f) facing = float(std::atan2(double(dx), double(dz)));
         const btVector3 velocity = body->getLinearVelocity();
         float vx = 0.0f, vz = 0.0f;
         if (horizontal > 0.0f) {
@@ -120,6 +124,10 @@ void keepEnemiesOutOfWalls() {
 
 void Enemy::drawBody() {
     bodyMesh->draw();
+}
+
+void Enemy::drawEyes() {
+    eyesMesh->draw();
 }
 
 void Enemy::drawSphere() {
@@ -153,6 +161,7 @@ bool Enemy::fall(double frameTime) {
     const glm::mat4 tip = glm::translate(glm::mat4(1.0f), foot) * glm::rotate(glm::mat4(1.0f), angle, fallAxis) *
                           glm::translate(glm::mat4(1.0f), -foot);
     bodyMesh->modelMatrix = tip * standingMatrix;
+    eyesMesh->modelMatrix = bodyMesh->modelMatrix;
     sphereMesh->modelMatrix = tip * glm::translate(standingMatrix, glm::vec3(0.0f, 3.0f, 0.0f));
     return fallingSeconds < fallSeconds;
 }
@@ -166,6 +175,8 @@ void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {
     rigidBody->getMotionState()->getWorldTransform(transform);
     glm::mat4 m(1.0f);
     transform.getOpenGLMatrix(&m[0][0]);
+    // The body never turns; the figure and its eyes look along its heading.
+    m = glm::rotate(m, facing, glm::vec3(0.0f, 1.0f, 0.0f));
     if (staggerSeconds > 0.0f && staggerLength > 0.0f) {
         // Staggering, it reels back from the player and rights itself again.
         const float reel = staggerReelRadians * std::sin(float(M_PI) * staggerSeconds / staggerLength);
@@ -175,6 +186,7 @@ void Enemy::syncMeshes(btRigidBody* rigidBody, double frameTime) {
             glm::translate(glm::mat4(1.0f), -foot) * m;
     }
     bodyMesh->modelMatrix = m;
+    eyesMesh->modelMatrix = m;
     const float angle = float(frameTime) * 90.0f * 0.017453292f;
     glm::mat4 sphere = glm::translate(m, glm::vec3(0.0f, 3.0f, 0.0f));
     sphere = glm::rotate(sphere, angle, glm::normalize(glm::vec3(0.0f, 20.0f, 0.0f)));

@@ -93,10 +93,11 @@ void loadLevel(const std::string& path) {
         // set of GL buffers serve them all.
         const SharedGeometry sphere = shareGeometry(shown("Brelt/OBJ/sphere.obj"));
         const SharedGeometry figure = shareGeometry(shown("Brelt/OBJ/enemy.obj"));
+        const SharedGeometry eyes = shareGeometry(shown("Brelt/OBJ/eyes.obj"));
         for (size_t i = 0; i < description.enemies.size(); ++i) {
             const glm::vec3 mark = description.enemies[i];
             const glm::vec3 at(mark.x, float(double(mark.y) - double(enemyBodyBelowMark)), mark.z);
-            level.enemies.push_back(new scene::Enemy(figure, sphere, int(i), at, physics.dynamicsWorld));
+            level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, int(i), at, physics.dynamicsWorld));
         }
     };
     if (description.enemiesFirst) buildEnemies();

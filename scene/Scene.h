@@ -124,9 +124,10 @@ void keepEnemiesOutOfWalls();
 
 class Enemy : public SceneObject {
 public:
-    // The figure with the sphere above it, and its upright cylinder body standing with its centre
-    // at `at`, put into the world.
-    Enemy(SharedGeometry figure, SharedGeometry sphere, int number, glm::vec3 at, btDiscreteDynamicsWorld* world);
+    // The figure with its eyes and the sphere above it, and its upright cylinder body standing
+    // with its centre at `at`, put into the world. The figure turns to face the player it chases.
+    Enemy(SharedGeometry figure, SharedGeometry eyes, SharedGeometry sphere, int number, glm::vec3 at,
+          btDiscreteDynamicsWorld* world);
     ~Enemy() override;
     void update(double frameTime) override;
     void draw() override;
@@ -134,6 +135,7 @@ public:
     void detach(btDiscreteDynamicsWorld* world) override;
     virtual void move(double frameTime, glm::vec3 playerPosition);
     virtual void drawBody();
+    virtual void drawEyes();
     virtual void drawSphere();
     virtual void syncMeshes(btRigidBody* body, double frameTime);
     btRigidBody* body() const { return parts.body.get(); }
@@ -157,6 +159,7 @@ public:
     bool touching = false;
     double pressSeconds = 0.0;
     Mesh* bodyMesh = nullptr;
+    Mesh* eyesMesh = nullptr; // placed with the figure
     Mesh* sphereMesh = nullptr;
     int number;
     // Where the body stood at the end of the last frame, clear of walls and floors.
@@ -168,6 +171,7 @@ private:
     glm::vec3 fallAxis{1.0f, 0.0f, 0.0f};
     float fallingSeconds = 0.0f;
     glm::vec3 knockAway{0.0f};
+    float facing = 0.0f; // the heading the figure looks along, turned towards the player
     float staggerSeconds = 0.0f, staggerLength = 0.0f;
 };
 

@@ -254,6 +254,13 @@ inline ViewSide sideOnView(glm::vec3 eye, glm::vec3 view, glm::vec3 point) {
     return {d.x * -f.y + d.y * f.x, glm::dot(d, f)};
 }
 
+// The quarter of the view a side falls in, for words: ahead, right, behind or left.
+enum class ViewQuarter { Ahead, Right, Behind, Left };
+inline ViewQuarter quarterOf(ViewSide side) {
+    if (std::fabs(side.right) > std::fabs(side.ahead)) return side.right > 0.0f ? ViewQuarter::Right : ViewQuarter::Left;
+    return side.ahead >= 0.0f ? ViewQuarter::Ahead : ViewQuarter::Behind;
+}
+
 // Distance between two points: squares summed in single precision, root in double.
 inline float pointDistance(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;

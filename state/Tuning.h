@@ -63,6 +63,9 @@ constexpr float darknessMovingSpeed = 8.0f;
 // An enemy chases the player from this near.
 constexpr float enemyChaseRange = 25.0f;
 constexpr float enemySpeed = 6.0f;
+// A creature's eyes glow this colour whatever the light, faintly: enough to show one standing in
+// the dark well beyond the lamp's reach.
+constexpr float enemyEyeGlowRed = 0.75f, enemyEyeGlowGreen = 0.85f, enemyEyeGlowBlue = 0.3f;
 // The enemy's body: an upright cylinder this wide (half) and tall (half).
 constexpr float enemyHalfWidth = 1.25f, enemyHalfHeight = 2.0f;
 
@@ -101,6 +104,15 @@ constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0
 constexpr float walkFootstepInterval = 0.4f, sprintFootstepInterval = 0.2f;
 constexpr float walkBreathingVolume = 0.5f, sprintBreathingVolume = 1.0f;
 constexpr float footstepVolume = 0.5f;
+// Sounds from a place in the level: the ear away from one straight to the side keeps this share of
+// it, and one behind is this share as loud as one ahead. A creature chasing is heard fully within
+// creatureHeardNear and at creatureHeardFarthest of that at its chasing range, never quieter;
+// behind a wall, half that. A fall or a shot striking is full within pointSoundNear and falls to
+// pointSoundFarthest at pointSoundFar.
+constexpr float soundFarEarShare = 0.25f, soundBehindShare = 0.7f;
+constexpr float creatureSoundVolume = 0.8f, creatureHeardNear = 4.0f, creatureHeardFarthest = 0.3f;
+constexpr float wallMuffleShare = 0.5f;
+constexpr float pointSoundNear = 5.0f, pointSoundFar = 60.0f, pointSoundFarthest = 0.15f;
 // Mixer channels for overlapping sounds (shots and footsteps each take a free one).
 constexpr int soundChannels = 512;
 

@@ -49,12 +49,13 @@ public:
 
     // Left channel of everything mixed so far, after the session is released.
     std::vector<short> finish() {
-        if (system) {
-            system->close();
-            system = nullptr;
-            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        }
+        close();
         return testing_support::readLeftChannel(file_);
+    }
+    // The right channel, after the session is released.
+    std::vector<short> finishRight() {
+        close();
+        return testing_support::readRightChannel(file_);
     }
 
     // Loads tone.wav and starts it, once or looped for ever; null when either fails.
@@ -69,11 +70,26 @@ public:
     Mixer* system = nullptr;
 
 private:
+    void close() {
+        if (!system) return;
+        system->close();
+        system = nullptr;
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
     std::string file_;
 };
 
 void wait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// The loudness of a tone's own samples: from a tenth of a second after it begins in the mix (a
+// volume set just after it started has long taken hold) for a quarter of a second, whatever
+// silence a busy machine mixed before or after it.
+double toneLoudness(const std::vector<short>& mix) {
+    size_t onset = 0;
+    while (onset < mix.size() && std::abs(int(mix[onset])) < 2) ++onset;
+    return rms(mix, onset + size_t(0.1 * 44100), onset + size_t(0.35 * 44100));
 }
 
 } // namespace
@@ -88,7 +104,7 @@ TEST(SoundLayer, PlayedSoundsAreAudibleAndChannelVolumeScales) {
         ASSERT_NE(channel, nullptr);
         if (run == 1) channel->setVolume(0.25f);
         wait(0.7);
-        loudness[run] = rms(session.finish());
+        loudness[run] = toneLoudness(session.finish());
     }
     EXPECT_GT(loudness[0], 1000.0);
     EXPECT_NEAR(loudness[1] / loudness[0], 0.25, 0.03);
@@ -194,6 +210,76 @@ TEST(GameSound, DarknessVolumeByDistance) {
     for (const auto& c : cases) EXPECT_NEAR(brelt::darknessVolumeFor(c.distance), c.volume, 1e-6) << c.distance;
 }
 
+// A sound from a place in the level is heard from where it is, relative to the view (the listener
+// at the origin looking along +z, whose right is -x): panned to its side with the far ear at a
+// quarter, a little quieter behind than ahead, full near and quieter far off; a creature chasing
+// is never silent, and behind a wall it is heard at half.
+TEST(GameSound, APlacesSoundIsPannedAndQuieterFarOff) {
+    using brelt::creatureLoudness;
+    using brelt::earsFor;
+    using brelt::sideOnView;
+    const glm::vec3 eye(0.0f), view(0.0f, 0.0f, 1.0f);
+    const float farthest = brelt::creatureHeardFarthest;
+    const struct {
+        const char* where;
+        glm::vec3 at;
+        bool behindWall;
+        float left, right;
+    } cases[] = {{"ahead, near", {0, 0, 3}, false, 1.0f, 1.0f},
+                 {"ahead, far", {0, 0, 25}, false, farthest, farthest},
+                 {"ahead, beyond its range", {0, 0, 40}, false, farthest, farthest},
+                 {"left", {3, 0, 0}, false, 1.0f, 0.25f},
+                 {"right", {-3, 0, 0}, false, 0.25f, 1.0f},
+                 {"behind", {0, 0, -3}, false, 0.7f, 0.7f},
+                 {"ahead-left", {2.5f, 0, 2.5f}, false, 1.0f, 1.0f - 0.75f * 0.70710678f},
+                 {"left, far", {25, 0, 0}, false, farthest, 0.25f * farthest},
+                 {"ahead, behind a wall", {0, 0, 3}, true, 0.5f, 0.5f}};
+    for (const auto& c : cases) {
+        const brelt::EarShares ears =
+            earsFor(sideOnView(eye, view, c.at), creatureLoudness(brelt::pointDistance(eye, c.at), c.behindWall));
+        EXPECT_NEAR(ears.left, c.left, 1e-4f) << c.where;
+        EXPECT_NEAR(ears.right, c.right, 1e-4f) << c.where;
+    }
+    // Falling off between near and far, never below the farthest share.
+    float before = 2.0f;
+    for (float distance = 0.0f; distance < 40.0f; distance += 1.0f) {
+        const float loudness = creatureLoudness(distance, false);
+        EXPECT_LE(loudness, before) << distance;
+        EXPECT_GE(loudness, farthest) << distance;
+        before = loudness;
+    }
+}
+
+// Each ear's share reaches the mix: a tone given the left ear in full and the right a quarter is
+// four times as loud on the left.
+TEST(SoundLayer, EachEarHearsItsShare) {
+    GameFolder folder;
+    writeWav("tone.wav", tone(0.5, 440, 0.5));
+    const std::string file = folder.path() + "/mix.raw";
+    double left = 0.0, right = 0.0;
+    {
+        DiskSession session(file);
+        Channel* channel = session.startTone(false);
+        ASSERT_NE(channel, nullptr);
+        channel->setEars(1.0f, 0.25f);
+        wait(0.7);
+        right = toneLoudness(session.finishRight());
+        left = toneLoudness(testing_support::readLeftChannel(file));
+    }
+    EXPECT_GT(left, 1000.0);
+    EXPECT_NEAR(right / left, 0.25, 0.03);
+    // The next sound on that channel is heard by both ears alike.
+    DiskSession again(folder.path() + "/again.raw");
+    Channel* first = again.startTone(false);
+    first->setEars(0.0f, 1.0f);
+    first->stop();
+    Channel* second = again.startTone(false);
+    EXPECT_EQ(first, second) << "the stopped channel serves again";
+    wait(0.7);
+    const double rightAgain = toneLoudness(again.finishRight());
+    EXPECT_NEAR(toneLoudness(testing_support::readLeftChannel(folder.path() + "/again.raw")) / rightAgain, 1.0, 0.03);
+}
+
 // A paused game is silent: every sound holds where it is (the mix has a long silence) and goes on
 // after; the player's volume scales every sound.
 TEST(SoundLayer, PauseHoldsEverySoundAndTheMasterVolumeScalesThem) {
@@ -227,10 +313,10 @@ TEST(SoundLayer, PauseHoldsEverySoundAndTheMasterVolumeScalesThem) {
         }
         if (run == 0) {
             EXPECT_GT(double(longest) / 44100.0, 0.5) << "no silence while paused";
-            loudness[run] = rms(mix, std::min(end + 1, mix.size()), mix.size());
+            loudness[run] = toneLoudness(std::vector<short>(mix.begin() + long(std::min(end + 1, mix.size())), mix.end()));
         } else {
             EXPECT_LT(double(longest) / 44100.0, 0.1) << "a silence with no pause";
-            loudness[run] = rms(mix, first, mix.size());
+            loudness[run] = toneLoudness(mix);
         }
     }
     EXPECT_GT(loudness[0], 1000.0) << "no sound after the pause";

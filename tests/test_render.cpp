@@ -574,6 +574,42 @@ TEST(Render, AShotIsAnsweredOnTheScreen) {
     EXPECT_GT(bright, 15) << "a spark at the wall";
 }
 
+// A creature can be read in the dark: one standing 30 units away, outside the lamp's cone (32
+// degrees off the view, where the cone ends at 28), shows by its glowing eyes, and the same view
+// without it differs clearly where it stood.
+TEST(Render, ACreatureInTheDarkShowsByItsEyes) {
+    const float off = glm::radians(32.0f), away = 30.0f;
+    const glm::vec3 at(10.0f + away * std::sin(off), 6.0f, 10.0f - away * std::cos(off));
+    // The floor goes on behind the player, where the creature stands facing the player (+z).
+    RenderLevel scene(box({-30, -1, -40}, {30, 0, -7}, "floor behind"), lowFinish, "",
+                      "enemycount\n1\nenemypos\n" + std::to_string(at.x) + "\n" + std::to_string(at.y) + "\n" +
+                          std::to_string(at.z) + "\n");
+    scene.look(float(M_PI)); // along -z
+    deltaTime = 1.0 / 60.0;
+    updateScene();
+    ASSERT_EQ(level.enemies.size(), 1u);
+    const glm::vec3 eyes = level.enemies[0]->centre() + glm::vec3(0.0f, 1.5f, 0.0f);
+    EXPECT_LT(glm::dot(glm::normalize(eyes - lamp.position), lamp.direction), flashlightOuterCosine)
+        << "outside the lamp's cone";
+    const Frame with = scene.render();
+    scene::Enemy* creature = level.enemies[0];
+    creature->detach(physics.dynamicsWorld);
+    delete creature;
+    level.enemies.clear();
+    const Frame without = scene.render();
+    dump(with, "dark-creature");
+    dump(without, "dark-no-creature");
+    const glm::ivec2 p = pixelOf(eyes - O);
+    ASSERT_TRUE(p.x > 20 && p.x < 1004 && p.y > 20 && p.y < 748) << "in the view: " << p.x << ", " << p.y;
+    int lit = 0;
+    for (int y = p.y - 20; y <= p.y + 20; ++y)
+        for (int x = p.x - 20; x <= p.x + 20; ++x) {
+            const size_t i = size_t(3 * (y * 1024 + x));
+            lit += (int(with[i]) + with[i + 1] + with[i + 2]) - (int(without[i]) + without[i + 1] + without[i + 2]) > 150;
+        }
+    EXPECT_GE(lit, 10) << "pixels of its eyes standing out of the dark";
+}
+
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after
 // a frame, the last object drawn (the finish) left its own in "normalMatrix".
 // Renders the level with the finish scaled and shifted and returns the normal matrix the mesh

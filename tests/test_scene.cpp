@@ -25,7 +25,8 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
 scene::Enemy* makeEnemy(int number, float x, float y, float z) {
     const SharedGeometry sphere = shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"));
     const SharedGeometry figure = shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"));
-    level.enemies.push_back(new scene::Enemy(figure, sphere, number, {x, y, z}, physics.dynamicsWorld));
+    const SharedGeometry eyes = shareGeometry(loadFirstMesh("Brelt/OBJ/eyes.obj"));
+    level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, number, {x, y, z}, physics.dynamicsWorld));
     return level.enemies.back();
 }
 

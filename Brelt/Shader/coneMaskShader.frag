@@ -10,10 +10,12 @@ flat in vec3 spotDirection;
 uniform float lightOuterAngle;
 // The stencil value of a pixel that the lamp reaches.
 uniform int litMark;
+// A surface with a glow of its own (a creature's eyes) is shaded wherever it is.
+uniform vec3 glow;
 
 void main() {
     // As the mesh shader measures the angle, so that both agree on the cone's edge.
     vec3 toLight = lampPosition - worldPosition;
     float cosAngle = dot(-toLight / max(length(toLight), 1e-4), spotDirection);
-    gl_FragStencilRefARB = cosAngle > lightOuterAngle ? litMark : 0;
+    gl_FragStencilRefARB = (cosAngle > lightOuterAngle || glow != vec3(0.0)) ? litMark : 0;
 }

@@ -1,5 +1,6 @@
 // Mesh shader, fragment stage: the flashlight as a spot light with a soft cone edge, distance
-// falloff and a small specular term, darkened where the shadow map hides the fragment.
+// falloff and a small specular term, darkened where the shadow map hides the fragment, and a glow
+// of the surface's own.
 #version 330
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -23,6 +24,8 @@ uniform float farPlane;
 // within x, shading to the darkness of z by y. z = 0: none.
 uniform vec3 vignette;
 uniform vec2 screenSize;
+// Light of the surface's own, whatever the lamp does (a creature's eyes): added as it is.
+uniform vec3 glow;
 // Compared, not read: a look-up weighs a 2 x 2 block of depths against the fragment's.
 uniform sampler2DShadow shadowMap;
 uniform sampler2D colorTexture;
@@ -69,7 +72,7 @@ void main() {
     float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
     vec3 lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
     // A soft shoulder instead of a hard clip close to the lamp.
-    vec3 shown = vec3(1.0) - exp(-1.5 * lit);
+    vec3 shown = vec3(1.0) - exp(-1.5 * lit) + glow;
     if (vignette.z > 0.0) {
         float fromMiddle = length((gl_FragCoord.xy - 0.5 * screenSize) / (0.70710678 * screenSize));
         shown *= 1.0 - vignette.z * smoothstep(vignette.x, vignette.y, fromMiddle);

@@ -93,7 +93,7 @@ GameFolder::GameFolder() {
     const fs::path mine = fs::path(path_) / "Brelt";
     fs::create_directories(mine / "OBJ" / "Level1");
     for (const char* dir : {"Shader", "TEX", "Sounds"}) fs::create_directory_symlink(real / dir, mine / dir);
-    for (const char* model : {"Darkness.obj", "enemy.obj", "sphere.obj", "ghost.obj"})
+    for (const char* model : {"Darkness.obj", "enemy.obj", "sphere.obj", "eyes.obj", "ghost.obj"})
         fs::create_symlink(real / "OBJ" / model, mine / "OBJ" / model);
     for (const auto& entry : fs::directory_iterator(real / "OBJ" / "Level1"))
         fs::create_symlink(entry.path(), mine / "OBJ" / "Level1" / entry.path().filename());
@@ -266,12 +266,22 @@ std::string captureStdout(const std::function<void()>& body) {
     return text;
 }
 
-std::vector<short> readLeftChannel(const std::string& path) {
+namespace {
+std::vector<short> readChannel(const std::string& path, int channel) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<short> left;
+    std::vector<short> samples;
     short frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0]);
-    return left;
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) samples.push_back(frame[channel]);
+    return samples;
+}
+} // namespace
+
+std::vector<short> readLeftChannel(const std::string& path) {
+    return readChannel(path, 0);
+}
+
+std::vector<short> readRightChannel(const std::string& path) {
+    return readChannel(path, 1);
 }
 
 double rms(const std::vector<short>& samples, size_t from, size_t to) {

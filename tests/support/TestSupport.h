@@ -77,6 +77,8 @@ std::string fileText(const std::string& path);
 
 // The left channel of a raw mix as SDL's disk driver writes it (16-bit stereo, 44.1 kHz).
 std::vector<short> readLeftChannel(const std::string& path);
+// Its right channel.
+std::vector<short> readRightChannel(const std::string& path);
 // Root mean square of samples [from, to).
 double rms(const std::vector<short>& samples, size_t from = 0, size_t to = SIZE_MAX);
 

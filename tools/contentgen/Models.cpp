@@ -1,4 +1,5 @@
-// The shared models: the darkness, the enemy figure and the sphere that floats above it, the ghost.
+// The shared models: the darkness, the enemy figure with its eyes and the sphere that floats above
+// it, the ghost.
 #include "Gen.h"
 
 #include <functional>
@@ -86,6 +87,17 @@ bool generateModels(const std::string& outDir) {
     ObjMesh ball;
     sphere(ball, 12, 20, [](Vec3 p) { return p * 0.6; });
 
+    // Its eyes: two small flat ovals on the front of the hood (+z, the way the figure looks),
+    // drawn with a glow of their own so that a creature in the dark shows where it is.
+    ObjMesh eyes;
+    for (const double side : {-0.22, 0.22}) {
+        // Shaped about its own centre (so that the normals point out), then put in place.
+        ObjMesh eye;
+        sphere(eye, 8, 12, [](Vec3 p) { return Vec3{0.13 * p.x, 0.075 * p.y, 0.06 * p.z}; });
+        for (Corner& corner : eye.corners) corner.position = corner.position + Vec3{side, 1.5, 0.7};
+        eyes.corners.insert(eyes.corners.end(), eye.corners.begin(), eye.corners.end());
+    }
+
     // The ghost of the best run: a figure the size of the player's capsule (radius 1, 10 high,
     // centred where the player's place is), shoulders and a head.
     ObjMesh ghost;
@@ -97,6 +109,7 @@ bool generateModels(const std::string& outDir) {
     return writeFile(outDir + "/OBJ/Darkness.obj", darkness.toObj("darkness")) &&
            writeFile(outDir + "/OBJ/enemy.obj", enemy.toObj("enemy")) &&
            writeFile(outDir + "/OBJ/sphere.obj", ball.toObj("sphere")) &&
+           writeFile(outDir + "/OBJ/eyes.obj", eyes.toObj("eyes")) &&
            writeFile(outDir + "/OBJ/ghost.obj", ghost.toObj("ghost"));
 }
 

@@ -269,6 +269,49 @@ Samples hurt() {
     return s;
 }
 
+// A creature chasing, looped while it comes: a low, rough growl that swells and ebbs, and its
+// dragging steps, four to the loop, built from whole periods so that the loop joins cleanly.
+Samples creatureComes() {
+    const double seconds = 1.6;
+    Samples s = periodicNoise(seconds, 70.0, 420.0, 0.6, 41);
+    const size_t n = s.size();
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::fabs(v));
+    Random random(43);
+    double scrape = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        // The growl: the noise voiced by a throat at 62.5 Hz (100 periods in the loop), swelling
+        // twice in the loop.
+        const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * 2.0 * t / seconds);
+        const double throat = 0.6 + 0.4 * std::sin(2 * M_PI * 62.5 * t);
+        double v = 0.8 * swell * throat * s[i] / peak;
+        // A step every 0.4 s: a thud and a short scrape.
+        const double sinceStep = std::fmod(t, seconds / 4.0);
+        scrape += 0.1 * (random.range(-1, 1) - scrape);
+        v += (0.9 * std::sin(2 * M_PI * 55.0 * sinceStep) + 2.0 * scrape) * std::exp(-sinceStep * 22.0) *
+             std::min(1.0, sinceStep * 1500.0);
+        s[i] = v;
+    }
+    normalise(s, 0.8);
+    return s;
+}
+
+// A shot striking a wall or a crate: a sharp crack and a short ring of stone.
+Samples shotStrikes() {
+    const size_t n = size_t(0.3 * rate);
+    Samples s(n);
+    Random random(51);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        const double crack = random.range(-1, 1) * std::exp(-t * 90.0);
+        const double ring = (std::sin(2 * M_PI * 1850.0 * t) + 0.5 * std::sin(2 * M_PI * 2730.0 * t)) * std::exp(-t * 28.0);
+        s[i] = (crack + 0.35 * ring) * std::min(1.0, t * 4000.0);
+    }
+    normalise(s, 0.8);
+    return s;
+}
+
 } // namespace
 
 bool generateSounds(const std::string& outDir) {
@@ -276,7 +319,8 @@ bool generateSounds(const std::string& outDir) {
     return writeOgg(dir + "music.ogg", music(), 0x6272656c) && writeMp3(dir + "gunfire.mp3", gunshot()) &&
            writeWav(dir + "footstep.wav", footstep()) && writeOgg(dir + "darkness.ogg", rumble(), 0x6461726b) &&
            writeOgg(dir + "breathing.ogg", breathing(), 0x62726561) && writeWav(dir + "fall.wav", creatureFalls()) &&
-           writeWav(dir + "hurt.wav", hurt());
+           writeWav(dir + "hurt.wav", hurt()) && writeWav(dir + "creature.wav", creatureComes()) &&
+           writeWav(dir + "strike.wav", shotStrikes());
 }
 
 } // namespace gen

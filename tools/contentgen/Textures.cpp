@@ -139,12 +139,14 @@ bool generateTextures(const std::string& outDir) {
         if (brace) return scale(wood, 1.0);
         return (x / 64) % 2 ? dark : scale(dark, 1.15);
     };
-    // Enemy skin: sickly scales with dark veins.
+    // Enemy skin: sickly green scales with dark veins, far from the walls' red-brown brick, so that
+    // a creature stands out wherever light falls on it; not so pale that the lamp close up turns it
+    // white, where the white hit mark would not show on it.
     auto skin = [](int x, int y) {
         const double cellular = fractalNoise(x / 16.0, y / 16.0, 32, 2, 41);
         const double veins = std::fabs(fractalNoise(x / 48.0, y / 48.0, 11, 4, 42) - 0.5);
-        Rgb c = mix(Rgb{0.45, 0.08, 0.10}, Rgb{0.75, 0.30, 0.18}, cellular);
-        if (veins < 0.03) c = Rgb{0.15, 0.02, 0.05};
+        Rgb c = mix(Rgb{0.15, 0.30, 0.17}, Rgb{0.36, 0.56, 0.34}, cellular);
+        if (veins < 0.03) c = Rgb{0.06, 0.10, 0.06};
         return c;
     };
     // Finish: glowing rings of light.
