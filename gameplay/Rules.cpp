@@ -61,6 +61,8 @@ void fireShot() {
     const btVector3 to(end.x, end.y, end.z);
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
     physics.dynamicsWorld->rayTest(from, to, callback);
+    feedback.gunKickSeconds = gunKickSeconds;
+    feedback.muzzleFlashSeconds = muzzleFlashSeconds;
 
     // What the world's ray met first, then any enemy head nearer than that.
     float nearest = callback.hasHit() ? callback.m_closestHitFraction * shotLength : shotLength;
@@ -103,7 +105,8 @@ void fireShot() {
 
 void settleFeedback(double frameTime) {
     const float seconds = float(frameTime);
-    for (float* left : {&feedback.hitSeconds, &feedback.sparkSeconds, &feedback.hurtSeconds})
+    for (float* left : {&feedback.hitSeconds, &feedback.sparkSeconds, &feedback.hurtSeconds, &feedback.gunKickSeconds,
+                        &feedback.muzzleFlashSeconds})
         *left = std::max(0.0f, *left - seconds);
     feedback.healthLost = std::max(0.0f, feedback.healthLost - healthLostDrainRate * seconds);
     for (size_t i = 0; i < level.fallingEnemies.size();) {

@@ -51,6 +51,12 @@ struct GraphicsRecord {
     ShaderProgram* coneMaskShader = nullptr;
     GhostStand ghost;
     PictureChoices choices;
+    // How far the player has walked, for the gun's sway, and where the player was last frame.
+    struct GunSway {
+        float walked = 0.0f;
+        glm::vec3 lastAt{0.0f};
+        bool placed = false;
+    } gun;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
@@ -75,7 +81,7 @@ extern GraphicsRecord graphics;
 // The images the game draws with.
 struct TextureRecord {
     Texture *wallTexture = nullptr, *floorTexture = nullptr, *crateTexture = nullptr,
-            *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr,
+            *blackTexture = nullptr, *enemyTexture = nullptr, *finishTexture = nullptr, *gunTexture = nullptr,
             *winPicture = nullptr, *losePicture = nullptr, *loseToEnemiesPicture = nullptr,
             *loseByFallPicture = nullptr;
 };
@@ -87,7 +93,7 @@ struct TextureFile {
     Texture* TextureRecord::*slot;
     bool followsBar;
 };
-extern const TextureFile textureFiles[10];
+extern const TextureFile textureFiles[11];
 // The lose picture for what ended the game (the darkness's own for none given).
 Texture* losePictureFor(LossCause cause);
 
@@ -179,6 +185,10 @@ void drawAimMark();
 GLuint createSpark();
 // Into the bound target, depth-tested against the scene drawn there.
 void drawSpark(const glm::mat4& viewProjection);
+// The gun in the player's hand, drawn into the frame's target over everything else, swaying with
+// the distance walked (noteGunSway, once a frame) and kicking on a shot, lit by the lamp.
+void noteGunSway();
+void drawGun();
 void drawFullScreenQuad(GLuint buffer);
 // Frees the render targets (shadow, scene, and the image between two full-screen passes) and the
 // quad buffers.

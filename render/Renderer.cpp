@@ -25,7 +25,7 @@ const float quadVertices[18] = {
 struct MeshUniforms {
     unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
-    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow;
+    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow, flashAt, flashLight;
 
     void refresh(const ShaderProgram& shader) {
         if (shader.serial == serial) return;
@@ -45,6 +45,8 @@ struct MeshUniforms {
         vignette = glGetUniformLocation(p, "vignette");
         screenSize = glGetUniformLocation(p, "screenSize");
         glow = glGetUniformLocation(p, "glow");
+        flashAt = glGetUniformLocation(p, "flashAt");
+        flashLight = glGetUniformLocation(p, "flashLight");
     }
 };
 MeshUniforms meshUniforms, maskUniforms;
@@ -92,6 +94,36 @@ void forEachEyes(Draw draw) {
 
 void setGlow(const MeshUniforms& uniforms, float strength) {
     glUniform3f(uniforms.glow, enemyEyeGlowRed * strength, enemyEyeGlowGreen * strength, enemyEyeGlowBlue * strength);
+}
+
+// The gun in the hand: held right of and below the eye, ahead of it (in the view's own space: x to
+// the right, y up, -z ahead), turned a little towards the aiming mark, where the lamp beside it
+// lights it; a faint light of its own keeps its dark side from vanishing into the dark. It sways as
+// the player walks (a swing to each side and a bob with each step of `gunStride` units walked) and
+// kicks back and up on a shot.
+const glm::vec3 gunHeld(0.42f, -0.62f, -1.15f);
+constexpr float gunTurnedIn = 0.1f, gunOwnLight = 0.12f;
+constexpr float gunSwing = 0.025f, gunBob = 0.018f;
+constexpr float gunKickBack = 0.09f, gunKickRadians = 0.2f;
+// The muzzle in the gun model's space.
+const glm::vec3 muzzleInModel(0.0f, 0.035f, -0.62f);
+
+glm::mat4 gunInView() {
+    const float phase = graphics.gun.walked * float(2.0 * M_PI) / (2.0f * gunStride);
+    const float kick = feedback.gunKickSeconds / gunKickSeconds;
+    const glm::vec3 sway(gunSwing * std::sin(phase), -gunBob * std::fabs(std::sin(phase)), gunKickBack * kick);
+    const glm::mat4 held = glm::rotate(glm::translate(glm::mat4(1.0f), gunHeld + sway), gunTurnedIn, glm::vec3(0, 1, 0));
+    return glm::rotate(held, gunKickRadians * kick, glm::vec3(1, 0, 0));
+}
+
+// The muzzle flash's light for this frame (none between shots): where it is and its colour.
+struct MuzzleFlash {
+    glm::vec3 at{0.0f}, light{0.0f};
+};
+MuzzleFlash muzzleFlashNow(const glm::mat4& view) {
+    if (!(feedback.muzzleFlashSeconds > 0.0f)) return {};
+    return {glm::vec3(glm::inverse(view) * gunInView() * glm::vec4(muzzleInModel, 1.0f)),
+            glm::vec3(muzzleFlashRed, muzzleFlashGreen, muzzleFlashBlue)};
 }
 
 void bindColorTexture(const Texture* texture) {
@@ -194,11 +226,13 @@ void scenePass(GLuint target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
-    // The wire frame's lines would leave the mask full of holes: it shades every fragment.
-    const bool masked = graphics.coneMaskShader && !wireFrameOn;
+    const glm::mat4 view = cameraView();
+    // The wire frame's lines would leave the mask full of holes, and a muzzle flash lights what
+    // lies outside the cone: both shade every fragment.
+    const MuzzleFlash flash = muzzleFlashNow(view);
+    const bool masked = graphics.coneMaskShader && !wireFrameOn && flash.light == glm::vec3(0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::mat4 view = cameraView();
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
     if (masked) markLitPixels(viewProjection);
 
@@ -217,6 +251,8 @@ void scenePass(GLuint target) {
     const glm::vec3 shade = vignetteNow();
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
     glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
+    glUniform3f(meshUniforms.flashAt, flash.at.x, flash.at.y, flash.at.z);
+    glUniform3f(meshUniforms.flashLight, flash.light.x, flash.light.y, flash.light.z);
 
     forEachSolid([&](const glm::mat4& model, const Texture* texture, auto draw) {
         bindColorTexture(texture);
@@ -393,6 +429,35 @@ GLuint createSpark() {
     return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
 }
 
+void noteGunSway() {
+    if (!level.player) return;
+    const glm::vec3 at = level.player->position;
+    if (graphics.gun.placed) graphics.gun.walked += glm::length(glm::vec2(at.x - graphics.gun.lastAt.x, at.z - graphics.gun.lastAt.z));
+    graphics.gun.lastAt = at;
+    graphics.gun.placed = true;
+}
+
+void drawGun() {
+    if (!level.gunMesh || !level.player || !textures.gunTexture) return;
+    // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
+    // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(graphics.meshShader->program);
+    meshUniforms.refresh(*graphics.meshShader);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
+    bindColorTexture(textures.gunTexture);
+    const glm::mat4 view = cameraView();
+    level.gunMesh->modelMatrix = glm::inverse(view) * gunInView();
+    glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
+    drawLit(level.gunMesh->modelMatrix, graphics.projectionMatrix * view, lightViewProjection(),
+            [] { level.gunMesh->draw(); });
+    glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
+}
+
 void drawSpark(const glm::mat4& viewProjection) {
     if (!(feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
     // As large on the screen near or far: up against a wall a spark is a spark, not a web of lines.
@@ -565,6 +630,9 @@ void renderFrame(const SettingsRecord& settings, const LampPlace& lamp) {
         // The debug view's inset: the scene as it was drawn, in the lower left corner.
         if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
     }
+    noteGunSway();
+    drawGun();
+    glDisable(GL_DEPTH_TEST);
     drawAimMark();
     glEnable(GL_DEPTH_TEST);
     keepViewForBlur();

@@ -17,13 +17,14 @@ namespace brelt {
 GraphicsRecord graphics;
 TextureRecord textures;
 
-const TextureFile textureFiles[10] = {
+const TextureFile textureFiles[11] = {
     {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},
     {"Brelt/TEX/floor.jpg", &TextureRecord::floorTexture, true},
     {"Brelt/TEX/crate.jpg", &TextureRecord::crateTexture, true},
     {"Brelt/TEX/black.bmp", &TextureRecord::blackTexture, true},
     {"Brelt/TEX/enemy.jpg", &TextureRecord::enemyTexture, true},
     {"Brelt/TEX/finish.jpg", &TextureRecord::finishTexture, true},
+    {"Brelt/TEX/gun.jpg", &TextureRecord::gunTexture, true},
     {"Brelt/TEX/pics/win.jpg", &TextureRecord::winPicture, false},
     {"Brelt/TEX/pics/lose.jpg", &TextureRecord::losePicture, false},
     {"Brelt/TEX/pics/lose-enemies.jpg", &TextureRecord::loseToEnemiesPicture, false},

@@ -48,6 +48,8 @@ void unloadLevel() {
     level.finishMesh = nullptr;
     delete level.ghostMesh;
     level.ghostMesh = nullptr;
+    delete level.gunMesh;
+    level.gunMesh = nullptr;
     // The meshes copied what they needed from the imports into GL buffers and bodies.
     releaseImporters();
 }
@@ -74,6 +76,7 @@ void loadLevel(const std::string& path) {
     const glm::mat4 identity(1.0f);
     level.finishMesh = new scene::Mesh(shown(prefix + "finish.obj"), identity);
     level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/ghost.obj"), identity);
+    level.gunMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/gun.obj"), identity);
 
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     file.close();

@@ -108,6 +108,7 @@ struct LevelRecord {
     std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
     scene::Mesh* finishMesh = nullptr;
     scene::Mesh* ghostMesh = nullptr; // drawn where the ghost of the best run stands
+    scene::Mesh* gunMesh = nullptr;   // the gun in the player's hand, drawn over the view
     // Loaded only to be played out unseen (the proof of a maze): bodies but no GL buffers, and no
     // models that only show.
     bool unseen = false;
@@ -126,6 +127,7 @@ struct FeedbackRecord {
     float sparkSeconds = 0.0f; // a shot struck a wall or a crate at `sparkAt`
     glm::vec3 sparkAt{0.0f};
     float hurtSeconds = 0.0f;  // the screen's edges flash: a creature touched the player
+    float gunKickSeconds = 0.0f, muzzleFlashSeconds = 0.0f; // a shot: the gun kicks, its muzzle flashes
     glm::vec3 hurtFrom{0.0f};  // where that creature stood: its side of the screen flashes
     float healthLost = 0.0f;   // points just lost, shown on the health bar until they drain away
     // Heard from a place in the level: the creature's cry as it falls, the shot striking.

@@ -49,6 +49,14 @@ constexpr float raceMargin = 40.0f;
 // the bar at this many points a second. Seconds each.
 constexpr float hitMarkSeconds = 0.3f, sparkSeconds = 0.2f, fallSeconds = 1.0f, hurtFlashSeconds = 0.4f;
 constexpr float healthLostDrainRate = 2.0f;
+// A shot kicks the gun back for gunKickSeconds, and its muzzle flashes for muzzleFlashSeconds: a
+// warm point light at the muzzle of that strength, which lights the walls around the player where
+// the lamp's cone does not reach.
+constexpr float gunKickSeconds = 0.15f, muzzleFlashSeconds = 0.06f;
+// The gun in the hand swings to each side once in two strides of this many units walked (a step
+// at walking pace), and bobs with each.
+constexpr float gunStride = 4.0f;
+constexpr float muzzleFlashRed = 6.0f, muzzleFlashGreen = 4.6f, muzzleFlashBlue = 2.6f;
 
 // The difficulties: the darkness's pace and a touch's cost, times the standard's.
 struct DifficultyScale {

@@ -71,7 +71,7 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
 }
 
 TEST(Content, ModelsAreTriangleMeshesWithNormalsAndUvs) {
-    for (const char* model : {"OBJ/Darkness.obj", "OBJ/enemy.obj", "OBJ/sphere.obj", "OBJ/eyes.obj", "OBJ/ghost.obj", "OBJ/Level1/level1_walls.obj",
+    for (const char* model : {"OBJ/Darkness.obj", "OBJ/enemy.obj", "OBJ/sphere.obj", "OBJ/eyes.obj", "OBJ/ghost.obj", "OBJ/gun.obj", "OBJ/Level1/level1_walls.obj",
                               "OBJ/Level1/level1_floor.obj", "OBJ/Level1/level1_crates.obj",
                               "OBJ/Level1/level1_finish.obj"}) {
         Assimp::Importer importer;
@@ -171,7 +171,7 @@ TEST(ContentGenerator, ReproducesTheCommittedContent) {
         EXPECT_EQ(bytes, testing_support::fileText(fs::path(folder.path() + "/two") / relative)) << relative << " differs between runs";
         EXPECT_EQ(bytes, testing_support::fileText(fs::path(source + "/Brelt") / relative)) << relative << " differs from the committed file";
     }
-    EXPECT_EQ(files, 30u);
+    EXPECT_EQ(files, 32u);
     size_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source + "/Brelt"))
         if (entry.is_regular_file()) total += entry.file_size();

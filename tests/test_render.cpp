@@ -36,10 +36,12 @@ std::string box(glm::vec3 lo, glm::vec3 hi, const char* name) {
 }
 
 // A level of a back wall at z 15..16, a floor, and the given crates and finish, seen by a player at
-// (0, 5, 0) looking along +z (all relative to O); the darkness waits far behind.
+// (0, 5, 0) looking along +z (all relative to O); the darkness waits far behind. The gun in the
+// player's hand is put aside (these pictures are of the scene) until holdGun.
 struct RenderLevel {
     GameFolder folder;
     std::unique_ptr<GameWorld> world;
+    std::unique_ptr<scene::Mesh> gunAside;
 
     // meshVertexSource, when given, replaces the mesh shader's vertex stage; levelLines are added to
     // the level file (enemies).
@@ -54,8 +56,11 @@ struct RenderLevel {
                      "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n" + levelLines);
         world = std::make_unique<GameWorld>(true);
         deleteTuningBars(); // the bar is not part of these pictures
+        gunAside.reset(std::exchange(level.gunMesh, nullptr));
         look(0.0f);
     }
+
+    void holdGun() { level.gunMesh = gunAside.release(); }
 
     // Turns the view to the left by that many radians.
     void look(float left) {
@@ -542,6 +547,7 @@ TEST(Render, AShotIsAnsweredOnTheScreen) {
     fireShot();
     ASSERT_TRUE(level.enemies.empty());
     ASSERT_EQ(level.fallingEnemies.size(), 1u);
+    settleFeedback(muzzleFlashSeconds); // the muzzle's flash lights the whole view for a moment
     const Frame hit = scene.render();
     EXPECT_GT(xAtMark(hit), 12) << "the hit on the aiming mark";
     settleFeedback(hitMarkSeconds);
@@ -608,6 +614,50 @@ TEST(Render, ACreatureInTheDarkShowsByItsEyes) {
             lit += (int(with[i]) + with[i + 1] + with[i + 2]) - (int(without[i]) + without[i + 1] + without[i + 2]) > 150;
         }
     EXPECT_GE(lit, 10) << "pixels of its eyes standing out of the dark";
+}
+
+// The gun in the player's hand: drawn in the view's lower right over the scene, also when the
+// player stands up against a crate it would poke into; it sways as the player walks and kicks back
+// on a shot. The shot's muzzle flash lights the back wall where the lamp's cone does not reach.
+TEST(Render, TheGunInHandAndTheMuzzleFlash) {
+    const auto lowerRight = [](const Frame& a, const Frame& b) { return meanDifference(a, b, 640, 0, 960, 300); };
+    const auto upperLeft = [](const Frame& a, const Frame& b) { return meanDifference(a, b, 0, 400, 400, 768); };
+    {
+        RenderLevel scene(pole, lowFinish);
+        const Frame without = scene.render();
+        scene.holdGun();
+        const Frame held = scene.render();
+        dump(held, "gun");
+        EXPECT_GT(lowerRight(without, held), 0.03) << "the gun in the lower right";
+        EXPECT_LT(upperLeft(without, held), 1e-6) << "and nowhere else";
+        graphics.gun.walked += gunStride / 2; // half a step on: the swing to one side
+        const Frame swayed = scene.render();
+        EXPECT_GT(lowerRight(held, swayed), 0.002) << "the gun sways with the steps";
+        graphics.gun.walked -= gunStride / 2;
+        feedback.gunKickSeconds = gunKickSeconds;
+        const Frame kicked = scene.render();
+        feedback.gunKickSeconds = 0.0f;
+        EXPECT_GT(lowerRight(held, kicked), 0.002) << "a shot kicks it back";
+
+        // The back wall at the view's right edge: outside the cone (the lamp, aimed at the pole
+        // close by, shines to the left of the view).
+        const auto wallEnds = [](const Frame& f) { return brightness(f, {980, 380}, 20); };
+        EXPECT_LT(wallEnds(held), 0.01) << "dark outside the cone";
+        feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+        const Frame flash = scene.render();
+        dump(flash, "gun-flash");
+        settleFeedback(muzzleFlashSeconds);
+        const Frame after = scene.render();
+        EXPECT_GT(wallEnds(flash), 0.1) << "the flash lights the wall outside the cone";
+        EXPECT_LT(wallEnds(after), 0.01) << "for a moment";
+    }
+    // Right up against a crate: the gun would stand in it, and is drawn all the same.
+    RenderLevel close(box({-3, 0, 0.6f}, {3, 12, 2}, "crate"), lowFinish);
+    const Frame without = close.render();
+    close.holdGun();
+    const Frame held = close.render();
+    dump(held, "gun-at-a-crate");
+    EXPECT_GT(lowerRight(without, held), 0.03) << "the gun in front of the crate it stands in";
 }
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after

@@ -1,6 +1,6 @@
 // Mesh shader, fragment stage: the flashlight as a spot light with a soft cone edge, distance
-// falloff and a small specular term, darkened where the shadow map hides the fragment, and a glow
-// of the surface's own.
+// falloff and a small specular term, darkened where the shadow map hides the fragment; a shot's
+// muzzle flash; and a glow of the surface's own.
 #version 330
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -26,6 +26,10 @@ uniform vec3 vignette;
 uniform vec2 screenSize;
 // Light of the surface's own, whatever the lamp does (a creature's eyes): added as it is.
 uniform vec3 glow;
+// A shot's muzzle flash for a moment: a point light of this colour and strength (none: black)
+// at flashAt, with no shadow, falling off with distance.
+uniform vec3 flashAt;
+uniform vec3 flashLight;
 // Compared, not read: a look-up weighs a 2 x 2 block of depths against the fragment's.
 uniform sampler2DShadow shadowMap;
 uniform sampler2D colorTexture;
@@ -71,6 +75,12 @@ void main() {
     float intensity = cone * (0.35 + 0.65 * focus) * falloff;
     float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
     vec3 lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
+    if (flashLight != vec3(0.0)) {
+        vec3 toFlash = flashAt - worldPosition;
+        float flashDistance = length(toFlash);
+        float flashDiffuse = max(dot(n, toFlash / max(flashDistance, 1e-4)), 0.0);
+        lit += flashLight * base.rgb * flashDiffuse / (1.0 + 0.02 * flashDistance * flashDistance);
+    }
     // A soft shoulder instead of a hard clip close to the lamp.
     vec3 shown = vec3(1.0) - exp(-1.5 * lit) + glow;
     if (vignette.z > 0.0) {

@@ -93,8 +93,8 @@ GameFolder::GameFolder() {
     const fs::path mine = fs::path(path_) / "Brelt";
     fs::create_directories(mine / "OBJ" / "Level1");
     for (const char* dir : {"Shader", "TEX", "Sounds"}) fs::create_directory_symlink(real / dir, mine / dir);
-    for (const char* model : {"Darkness.obj", "enemy.obj", "sphere.obj", "eyes.obj", "ghost.obj"})
-        fs::create_symlink(real / "OBJ" / model, mine / "OBJ" / model);
+    for (const auto& entry : fs::directory_iterator(real / "OBJ"))
+        if (entry.is_regular_file()) fs::create_symlink(entry.path(), mine / "OBJ" / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(real / "OBJ" / "Level1"))
         fs::create_symlink(entry.path(), mine / "OBJ" / "Level1" / entry.path().filename());
     fs::create_symlink(real / "level1.blt", mine / "level1.blt");

@@ -1,5 +1,5 @@
 // The shared models: the darkness, the enemy figure with its eyes and the sphere that floats above
-// it, the ghost.
+// it, the ghost, the gun in the player's hand.
 #include "Gen.h"
 
 #include <functional>
@@ -106,11 +106,21 @@ bool generateModels(const std::string& outDir) {
            {0.45, 4.85}, {0.0, 5.0}},
           24);
 
+    // The gun in the player's hand, as the view holds it: x to the right, y up, the barrel along -z,
+    // the muzzle at the origin's -z end (z = -0.62) and the grip below the back of the slide.
+    ObjMesh gun;
+    gun.box({-0.035, 0.0, -0.62}, {0.035, 0.07, -0.1}, 0.1, false);     // barrel
+    gun.box({-0.05, 0.05, -0.58}, {0.05, 0.14, 0.04}, 0.1, false);      // slide
+    gun.box({-0.045, -0.02, -0.2}, {0.045, 0.06, 0.02}, 0.1, false);    // frame
+    gun.box({-0.04, -0.3, -0.08}, {0.04, 0.0, 0.05}, 0.1, false);       // grip
+    gun.box({-0.012, 0.14, -0.56}, {0.012, 0.165, -0.52}, 0.1, false);  // front sight
+
     return writeFile(outDir + "/OBJ/Darkness.obj", darkness.toObj("darkness")) &&
            writeFile(outDir + "/OBJ/enemy.obj", enemy.toObj("enemy")) &&
            writeFile(outDir + "/OBJ/sphere.obj", ball.toObj("sphere")) &&
            writeFile(outDir + "/OBJ/eyes.obj", eyes.toObj("eyes")) &&
-           writeFile(outDir + "/OBJ/ghost.obj", ghost.toObj("ghost"));
+           writeFile(outDir + "/OBJ/ghost.obj", ghost.toObj("ghost")) &&
+           writeFile(outDir + "/OBJ/gun.obj", gun.toObj("gun"));
 }
 
 } // namespace gen

@@ -149,6 +149,13 @@ bool generateTextures(const std::string& outDir) {
         if (veins < 0.03) c = Rgb{0.06, 0.10, 0.06};
         return c;
     };
+    // The gun: dark, worn gunmetal, brushed along its length, with lighter scratches.
+    auto gunmetal = [](int x, int y) {
+        const double brushed = fractalNoise(x / 2.0, y / 96.0, 256, 3, 61);
+        const double scratch = std::fabs(fractalNoise(x / 40.0, y / 12.0, 13, 3, 62) - 0.5);
+        const Rgb metal = scale(Rgb{0.30, 0.31, 0.34}, 0.8 + 0.4 * brushed);
+        return scratch < 0.015 ? scale(metal, 1.6) : metal;
+    };
     // Finish: glowing rings of light.
     auto finish = [](int x, int y) {
         const double dx = x - 255.5, dy = y - 255.5;
@@ -171,6 +178,7 @@ bool generateTextures(const std::string& outDir) {
            paint(tex + "crate.jpg", 512, 512, FIF_JPEG, jpeg, crate) &&
            paint(tex + "enemy.jpg", 512, 512, FIF_JPEG, jpeg, skin) &&
            paint(tex + "finish.jpg", 512, 512, FIF_JPEG, jpeg, finish) &&
+           paint(tex + "gun.jpg", 512, 512, FIF_JPEG, jpeg, gunmetal) &&
            paint(tex + "black.bmp", 64, 64, FIF_BMP, BMP_DEFAULT, [](int, int) { return Rgb{0, 0, 0}; }) &&
            paint(tex + "icon.png", 256, 256, FIF_PNG, PNG_DEFAULT, icon) &&
            paint(tex + "pics/win.jpg", 1024, 768, FIF_JPEG, jpeg,
