@@ -290,6 +290,9 @@ bool readRecordsText(const std::string& text, RecordsFile& into, std::string& wh
 std::string recordsText(const RecordsFile& records);
 // Seconds as the end pictures and the best times show them: "64.25 s".
 std::string secondsText(double seconds);
+// A path broken after its slashes into lines of at most `widest` characters (a folder name longer
+// than that stands alone on its line).
+std::vector<std::string> wrappedPath(const std::string& path, size_t widest);
 // Every best time kept, by key.
 std::vector<BestTime> bestTimes();
 // Keeps a won level's time if it is the best for its key, and the run if it is the longest.

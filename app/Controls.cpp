@@ -255,6 +255,7 @@ FrameActions readControls(GLFWwindow* window, MenuPresses* menu) {
     actions.map = pressed(PlayKey::Map);
     actions.pause = pressed(PlayKey::Pause);
     actions.ghost = pressed(PlayKey::Ghost);
+    actions.restart = pressed(PlayKey::Restart);
     // The window system may take the focus away and give it back at once (as a window is mapped):
     // only a window still without it has lost it.
     actions.focusLost = presses.focusLost && !glfwGetWindowAttrib(window, GLFW_FOCUSED);

@@ -113,7 +113,7 @@ void showPointer(GLFWwindow* window, bool shown) {
 // Shows one frame as it stands (a notice before something slow).
 void showFrameNow(GLFWwindow* window, int windowWidth, int windowHeight) {
     renderFrame(settings, lamp);
-    ui::drawBars(settings.captions);
+    ui::drawBars(settings);
     presentFrame(windowWidth, windowHeight);
     glfwSwapBuffers(window);
 }
@@ -471,6 +471,14 @@ int runGame(const LaunchOptions& options) {
                 trigger.waitingForRelease = true; // the click that chose is no shot
             }
         }
+        // R (or its key): the level again from its start at once, as the pause menu's Restart.
+        if (actions.restart && !frontDoorOpen() && options.replayFile.empty()) {
+            DoorAnswer restart;
+            restart.order = DoorOrder::Restart;
+            followDoor(window, restart, actions, windowWidth, windowHeight);
+            clock = FrameClock{};
+            actions = FrameActions{};
+        }
         // The frame's time in whole microseconds, as a recording keeps it: the game steps by
         // exactly the time it records.
         if (options.replayFile.empty()) {
@@ -496,7 +504,7 @@ int runGame(const LaunchOptions& options) {
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
         // covers the whole target, and the scene clears its own.
         renderFrame(settings, lamp);
-        ui::drawBars(settings.captions); // over the frame
+        ui::drawBars(settings); // over the frame
         keepRunning = keepRunning && !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);

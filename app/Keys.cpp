@@ -13,7 +13,8 @@ static_assert(KeyBindings{}.key[int(PlayKey::Forward)] == GLFW_KEY_W && KeyBindi
                   KeyBindings{}.key[int(PlayKey::Sprint)] == GLFW_KEY_LEFT_SHIFT &&
                   KeyBindings{}.key[int(PlayKey::Fire)] == mouseButtonKey + GLFW_MOUSE_BUTTON_LEFT &&
                   KeyBindings{}.key[int(PlayKey::Pause)] == GLFW_KEY_P && KeyBindings{}.key[int(PlayKey::Map)] == GLFW_KEY_TAB &&
-                  KeyBindings{}.key[int(PlayKey::HideBar)] == GLFW_KEY_F1 && KeyBindings{}.key[int(PlayKey::Ghost)] == GLFW_KEY_G,
+                  KeyBindings{}.key[int(PlayKey::HideBar)] == GLFW_KEY_F1 && KeyBindings{}.key[int(PlayKey::Ghost)] == GLFW_KEY_G &&
+                  KeyBindings{}.key[int(PlayKey::Restart)] == GLFW_KEY_R,
               "the default keys are GLFW's numbers for them");
 static_assert(GLFW_KEY_LAST < mouseButtonKey && mouseButtonKey + GLFW_MOUSE_BUTTON_LAST < keyCodeCount,
               "every key and button has a number of its own");
@@ -28,7 +29,7 @@ struct PlayKeyName {
 const PlayKeyName playKeyNames[playKeyCount] = {
     {"forward", "Forward"}, {"back", "Back"},         {"left", "Left"}, {"right", "Right"},
     {"jump", "Jump"},       {"sprint", "Sprint"},     {"fire", "Fire"}, {"pause", "Pause"},
-    {"map", "Map"},         {"hide_bar", "Hide the bar"}, {"ghost", "Ghost"},
+    {"map", "Map"},         {"hide_bar", "Hide the bar"}, {"ghost", "Ghost"}, {"restart", "Restart the level"},
 };
 
 struct KeyName {

@@ -187,7 +187,7 @@ std::string makeMazeOfTheDay(const std::string& day) {
     const std::string failed = makeMaze(daySeed(day), 1);
     if (!failed.empty()) return failed;
     mazeRun.day = day;
-    mazeRun.label = "of the day, " + day;
+    mazeRun.label = "day " + day; // the bar's row is narrow
     return "";
 }
 

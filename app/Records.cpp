@@ -4,6 +4,7 @@
 #include "ui/Ui.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ namespace {
 
 // The end notice stands in the empty band above the end pictures' own words.
 constexpr float noticeTop = 0.05f;
+// The notice's letters are large: a line longer than this would run off the screen.
+constexpr size_t noticeLineChars = 56;
 // A records file longer than this is not one the game wrote.
 constexpr std::uintmax_t largestRecordsFile = 1 << 20;
 
@@ -128,9 +131,34 @@ std::string homeShortened(const std::string& path) {
 } // namespace
 
 std::string secondsText(double seconds) {
+    // One rounding for every time shown: to the millisecond, as the records keep it, then to the
+    // hundredth, half up; a time shown at the end of a game reads the same when the records show it.
+    const long long milliseconds = std::llround(seconds * 1000.0);
+    const long long hundredths = (milliseconds + (milliseconds < 0 ? -5 : 5)) / 10;
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    std::snprintf(text, sizeof text, "%s%lld.%02lld s", hundredths < 0 ? "-" : "", std::llabs(hundredths) / 100,
+                  std::llabs(hundredths) % 100);
     return text;
+}
+
+std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t from = 0;
+    while (from < path.size()) {
+        // A piece up to and with the next '/', or the rest.
+        const size_t slash = path.find('/', from);
+        const size_t end = slash == std::string::npos ? path.size() : slash + 1;
+        const std::string piece = path.substr(from, end - from);
+        if (!line.empty() && line.size() + piece.size() > widest) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += piece;
+        from = end;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 void tellEndOfGame() {
@@ -157,11 +185,23 @@ void tellEndOfGame() {
         else time += ", best " + secondsText(before);
         lines.push_back(time);
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
-        // The file that proves the time: `brelt --verify FILE` plays it again.
-        if (!kept.empty()) lines.push_back("Kept as " + homeShortened(kept));
+        // The file that proves the time: `brelt --verify FILE` plays it again. Shown whole, broken
+        // at its folders; the terminal has it on one line.
+        if (!kept.empty()) {
+            lines.push_back("Kept as");
+            for (const std::string& part : wrappedPath(homeShortened(kept), noticeLineChars)) lines.push_back(part);
+            std::printf("Run kept as %s\n", kept.c_str());
+            std::fflush(stdout);
+        }
     } else {
         lines.push_back("Time " + secondsText(game.seconds));
         keepRun(false);
+    }
+    // What Enter does now (a replay goes on to nothing).
+    if (!playingBack()) {
+        if (!continuesIntoRun()) lines.push_back("Enter: play again");
+        else if (mazeRun.mazes) lines.push_back("Enter: on to the next maze of the run");
+        else lines.push_back("Enter: on to a run of mazes");
     }
     ui::showNotice(lines, noticeTop);
 }

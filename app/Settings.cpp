@@ -54,6 +54,8 @@ const SettingKey settingKeys[] = {
      "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
     {"ghost", &SettingsRecord::ghost, 0, 0, 0, "Ghost of the best run",
      "A pale figure shows where the level's best run was at the same time; false: hidden (G switches it)."},
+    {"compass", &SettingsRecord::compass, 0, 0, 0, "Compass",
+     "A strip at the top of the screen shows where the view looks and the way to the line; false: hidden."},
     {"difficulty", &SettingsRecord::difficulty, 0, 0, 0, "Difficulty (from the next game)",
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},

@@ -103,7 +103,7 @@ void gameFrame(Figures& f, bool timed) {
     step(f, timed, "shadow pass", [] { shadowPass(); });
     step(f, timed, "scene pass", [] { scenePass(frameTarget()); });
     step(f, timed, "aiming mark", [] { drawAimMark(); });
-    step(f, timed, "bar", [] { ui::drawBars(settings.captions); });
+    step(f, timed, "bar", [] { ui::drawBars(settings); });
     keepViewForBlur();
 }
 
@@ -122,7 +122,7 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
             gameFrame(f, true);
         } else {
             renderFrame(settings, lamp);
-            ui::drawBars(settings.captions);
+            ui::drawBars(settings);
         }
         glfwSwapBuffers(window);
         glFinish();
@@ -152,7 +152,7 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
         deltaTime = 1.0 / 60.0;
         updateScene();
         renderFrame(settings, lamp);
-        ui::drawBars(settings.captions);
+        ui::drawBars(settings);
         glfwSwapBuffers(window);
         glFinish();
         times.push_back(since(start));
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
             renderFrame(settings, lamp);
-            ui::drawBars(settings.captions);
+            ui::drawBars(settings);
             presentFrame(width, height, window);
             glFinish();
             times.push_back(since(start));

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     for (const int distance : {40, 25, 13}) {
         level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
         drawView(views[0]);
-        ui::drawBars(settings.captions);
+        ui::drawBars(settings);
         glFinish();
         const std::string file = "vignette-" + std::to_string(distance) + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
     const auto savePlay = [&](const char* name) {
         drawView(shootingAt);
-        ui::drawBars(settings.captions);
+        ui::drawBars(settings);
         glFinish();
         const std::string file = std::string("play-") + name + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     game.phase = GamePhase::Won;
     game.seconds = 58.43;
     tellEndOfGame();
-    ui::drawBars(settings.captions); // a box sized to its text is measured in the frame before it is first drawn
+    ui::drawBars(settings); // a box sized to its text is measured in the frame before it is first drawn
     savePlay("daily-win");
     tearDown();
     return failed ? 1 : 0;

@@ -63,6 +63,7 @@ struct FrameActions {
     bool focusLost = false; // the window lost the focus (another window was chosen)
     bool click = false;     // a click in the window: plays on after a pause
     bool ghost = false;     // G: the ghost of the best run shown or hidden (not kept in a recording)
+    bool restart = false;   // R: the level again from its start, at once (a new game: not recorded)
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
 
@@ -143,14 +144,14 @@ extern FeedbackRecord feedback;
 // readSettings) and hands to the other layers each frame.
 // The actions of play a player may give keys of their own, in the order the settings screen
 // lists them.
-enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Ghost, Count };
+enum class PlayKey { Forward, Back, Left, Right, Jump, Sprint, Fire, Pause, Map, HideBar, Ghost, Restart, Count };
 constexpr int playKeyCount = int(PlayKey::Count);
 // A key is GLFW's number for it; a mouse button is `mouseButtonKey` plus GLFW's number for it.
 constexpr int mouseButtonKey = 400, keyCodeCount = 408;
 // The key of each action; the defaults are W, S, A, D, Space, Left Shift, the left mouse button,
-// P, Tab, F1 and G (the controls check them against GLFW's names).
+// P, Tab, F1, G and R (the controls check them against GLFW's names).
 struct KeyBindings {
-    int key[playKeyCount] = {87, 83, 65, 68, 32, 340, mouseButtonKey + 0, 80, 258, 290, 71};
+    int key[playKeyCount] = {87, 83, 65, 68, 32, 340, mouseButtonKey + 0, 80, 258, 290, 71, 82};
     int& operator[](PlayKey action) { return key[int(action)]; }
     int operator[](PlayKey action) const { return key[int(action)]; }
 };
@@ -166,6 +167,7 @@ struct SettingsRecord {
     float fieldOfView = defaultFieldOfView; // degrees of the view from its bottom to its top
     bool motionBlur = true;        // sprinting blurs the picture
     bool ghost = true;             // the ghost of the best run shown
+    bool compass = true;           // the compass strip at the top, the way to the line marked
     KeyBindings keys;
 };
 

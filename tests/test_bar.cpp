@@ -222,7 +222,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
     EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
-    ui::drawBars(settings.captions);
+    ui::drawBars(settings);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -235,7 +235,7 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
         glViewport(0, 0, screenWidth, screenHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars(settings.captions);
+        ui::drawBars(settings);
         // The band 30 to 130 pixels below the top, across the middle third.
         std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
         glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -261,7 +261,7 @@ double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
     glViewport(0, 0, screenWidth, screenHeight);
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ui::drawBars(settings.captions);
+    ui::drawBars(settings);
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     double sum = 0;

@@ -178,3 +178,33 @@ TEST_F(Records, ASecondDamagedFileKeepsTheFirstSetAside) {
     EXPECT_EQ(fileText(file.string() + ".damaged.2"), "run many\n");
     EXPECT_EQ(fileText(file.string() + ".damaged.3"), "best -1 level 1\n");
 }
+
+// One rounding for every time shown: to the millisecond the records keep, then to the hundredth,
+// half up; a time at the end of a game reads as the best times later read it from the file.
+TEST(RecordsText, TimesAreRoundedOnceTheSameEverywhere) {
+    const struct {
+        double seconds;
+        const char* shown;
+    } cases[] = {{28.51499, "28.52 s"}, {28.515, "28.52 s"}, {28.5144, "28.51 s"}, {64.25, "64.25 s"},
+                 {0.004, "0.00 s"},    {0.005, "0.01 s"},    {59.995, "60.00 s"}, {120.0, "120.00 s"}};
+    for (const auto& c : cases) EXPECT_EQ(secondsText(c.seconds), c.shown) << c.seconds;
+    // Kept in the records file and read back, the same time reads the same.
+    RecordsFile kept;
+    kept.best["level 1"] = BestTime{"level 1", 28.51499, "2026-12-17"};
+    RecordsFile read;
+    std::string why;
+    ASSERT_TRUE(readRecordsText(recordsText(kept), read, why)) << why;
+    EXPECT_EQ(secondsText(read.best["level 1"].seconds), secondsText(28.51499));
+}
+
+// A run's path on the win picture, broken after its folders into lines that fit the screen.
+TEST(RecordsText, APathIsBrokenAtItsFolders) {
+    EXPECT_EQ(wrappedPath("~/.local/share/brelt/runs/best-level-1.brun", 56),
+              std::vector<std::string>{"~/.local/share/brelt/runs/best-level-1.brun"});
+    const std::string path = "~/.local/share/brelt/runs/best-maze-of-the-day-2026-12-17-relentless.brun";
+    const std::vector<std::string> lines = wrappedPath(path, 30);
+    EXPECT_EQ(lines, (std::vector<std::string>{"~/.local/share/brelt/runs/", "best-maze-of-the-day-2026-12-17-relentless.brun"}));
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    EXPECT_EQ(joined, path);
+}

@@ -10,6 +10,7 @@
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -66,6 +67,13 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     showStep(stepGame(frame, FrameActions{}));
     ASSERT_EQ(game.phase, GamePhase::Lost);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
+    // The end pictures say what Enter does: the level again after a loss, a run of mazes after
+    // level 1 is won.
+    const auto says = [](const std::string& words) {
+        const std::vector<std::string> lines = ui::shownNotice();
+        return std::find(lines.begin(), lines.end(), words) != lines.end();
+    };
+    EXPECT_TRUE(says("Enter: play again"));
     const float heading = horizontalAngle;
     const glm::vec3 at = level.player->position;
     const glm::vec3 darkness = level.darkness->position;
@@ -85,11 +93,15 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
 
     world.playAgain();
     ASSERT_NE(ui::findBar("Player"), nullptr);
+    showStep(stepGame(frame, FrameActions{})); // a frame of the new game takes the lose notice away
     placePlayer(winLineX + 4.0f, 48.0f);
     showStep(stepGame(frame, FrameActions{}));
     ASSERT_EQ(game.phase, GamePhase::Won);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     EXPECT_FALSE(ui::shownNotice().empty()) << "the end notice";
+    EXPECT_TRUE(says("Level 1 (standard)"));
+    EXPECT_TRUE(says("Enter: on to a run of mazes"));
+    EXPECT_FALSE(says("Enter: play again"));
     placePlayer(winLineX - 4.0f, 48.0f);
     showStep(stepGame(frame, FrameActions{}));
     EXPECT_EQ(game.phase, GamePhase::Playing) << "walked back over the line";

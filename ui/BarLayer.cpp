@@ -174,7 +174,7 @@ void deleteAllBars() {
     layer.bars.clear();
 }
 
-void drawBars(bool captions) {
+void drawBars(const SettingsRecord& settings) {
     if (!layer.started) return;
     const auto now = std::chrono::steady_clock::now();
     ImGuiIO& io = ImGui::GetIO();
@@ -191,7 +191,7 @@ void drawBars(bool captions) {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     // A menu that stands alone (the title's) has the picture to itself.
     const bool alone = shownMenu() && shownMenu()->alone;
-    if (!alone) drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock(), captions);
+    if (!alone) drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock(), settings);
     float top = barMargin;
     for (auto& bar : layer.bars) {
         if (tuningBar.hidden || alone) break;

@@ -1,13 +1,16 @@
 // Inside the ui folder: the pieces the bar layer draws in its frame besides the bars.
 #pragma once
 
+#include "state/State.h"
+
 #include <vector>
 
 namespace brelt::ui {
 
-// Health and time in the lower left corner and the captions, while a game is played (or paused);
-// `now` is the layer's clock in seconds; the captions only when the player wants them.
-void drawPlayerDisplay(float width, float height, double now, bool captions);
+// Health and time in the lower left corner, the compass at the top and the captions, while a game
+// is played (or paused); `now` is the layer's clock in seconds; the compass and the captions as the
+// player's settings have them.
+void drawPlayerDisplay(float width, float height, double now, const SettingsRecord& settings);
 
 // The menu shown, if any, over everything else.
 void drawMenu(float width, float height);

@@ -40,6 +40,46 @@ struct CaptionRecord {
 };
 std::vector<CaptionRecord> captions;
 
+// The compass strip at the top of the screen: what lies from a quarter turn left to a quarter turn
+// right of the view, with ticks every 30 degrees and the way to the win line (east, +x) marked; a
+// line behind the player shows as an arrow at the end of the strip to turn towards.
+constexpr float compassWidth = 360.0f, compassHeight = 22.0f, compassTop = 8.0f;
+const ImU32 compassBack = IM_COL32(0, 0, 0, 120), compassTick = IM_COL32(200, 200, 200, 150),
+            compassLine = IM_COL32(120, 240, 150, 255);
+
+void drawCompass(ImDrawList* draw, float width) {
+    const float left = 0.5f * (width - compassWidth), middle = 0.5f * width, bottom = compassTop + compassHeight;
+    draw->AddRectFilled(ImVec2(left, compassTop), ImVec2(left + compassWidth, bottom), compassBack);
+    // The heading of a world direction relative to the view: -pi/2 a quarter left, pi/2 a quarter right.
+    const glm::vec3 eye = level.player->position, view = level.player->viewDirection;
+    const auto headingOf = [&](glm::vec3 way) {
+        const ViewSide side = sideOnView(eye, view, eye + way);
+        return std::atan2(side.right, side.ahead);
+    };
+    const float seen = float(M_PI / 2), perRadian = 0.5f * compassWidth / seen;
+    const float ahead = headingOf(glm::vec3(0.0f, 0.0f, 1.0f)); // where +z lies: ticks count from it
+    for (int tick = 0; tick < 12; ++tick) {
+        const float at = float(std::remainder(double(ahead) + tick * M_PI / 6.0, 2.0 * M_PI));
+        if (std::fabs(at) > seen) continue;
+        const float x = middle + at * perRadian;
+        draw->AddLine(ImVec2(x, bottom - (tick % 3 == 0 ? 10.0f : 5.0f)), ImVec2(x, bottom), compassTick);
+    }
+    draw->AddLine(ImVec2(middle, compassTop), ImVec2(middle, compassTop + 4.0f), compassTick);
+    const float line = headingOf(glm::vec3(1.0f, 0.0f, 0.0f));
+    const ImVec2 textSize = ImGui::CalcTextSize("LINE");
+    if (std::fabs(line) <= seen) {
+        const float x = middle + line * perRadian;
+        draw->AddTriangleFilled(ImVec2(x - 5.0f, compassTop), ImVec2(x + 5.0f, compassTop), ImVec2(x, compassTop + 7.0f),
+                                compassLine);
+        draw->AddText(ImVec2(x - 0.5f * textSize.x, bottom - textSize.y), compassLine, "LINE");
+    } else {
+        // Behind: an arrow at the end the shorter turn goes to.
+        const float x = line > 0.0f ? left + compassWidth - 4.0f : left + 4.0f, way = line > 0.0f ? 1.0f : -1.0f;
+        const float y = compassTop + 0.5f * compassHeight;
+        draw->AddTriangleFilled(ImVec2(x, y), ImVec2(x - way * 9.0f, y - 6.0f), ImVec2(x - way * 9.0f, y + 6.0f), compassLine);
+    }
+}
+
 } // namespace
 
 void tellGhostLead(double lead, double shownUntil) {
@@ -63,7 +103,7 @@ std::vector<const char*> shownCaptions(double now) {
     return shown;
 }
 
-void drawPlayerDisplay(float width, float height, double now, bool captions) {
+void drawPlayerDisplay(float width, float height, double now, const SettingsRecord& settings) {
     if (!level.player || !level.darkness || game.over()) return;
     // Health and time in the lower left corner.
     ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -99,8 +139,9 @@ void drawPlayerDisplay(float width, float height, double now, bool captions) {
         draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(width, dy), top, top, clear, clear);
         draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, bottom, bottom);
     }
+    if (settings.compass) drawCompass(draw, width);
     // Captions in the lower right corner, the latest at the bottom.
-    if (!captions) return;
+    if (!settings.captions) return;
     float y = height - displayMargin;
     const std::vector<const char*> shown = shownCaptions(now);
     for (auto caption = shown.rbegin(); caption != shown.rend(); ++caption) {

@@ -7,6 +7,10 @@
 #include <vector>
 
 
+namespace brelt {
+struct SettingsRecord;
+}
+
 namespace brelt::ui {
 
 // A bar of read-only text rows, each showing the current value of a string of the game.
@@ -44,8 +48,8 @@ void setBarScreenSize(int width, int height);
 Bar* newBar(const std::string& name);
 void deleteAllBars();
 // Draws every bar over the frame, stacked down the left edge, the notice and the player's display
-// (with the captions of the sounds when `captions`).
-void drawBars(bool captions);
+// as the player's settings have it (the captions of the sounds, the compass).
+void drawBars(const SettingsRecord& settings);
 // A notice: lines of large text in a box centred across the screen, its top at `topFraction` of
 // the screen's height, drawn with the bars until another notice (none: an empty list) replaces it.
 void showNotice(const std::vector<std::string>& lines, float topFraction);

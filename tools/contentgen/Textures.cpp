@@ -90,7 +90,6 @@ Painter picture(const std::string& headline, const std::string& line2, Rgb backg
         if (near) c = mix(c, glow, 0.7);
         if (ink(headline, 512, 300, 13, x, yTop)) c = letters;
         if (ink(line2, 512, 520, 6, x, yTop)) c = mix(letters, glow, 0.3);
-        if (ink("PRESS ENTER TO PLAY AGAIN", 512, 650, 4, x, yTop)) c = {0.9, 0.9, 0.9};
         if (ink("PRESS ESC TO QUIT", 512, 700, 4, x, yTop)) c = {0.75, 0.75, 0.75};
         return c;
     };
