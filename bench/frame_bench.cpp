@@ -3,7 +3,7 @@
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
 // the time per step of a plain frame, a frame in full screen on a 1920 x 1080 window, and what
-// the darkness's vignette adds to a frame.
+// the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
 #include "support/TestSupport.h"
 
@@ -263,6 +263,26 @@ int main(int argc, char** argv) {
     const double withoutGhost = percentile(without, 0.5), withGhost = percentile(with, 0.5);
     std::printf("start view: frame %6.2f ms; with the ghost %.0f units ahead %6.2f ms = %+5.2f passes\n", withoutGhost,
                 double(ghostBenchDistance), withGhost, (withGhost - withoutGhost) / u);
+    // The gun in the hand against none, and a frame with a shot's muzzle flash (every pixel
+    // shaded) against one without, interleaved as the ghost's.
+    scene::Mesh* gun = level.gunMesh;
+    std::vector<double> noGun, withGun, noFlash, withFlash;
+    for (int round = 0; round < 5; ++round) {
+        level.gunMesh = nullptr;
+        noGun.push_back(startFrameMedian(200.0f));
+        level.gunMesh = gun;
+        withGun.push_back(startFrameMedian(200.0f));
+        noFlash.push_back(startFrameMedian(200.0f));
+        feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+        withFlash.push_back(startFrameMedian(200.0f));
+        feedback.muzzleFlashSeconds = 0.0f;
+    }
+    const double gunOff = percentile(noGun, 0.5), gunOn = percentile(withGun, 0.5);
+    const double flashOff = percentile(noFlash, 0.5), flashOn = percentile(withFlash, 0.5);
+    std::printf("start view: frame %6.2f ms; with the gun in hand %6.2f ms = %+5.2f passes\n", gunOff, gunOn,
+                (gunOn - gunOff) / u);
+    std::printf("start view: frame %6.2f ms; with a shot's muzzle flash %6.2f ms = %+5.2f passes\n", flashOff, flashOn,
+                (flashOn - flashOff) / u);
     // Last: the world's update moves the enemies and the darkness.
     const std::vector<double> game = startViewFrames(60, window);
     std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),

@@ -1,12 +1,13 @@
 // Simulation benchmark: one updated frame without rendering (the per-frame update with its world
 // step, and the movement keys), on level 1 and on level 1 with 100 enemies, or with the number of
-// enemies given. Prints
+// enemies given, and every enemy's sound placed as if all chased the player. Prints
 // the level's load time and the memory it added, the time per frame and the heap allocations per
 // frame (C++ allocations and the physics library's own).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_update_bench [enemies]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "audio/Audio.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
@@ -131,6 +132,23 @@ void measure(const char* name, const std::string* levelText) {
     }
     std::printf("%-26s recorded as a run with the ghost's way noted: %.2f heap allocations per frame (%zu places)\n", name,
                 double(allocations.load() - beforeRecording) / frames, ghost.current.size());
+    // Every enemy heard chasing at once, from where it is (a line of sight each, for the wall
+    // between), on the mixer's silent output: the positional sound's share of a frame.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    startSound();
+    const Listener listener{level.player->position, level.player->viewDirection};
+    std::vector<HeardCreature> heard;
+    const auto soundStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        heard.clear();
+        for (const scene::Enemy* enemy : level.enemies)
+            heard.push_back({enemy->number, enemy->centre(), !inSight(listener.eye, enemy->centre())});
+        placeCreatureSounds(listener, heard);
+    }
+    const double soundMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - soundStart).count();
+    std::printf("%-26s every enemy heard from where it is: %.3f ms per frame (%zu loops)\n", name, soundMs / frames,
+                sounds.creatureLoops.size());
+    releaseSound();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "ui/Ui.h"
 
 #include <FreeImage.h>
+#include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -188,12 +189,42 @@ int main(int argc, char** argv) {
     feedback.hurtFrom = shootingAt.eye + glm::vec3(0.0f, 0.0f, -3.0f);
     settleFeedback(0.05);
     savePlay("hurt");
+    // The gun in hand down the first corridor, with the compass over it; the same a moment after
+    // a shot at the wall ahead, its muzzle flash lighting the walls beyond the lamp's cone; and a
+    // creature standing 30 units down the corridor while the lamp lights the floor close by, out
+    // of its reach but for its glowing eyes.
+    feedback = FeedbackRecord{};
+    const View corridor{"corridor", {4, 5, 48}, 1.5708f, 0.0f, false};
+    const auto savePicture = [&](const View& view, const char* name) {
+        drawView(view);
+        ui::drawBars(settings);
+        glFinish();
+        const std::string file = std::string("play-") + name + ".png";
+        if (!save(readWindow(), out + "/" + file)) ++failed;
+        else std::printf("%s saved\n", file.c_str());
+    };
+    savePicture(corridor, "gun");
+    look(corridor.eye, corridor.horizontal, corridor.vertical);
+    feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+    feedback.gunKickSeconds = gunKickSeconds * 0.6f;
+    savePicture(corridor, "flash");
+    feedback = FeedbackRecord{};
+    if (!level.enemies.empty()) {
+        scene::Enemy* creature = level.enemies.back(); // not the one the touches knocked back
+        const btVector3 at(34.0f, 2.0f, 50.5f); // beside the crate
+        level.player->setHealth(playerStartHealth);
+        creature->body()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        creature->body()->getMotionState()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        deltaTime = 1.0 / 60.0;
+        creature->move(deltaTime, glm::vec3(20, 5, 48)); // turns to face down the corridor, to the player
+        savePicture({"eyes", {4, 5, 48}, 1.5708f, -0.4f, false}, "eyes");
+    }
     // The win picture of the maze of the day with what it says over it, as a game of that maze
     // ends; its record and run kept in this tool's own folder.
     setenv("XDG_DATA_HOME", (out + "/data").c_str(), 1);
     readRecords();
     const std::string day = todayInUtc();
-    mazeRun = RunRecord{true, daySeed(day), 1, "of the day, " + day, 0, day};
+    mazeRun = RunRecord{true, daySeed(day), 1, "day " + day, 0, day};
     startRecording();
     game.phase = GamePhase::Won;
     game.seconds = 58.43;

@@ -12,7 +12,7 @@ namespace {
 
 // A menu's rows at most this share of the screen's height each, and all of them together at most
 // this share; the title takes this many rows, a line under the items this part of one.
-constexpr float largestRowShare = 0.06f, menuHeightShare = 0.84f, titleRows = 1.7f, footerRow = 0.75f;
+constexpr float largestRowShare = 0.06f, menuHeightShare = 0.9f, titleRows = 1.7f, footerRow = 0.75f;
 // The panel's width as a share of the screen's, and the letters' height as a share of a row's.
 constexpr float menuWidthShare = 0.66f, letterShare = 0.62f, titleLetterShare = 0.8f;
 const ImU32 menuBackground = IM_COL32(8, 10, 18, 225), menuChosenRow = IM_COL32(70, 90, 150, 235),

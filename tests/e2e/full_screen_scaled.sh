@@ -43,7 +43,7 @@ for key in Down Down Down Down Return Down Down Down Right; do press "$key" 0.05
 sleep 1.5
 [ "$(window_geometry)" = "1920x1080" ] || fail "full screen switched on in the settings gave a window of $(window_geometry)"
 screenshot settings_full_screen
-read_text settings_text 1440x1080+240+0 | grep -q "Full screen" || fail "the settings are not legible at 1920 x 1080: $(cat "$WORK/bar-settings_text.txt")"
+read_text settings_text 1440x1080+240+0 | grep -q "Darkness at the edges" || fail "the settings are not legible at 1920 x 1080: $(cat "$WORK/bar-settings_text.txt")"
 press Left 0.05
 sleep 1.5
 [ "$(window_geometry)" = "1024x768" ] || fail "full screen switched off in the settings left a window of $(window_geometry)"

@@ -11,7 +11,7 @@ start_game --windowed
 wait_window 1
 xdotool keydown w; sleep 3; xdotool keyup w
 wait_picture won "$SOURCE/Brelt/TEX/pics/win.jpg" 10 || fail "no win picture ($PICTURE_DIFFERENCE)"
-notice="$(read_text notice 700x110+162+30)"
+notice="$(read_text notice 900x200+62+30)"
 time="$(echo "$notice" | grep -Eo 'Time [0-9]+[.,][0-9]+' | grep -Eo '[0-9]+[.,][0-9]+' | tr ',' '.')"
 [ -n "$time" ] || fail "no time on the win picture: $notice"
 echo "$notice" | grep -q "best-level-1" || fail "the win picture does not name the run's file: $notice"

@@ -1,7 +1,7 @@
 # Finds an enemy in the middle of the screen for tools/play-level.sh, as a player's eye would:
 # reads ImageMagick's text listing of the middle of the screen, sampled to a quarter, and finds
-# the pixels of the enemies' pink skin (red well above green, blue close to green: walls and crates
-# are browner, the floor grey). Prints "N X Y": how many skin pixels the biggest patch has and,
+# the pixels of the enemies' green skin (green well above red and blue: walls and crates are red
+# or brown, the floor grey). Prints "N X Y": how many skin pixels the biggest patch has and,
 # in screen pixels, a point on it to aim at (its fullest row, so that the gap between the body
 # and the head is not the aim), or "0 0 0" when no enemy is in sight.
 #   awk -v left=L -v top=T -v scale=S -f seek.awk    (the middle's place on the screen, the sampling)
@@ -9,7 +9,7 @@ BEGIN { FS = "[ ,:()]+" }
 /^#/ { next }
 {
     x = $1; y = $2; r = $3; g = $4; b = $5
-    if (r >= 40 && g < 0.58 * r && b > 0.78 * g && b < 1.05 * g) { hit[x, y] = 1; block[int(x / 8), int(y / 8)]++ }
+    if (g >= 30 && r < 0.8 * g && b < 0.85 * g) { hit[x, y] = 1; block[int(x / 8), int(y / 8)]++ }
 }
 END {
     best = 0
