@@ -166,14 +166,16 @@ int main(int argc, char** argv) {
     // shot strikes the wall behind it, and the player hurt by three points of a touch from the left.
     level.darkness->position = glm::vec3(-200.0f, 5.0f, 48.0f);
     const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
-    const auto savePlay = [&](const char* name) {
-        drawView(shootingAt);
+    // A view with the player's display over it, as the game draws it.
+    const auto savePicture = [&](const View& view, const char* name) {
+        drawView(view);
         ui::drawBars(settings);
         glFinish();
         const std::string file = std::string("play-") + name + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
         else std::printf("%s saved\n", file.c_str());
     };
+    const auto savePlay = [&](const char* name) { savePicture(shootingAt, name); };
     look(shootingAt.eye, shootingAt.horizontal, shootingAt.vertical);
     fireShot();
     settleFeedback(0.05);
@@ -195,14 +197,6 @@ int main(int argc, char** argv) {
     // of its reach but for its glowing eyes.
     feedback = FeedbackRecord{};
     const View corridor{"corridor", {4, 5, 48}, 1.5708f, 0.0f, false};
-    const auto savePicture = [&](const View& view, const char* name) {
-        drawView(view);
-        ui::drawBars(settings);
-        glFinish();
-        const std::string file = std::string("play-") + name + ".png";
-        if (!save(readWindow(), out + "/" + file)) ++failed;
-        else std::printf("%s saved\n", file.c_str());
-    };
     savePicture(corridor, "gun");
     look(corridor.eye, corridor.horizontal, corridor.vertical);
     feedback.muzzleFlashSeconds = muzzleFlashSeconds;
