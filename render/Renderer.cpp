@@ -25,7 +25,7 @@ const float quadVertices[18] = {
 struct MeshUniforms {
     unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
-    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow, flashAt, flashLight;
+    GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow, flashAt, flashLight, flashReach;
 
     void refresh(const ShaderProgram& shader) {
         if (shader.serial == serial) return;
@@ -47,6 +47,7 @@ struct MeshUniforms {
         glow = glGetUniformLocation(p, "glow");
         flashAt = glGetUniformLocation(p, "flashAt");
         flashLight = glGetUniformLocation(p, "flashLight");
+        flashReach = glGetUniformLocation(p, "flashReach");
     }
 };
 MeshUniforms meshUniforms, maskUniforms;
@@ -126,6 +127,12 @@ MuzzleFlash muzzleFlashNow(const glm::mat4& view) {
             glm::vec3(muzzleFlashRed, muzzleFlashGreen, muzzleFlashBlue)};
 }
 
+void sendMuzzleFlash(const MeshUniforms& uniforms, const MuzzleFlash& flash) {
+    glUniform3f(uniforms.flashAt, flash.at.x, flash.at.y, flash.at.z);
+    glUniform3f(uniforms.flashLight, flash.light.x, flash.light.y, flash.light.z);
+    glUniform1f(uniforms.flashReach, flash.light == glm::vec3(0.0f) ? 0.0f : muzzleFlashReach);
+}
+
 void bindColorTexture(const Texture* texture) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, texture->id);
@@ -133,9 +140,10 @@ void bindColorTexture(const Texture* texture) {
 }
 
 // The depth of every solid and, in the stencil, whether the lamp's cone holds each pixel's nearest
-// surface; then the lit pass is set to draw only there, at exactly those depths (the same vertex
-// shader makes them). The finish, seen through, is drawn after it all as before.
-void markLitPixels(const glm::mat4& viewProjection) {
+// surface (or a muzzle flash's light: what lies within its reach); then
+// the lit pass is set to draw only there, at exactly those depths (the same vertex shader makes
+// them), each pixel shaded once. The finish, seen through, is drawn after it all as before.
+void markLitPixels(const glm::mat4& viewProjection, const MuzzleFlash& flash) {
     glUseProgram(graphics.coneMaskShader->program);
     maskUniforms.refresh(*graphics.coneMaskShader);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -147,6 +155,7 @@ void markLitPixels(const glm::mat4& viewProjection) {
         setMatrix(maskUniforms.modelMatrix, model);
         draw();
     };
+    sendMuzzleFlash(maskUniforms, flash);
     forEachSolid([&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
     setGlow(maskUniforms, 1.0f);
     forEachEyes(mark);
@@ -227,14 +236,13 @@ void scenePass(GLuint target) {
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
     const glm::mat4 view = cameraView();
-    // The wire frame's lines would leave the mask full of holes, and a muzzle flash lights what
-    // lies outside the cone: both shade every fragment.
+    // The wire frame's lines would leave the mask full of holes: it shades every fragment.
     const MuzzleFlash flash = muzzleFlashNow(view);
-    const bool masked = graphics.coneMaskShader && !wireFrameOn && flash.light == glm::vec3(0.0f);
+    const bool masked = graphics.coneMaskShader && !wireFrameOn;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
-    if (masked) markLitPixels(viewProjection);
+    if (masked) markLitPixels(viewProjection, flash);
 
     glUseProgram(graphics.meshShader->program);
     meshUniforms.refresh(*graphics.meshShader);
@@ -251,8 +259,7 @@ void scenePass(GLuint target) {
     const glm::vec3 shade = vignetteNow();
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
     glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
-    glUniform3f(meshUniforms.flashAt, flash.at.x, flash.at.y, flash.at.z);
-    glUniform3f(meshUniforms.flashLight, flash.light.x, flash.light.y, flash.light.z);
+    sendMuzzleFlash(meshUniforms, flash);
 
     forEachSolid([&](const glm::mat4& model, const Texture* texture, auto draw) {
         bindColorTexture(texture);
@@ -443,6 +450,22 @@ void drawGun() {
     // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
+    const glm::mat4 view = cameraView();
+    const glm::mat4 held = gunInView();
+    // Only where the gun can stand on the screen: the box round its corners' places there.
+    const MeshGeometry& gun = *level.gunMesh->geometry;
+    glm::vec2 low{float(screenWidth), float(screenHeight)}, high{0.0f};
+    for (int k = 0; k < gun.vertexCount; ++k) {
+        const glm::vec4 clip = graphics.projectionMatrix * held * glm::vec4(glm::make_vec3(gun.positions + 3 * k), 1.0f);
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(screenWidth, screenHeight);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    low = glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
+    high = glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
+    if (high.x <= low.x || high.y <= low.y) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(low.x), GLint(low.y), GLsizei(high.x - low.x), GLsizei(high.y - low.y));
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glUseProgram(graphics.meshShader->program);
@@ -450,12 +473,12 @@ void drawGun() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
     bindColorTexture(textures.gunTexture);
-    const glm::mat4 view = cameraView();
-    level.gunMesh->modelMatrix = glm::inverse(view) * gunInView();
+    level.gunMesh->modelMatrix = glm::inverse(view) * held;
     glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
     drawLit(level.gunMesh->modelMatrix, graphics.projectionMatrix * view, lightViewProjection(),
             [] { level.gunMesh->draw(); });
     glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void drawSpark(const glm::mat4& viewProjection) {

@@ -56,7 +56,9 @@ constexpr float gunKickSeconds = 0.15f, muzzleFlashSeconds = 0.06f;
 // The gun in the hand swings to each side once in two strides of this many units walked (a step
 // at walking pace), and bobs with each.
 constexpr float gunStride = 4.0f;
-constexpr float muzzleFlashRed = 6.0f, muzzleFlashGreen = 4.6f, muzzleFlashBlue = 2.6f;
+constexpr float muzzleFlashRed = 10.0f, muzzleFlashGreen = 7.7f, muzzleFlashBlue = 4.3f;
+// The flash's light fades to nothing this far from the muzzle: what lies beyond it is not shaded.
+constexpr float muzzleFlashReach = 20.0f;
 
 // The difficulties: the darkness's pace and a touch's cost, times the standard's.
 struct DifficultyScale {

@@ -639,16 +639,16 @@ TEST(Render, TheGunInHandAndTheMuzzleFlash) {
         feedback.gunKickSeconds = 0.0f;
         EXPECT_GT(lowerRight(held, kicked), 0.002) << "a shot kicks it back";
 
-        // The back wall at the view's right edge: outside the cone (the lamp, aimed at the pole
-        // close by, shines to the left of the view).
-        const auto wallEnds = [](const Frame& f) { return brightness(f, {980, 380}, 20); };
+        // The back wall right of the view's middle: outside the cone (the lamp, aimed at the pole
+        // close by, shines to the left of the view), within the flash's reach.
+        const auto wallEnds = [](const Frame& f) { return brightness(f, {850, 450}, 20); };
         EXPECT_LT(wallEnds(held), 0.01) << "dark outside the cone";
         feedback.muzzleFlashSeconds = muzzleFlashSeconds;
         const Frame flash = scene.render();
         dump(flash, "gun-flash");
         settleFeedback(muzzleFlashSeconds);
         const Frame after = scene.render();
-        EXPECT_GT(wallEnds(flash), 0.1) << "the flash lights the wall outside the cone";
+        EXPECT_GT(wallEnds(flash), 0.04) << "the flash lights the wall outside the cone";
         EXPECT_LT(wallEnds(after), 0.01) << "for a moment";
     }
     // Right up against a crate: the gun would stand in it, and is drawn all the same.

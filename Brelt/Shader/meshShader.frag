@@ -27,9 +27,10 @@ uniform vec2 screenSize;
 // Light of the surface's own, whatever the lamp does (a creature's eyes): added as it is.
 uniform vec3 glow;
 // A shot's muzzle flash for a moment: a point light of this colour and strength (none: black)
-// at flashAt, with no shadow, falling off with distance.
+// at flashAt, with no shadow, falling off with distance to nothing at flashReach.
 uniform vec3 flashAt;
 uniform vec3 flashLight;
+uniform float flashReach;
 // Compared, not read: a look-up weighs a 2 x 2 block of depths against the fragment's.
 uniform sampler2DShadow shadowMap;
 uniform sampler2D colorTexture;
@@ -62,24 +63,29 @@ void main() {
 
     float cosAngle = dot(-l, spotDirection);
     float cone = smoothstep(lightOuterAngle, lightInnerAngle, cosAngle);
-    float focus = pow(max(cosAngle, 0.0), lightExponent);
-    // Nearer than eight units (a corridor's width) the lamp gets no brighter: a face at arm's
-    // length keeps its texture instead of turning into a white disc.
-    float litDistance = max(distance, 8.0);
-    float falloff = lightPower / (10.0 + 0.3 * litDistance * litDistance);
-    float diffuse = max(dot(n, l), 0.0);
+    vec3 lit = vec3(0.0);
+    // Outside the cone the lamp adds nothing: what a muzzle flash alone lights costs little.
+    if (cone > 0.0) {
+        float focus = pow(max(cosAngle, 0.0), lightExponent);
+        // Nearer than eight units (a corridor's width) the lamp gets no brighter: a face at arm's
+        // length keeps its texture instead of turning into a white disc.
+        float litDistance = max(distance, 8.0);
+        float falloff = lightPower / (10.0 + 0.3 * litDistance * litDistance);
+        float diffuse = max(dot(n, l), 0.0);
 
-    vec3 h = normalize(l + normalize(eyePosition - worldPosition));
-    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) : 0.0;
+        vec3 h = normalize(l + normalize(eyePosition - worldPosition));
+        float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) : 0.0;
 
-    float intensity = cone * (0.35 + 0.65 * focus) * falloff;
-    float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
-    vec3 lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
+        float intensity = cone * (0.35 + 0.65 * focus) * falloff;
+        float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
+        lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
+    }
     if (flashLight != vec3(0.0)) {
         vec3 toFlash = flashAt - worldPosition;
         float flashDistance = length(toFlash);
         float flashDiffuse = max(dot(n, toFlash / max(flashDistance, 1e-4)), 0.0);
-        lit += flashLight * base.rgb * flashDiffuse / (1.0 + 0.02 * flashDistance * flashDistance);
+        float reached = clamp(1.0 - flashDistance * flashDistance / (flashReach * flashReach), 0.0, 1.0);
+        lit += flashLight * base.rgb * flashDiffuse * reached * reached / (1.0 + 0.02 * flashDistance * flashDistance);
     }
     // A soft shoulder instead of a hard clip close to the lamp.
     vec3 shown = vec3(1.0) - exp(-1.5 * lit) + glow;
