@@ -140,8 +140,14 @@ Result Mixer::load(const char* path, bool stream, Sound** sound) {
     if (!open_) return Result::NotOpen;
     if (!path) return Result::BadArgument;
     Sound* made = new Sound();
-    if (stream) made->music = Mix_LoadMUS(path);
-    else made->chunk = Mix_LoadWAV(path);
+    if (stream) {
+        made->music = Mix_LoadMUS(path);
+    } else if (SDL_RWops* file = SDL_RWFromFile(path, "rb")) {
+        // The file is closed here, whatever the decoder made of it: given a file it cannot read,
+        // SDL_mixer 2.6 leaves open one it was asked to close.
+        made->chunk = Mix_LoadWAV_RW(file, 0);
+        SDL_RWclose(file);
+    }
     if (!made->music && !made->chunk) {
         delete made;
         return Result::FileUnreadable;
