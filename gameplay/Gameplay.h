@@ -126,8 +126,8 @@ struct RoutePlay {
 // 1/60 s: along `route` (points (x, z) from the start to beyond the win line; see maze's mapRoute
 // for a person's way) at walking or sprinting speed, standing to turn at corners (a quarter turn
 // takes the pace's seconds) and to turn to, find and aim at each enemy it notices (see PersonPace;
-// the turn at the corners' pace, the aim the pace's seconds, then a shot; every shotsPerMiss-th shot goes beside it, and the next
-// follows when the gun is ready).
+// the turn at the corners' pace, the aim the pace's seconds, then a shot; every shotsPerMiss-th
+// shot goes beside it, and the next follows when the gun is ready).
 struct PersonPace {
     double aimSeconds = personAimSeconds;
     double quarterTurnSeconds = personQuarterTurnSeconds;

@@ -33,6 +33,12 @@ glm::vec2 anglesTowards(glm::vec3 eye, glm::vec3 point) {
     return glm::vec2(float(std::atan2(d.x, d.z)), float(std::atan2(d.y, std::hypot(d.x, d.z))));
 }
 
+// How far a person looking along `yaw` must turn to face the point: radians, positive to the left
+// (the heading growing), the short way round.
+double turnTowards(glm::vec3 eye, double yaw, glm::vec3 point) {
+    return std::remainder(double(anglesTowards(eye, point).x) - yaw, 2.0 * M_PI);
+}
+
 // True when a person looking along `yaw` notices a creature to shoot at: within chasing range and in
 // sight, and either within the view's width or near enough to be heard from wherever it is. One
 // heard behind a wall is no target yet.
@@ -40,8 +46,8 @@ bool notices(glm::vec3 eye, float yaw, const scene::Enemy& enemy, const PersonPa
     const glm::vec3 centre = enemy.centre();
     const float distance = pointDistance(centre, eye);
     if (distance >= enemyChaseRange) return false;
-    const float off = float(std::fabs(std::remainder(double(anglesTowards(eye, centre).x) - double(yaw), 2.0 * M_PI)));
-    return (distance < pace.hearingRange || off <= pace.halfViewWidth) && inSight(eye, centre);
+    const bool seen = std::fabs(turnTowards(eye, yaw, centre)) <= pace.halfViewWidth;
+    return (distance < pace.hearingRange || seen) && inSight(eye, centre);
 }
 
 // The angle between the way into a route point and the way out of it, in radians.
@@ -82,9 +88,9 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
         if (target && turning > 0) {
             // Turning towards it at a person's pace, as at a corner, before the aim begins.
             turning -= frameSeconds;
-            const double share = turnLength > 0 ? std::clamp(1.0 - turning / turnLength, 0.0, 1.0) : 1.0;
+            const double share = std::clamp(1.0 - turning / turnLength, 0.0, 1.0);
             // The way it began, even when the creature crosses straight behind meanwhile.
-            double towards = std::remainder(double(anglesTowards(eye, target->centre()).x) - turnFrom, 2.0 * M_PI);
+            double towards = turnTowards(eye, turnFrom, target->centre());
             if (towards * turnWay < 0.0) towards += turnWay * 2.0 * M_PI;
             look = glm::vec2(float(turnFrom + towards * share), 0.0f);
         } else if (target && (firing || standing > 0)) {
@@ -104,8 +110,7 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
                     ++aimsAt[enemy->number];
                     aimedAt = enemy->number;
                     turnFrom = horizontalAngle;
-                    const double off =
-                        std::remainder(double(anglesTowards(eye, enemy->centre()).x) - turnFrom, 2.0 * M_PI);
+                    const double off = turnTowards(eye, turnFrom, enemy->centre());
                     turnWay = off < 0.0 ? -1.0 : 1.0;
                     turning = turnLength = pace.quarterTurnSeconds * std::fabs(off) / (M_PI / 2);
                     standing = pace.aimSeconds;

@@ -185,10 +185,6 @@ void drawAimMark();
 GLuint createSpark();
 // Into the bound target, depth-tested against the scene drawn there.
 void drawSpark(const glm::mat4& viewProjection);
-// The gun in the player's hand, drawn into the frame's target over everything else, swaying with
-// the distance walked (noteGunSway, once a frame) and kicking on a shot, lit by the lamp.
-void noteGunSway();
-void drawGun();
 void drawFullScreenQuad(GLuint buffer);
 // Frees the render targets (shadow, scene, and the image between two full-screen passes) and the
 // quad buffers.

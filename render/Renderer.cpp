@@ -140,9 +140,8 @@ void bindColorTexture(const Texture* texture) {
 }
 
 // The depth of every solid and, in the stencil, whether the lamp's cone holds each pixel's nearest
-// surface (or a muzzle flash's light: what lies within its reach); then
-// the lit pass is set to draw only there, at exactly those depths (the same vertex shader makes
-// them), each pixel shaded once. The finish, seen through, is drawn after it all as before.
+// surface (or lies within a muzzle flash's reach); then the lit pass is set to draw only there, at
+// exactly those depths (the same vertex shader makes them), each pixel shaded once. The finish, seen through, is drawn after it all as before.
 void markLitPixels(const glm::mat4& viewProjection, const MuzzleFlash& flash) {
     glUseProgram(graphics.coneMaskShader->program);
     maskUniforms.refresh(*graphics.coneMaskShader);
@@ -436,51 +435,6 @@ GLuint createSpark() {
     return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
 }
 
-void noteGunSway() {
-    if (!level.player) return;
-    const glm::vec3 at = level.player->position;
-    if (graphics.gun.placed) graphics.gun.walked += glm::length(glm::vec2(at.x - graphics.gun.lastAt.x, at.z - graphics.gun.lastAt.z));
-    graphics.gun.lastAt = at;
-    graphics.gun.placed = true;
-}
-
-void drawGun() {
-    if (!level.gunMesh || !level.player || !textures.gunTexture) return;
-    // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
-    // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
-    glViewport(0, 0, screenWidth, screenHeight);
-    const glm::mat4 view = cameraView();
-    const glm::mat4 held = gunInView();
-    // Only where the gun can stand on the screen: the box round its corners' places there.
-    const MeshGeometry& gun = *level.gunMesh->geometry;
-    glm::vec2 low{float(screenWidth), float(screenHeight)}, high{0.0f};
-    for (int k = 0; k < gun.vertexCount; ++k) {
-        const glm::vec4 clip = graphics.projectionMatrix * held * glm::vec4(glm::make_vec3(gun.positions + 3 * k), 1.0f);
-        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(screenWidth, screenHeight);
-        low = glm::min(low, at);
-        high = glm::max(high, at);
-    }
-    low = glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
-    high = glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
-    if (high.x <= low.x || high.y <= low.y) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(low.x), GLint(low.y), GLsizei(high.x - low.x), GLsizei(high.y - low.y));
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glUseProgram(graphics.meshShader->program);
-    meshUniforms.refresh(*graphics.meshShader);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
-    bindColorTexture(textures.gunTexture);
-    level.gunMesh->modelMatrix = glm::inverse(view) * held;
-    glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
-    drawLit(level.gunMesh->modelMatrix, graphics.projectionMatrix * view, lightViewProjection(),
-            [] { level.gunMesh->draw(); });
-    glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
-    glDisable(GL_SCISSOR_TEST);
-}
-
 void drawSpark(const glm::mat4& viewProjection) {
     if (!(feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
     // As large on the screen near or far: up against a wall a spark is a spark, not a web of lines.
@@ -601,6 +555,58 @@ void keepViewForBlur() {
 void placeGhost(bool present, const glm::vec3& position, float heading) {
     graphics.ghost = GhostStand{present, position, heading};
 }
+
+namespace {
+
+// The gun's sway follows the distance the player has walked since the last frame.
+void noteGunSway() {
+    if (!level.player) return;
+    const glm::vec3 at = level.player->position;
+    const glm::vec3 last = graphics.gun.lastAt;
+    if (graphics.gun.placed) graphics.gun.walked += glm::length(glm::vec2(at.x - last.x, at.z - last.z));
+    graphics.gun.lastAt = at;
+    graphics.gun.placed = true;
+}
+
+// The gun in the player's hand, drawn into the frame's target over everything else, lit by the lamp.
+void drawGun() {
+    if (!level.gunMesh || !level.player || !textures.gunTexture) return;
+    // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
+    // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+    glViewport(0, 0, screenWidth, screenHeight);
+    const glm::mat4 view = cameraView();
+    const glm::mat4 held = gunInView();
+    // Only where the gun can stand on the screen: the box round its corners' places there.
+    const MeshGeometry& gun = *level.gunMesh->geometry;
+    glm::vec2 low{float(screenWidth), float(screenHeight)}, high{0.0f};
+    for (int k = 0; k < gun.vertexCount; ++k) {
+        const glm::vec4 clip = graphics.projectionMatrix * held * glm::vec4(glm::make_vec3(gun.positions + 3 * k), 1.0f);
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(screenWidth, screenHeight);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    low = glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
+    high = glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
+    if (high.x <= low.x || high.y <= low.y) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(low.x), GLint(low.y), GLsizei(high.x - low.x), GLsizei(high.y - low.y));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(graphics.meshShader->program);
+    meshUniforms.refresh(*graphics.meshShader);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
+    bindColorTexture(textures.gunTexture);
+    level.gunMesh->modelMatrix = glm::inverse(view) * held;
+    glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
+    drawLit(level.gunMesh->modelMatrix, graphics.projectionMatrix * view, lightViewProjection(),
+            [] { level.gunMesh->draw(); });
+    glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+} // namespace
 
 void renderFrame(const SettingsRecord& settings, const LampPlace& lamp) {
     graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};

@@ -53,12 +53,12 @@ constexpr float healthLostDrainRate = 2.0f;
 // warm point light at the muzzle of that strength, which lights the walls around the player where
 // the lamp's cone does not reach.
 constexpr float gunKickSeconds = 0.15f, muzzleFlashSeconds = 0.06f;
-// The gun in the hand swings to each side once in two strides of this many units walked (a step
-// at walking pace), and bobs with each.
-constexpr float gunStride = 4.0f;
 constexpr float muzzleFlashRed = 10.0f, muzzleFlashGreen = 7.7f, muzzleFlashBlue = 4.3f;
 // The flash's light fades to nothing this far from the muzzle: what lies beyond it is not shaded.
 constexpr float muzzleFlashReach = 20.0f;
+// The gun in the hand swings to each side once in two strides of this many units walked (a step
+// at walking pace), and bobs with each.
+constexpr float gunStride = 4.0f;
 
 // The difficulties: the darkness's pace and a touch's cost, times the standard's.
 struct DifficultyScale {
@@ -83,7 +83,7 @@ constexpr float enemyHalfWidth = 1.25f, enemyHalfHeight = 2.0f;
 // it costs a point. The creature is then knocked back a step, sliding over the first seconds of
 // its stagger and standing for the rest (longer on an easier game: divided by the cost too), and
 // the player is pushed half a step the other way. Standing still against one creature, the ten
-// points last about 8 s at standard, 13 s gentle and 6 s relentless.
+// points last about 9 s at standard, 15 s gentle and 7 s relentless.
 constexpr float touchPressSeconds = 0.1f;
 constexpr float enemyStaggerSeconds = 0.5f;
 constexpr float enemyKnockBackDistance = 1.5f, enemyKnockBackSeconds = 0.15f;

@@ -1,5 +1,6 @@
 // Cone mask shader, fragment stage: marks in the stencil where the nearest surface lies inside
-// the flashlight's cone (or within a muzzle flash's reach, or glows). The lit pass shades only the marked pixels; every other pixel of the
+// the flashlight's cone (or within a muzzle flash's reach, or glows). The lit pass shades only the
+// marked pixels; every other pixel of the
 // scene is black anyway, and on a software renderer shading them is most of a frame.
 #version 330
 #extension GL_ARB_shader_stencil_export : require
