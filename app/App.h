@@ -4,6 +4,7 @@
 
 #include "state/State.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -83,6 +84,7 @@ struct MenuPresses {
     int up = 0, down = 0, left = 0, right = 0, choose = 0, back = 0, erase = 0;
     std::string digits;
     int key = -1;
+    int stopOrGo = 0; // P or Space, which pause a replay or let it go on
     bool click = false, pointerMoved = false;
     float pointerX = 0.0f, pointerY = 0.0f;
 };
@@ -305,15 +307,24 @@ std::string levelKey();
 void tellEndOfGame();
 
 // ---- Recorded runs ----
+// A level is built from its description file and four models (maze::levelModelNames).
+constexpr std::size_t levelFileCount = 5;
 // Where a run was played: level 1, a maze of the game's own by its seed and step, or a level file
-// by its path and a hash of its bytes (level 1's file is hashed too).
+// by its path; and a hash of the bytes of every file the level is built from (level 1's too).
 struct RunPlace {
     enum class Kind : unsigned char { LevelOne, Maze, File } kind = Kind::LevelOne;
     std::uint64_t seed = 0;
     int step = 0;
-    std::uint64_t hash = 0;
+    std::array<std::uint64_t, levelFileCount> hashes{};
     std::string file;
 };
+// The files a level file's level is built from: the file itself, then its models.
+std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile);
+// A level's files hashed as a run names them; a file that is not there hashes as 0, one larger
+// than any level's file as 1.
+std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile);
+// The longest frame a run may hold, in whole microseconds: the rules' longest frame, rounded down.
+constexpr std::uint32_t longestFrameMicroseconds = std::uint32_t(longestFrameSeconds * 1e6);
 // One frame of a run: its time in whole microseconds (the game steps by exactly that) and the
 // actions as the player gave them.
 struct RunFrame {
@@ -344,8 +355,8 @@ struct RunReader {
     std::size_t at = 0;
     std::string fault;
 };
-// Reads a recorded run's bytes, every frame checked (counts, times, values); empty, or why it is
-// no run this game can play.
+// Reads a recorded run's bytes, every frame checked (counts, values, and times no longer than the
+// physics world steps in one frame); empty, or why it is no run this game can play.
 std::string readRun(const std::string& bytes, RunRecording& run);
 // The next frame; false at a fault (the reader says which).
 bool readRunFrame(RunReader& reader, RunFrame& frame);
@@ -407,21 +418,49 @@ void keepGhost();
 RunPlace placeOfLevel();
 // Starts recording the game just begun (a new game starts a new recording).
 void startRecording();
-// A recorded run is played back from now on: it is not recorded again, and no time of it is kept.
-void startPlayback();
+// Whether a recorded run is played back: it is not recorded again, and nothing of it is kept.
 bool playingBack();
-// A frame of the game being recorded, as the step is given it; nothing once the game is over.
+// A frame of the game being recorded, as the step received it (the caller records none once the
+// game is over).
 void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
 // At the end of a recorded game: its end noted and the run written as the last game's, and as its
 // level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
 // could be written.
 std::string keepRun(bool best);
 // One frame of play from its time and its actions as given (by the devices or a recording): the
-// pause, the step, the function keys. The window shows what it reports.
-StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger);
+// pause, the step, the function keys; a help of practice on is noted in the game. The window shows
+// what it reports. `stepped`, when given, gets the actions as the step received them (the fire
+// button as the trigger let it act), which is what a recording keeps.
+StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
+                     FrameActions* stepped = nullptr);
+// A game's practice as the end picture and --verify name it: "the player could not lose", "the
+// darkness was stopped", or both joined by "and"; empty for a game that is no practice.
+std::string practiceText(unsigned practice);
 // A frame of the window's game at the clock's time `now`: its time from the clock (to the whole
 // microsecond), recorded with its actions, then played (playFrame).
 StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger);
+// A recorded run played in the window at the pace it was played, times its speed: each window
+// frame makes that much of the run's time due, and the run's frames whose time has come are played
+// (a frame of 0 µs, as a run's first is, at once); a pause makes nothing due.
+struct ReplayPace {
+    // The speeds keys 1 to 4 choose.
+    static constexpr double speeds[] = {0.5, 1.0, 2.0, 4.0};
+    double speed = 1.0;
+    bool paused = false;
+    double due = 0.0; // seconds of the run due and not played yet
+    // A window frame of `seconds` has passed.
+    void windowFrame(double seconds);
+    // Whether the run's next frame, `microseconds` long, is due; if so its time is taken off.
+    bool takes(std::uint32_t microseconds);
+};
+// The recorded run played back from now on, as the replay's end picture names it: its level's
+// name, how it ended and its time.
+void startPlayback(const RunRecording& run);
+// The run played back, without its frames.
+const RunRecording& runPlayedBack();
+// Whether the game ended as the run did: the same end (and cause of a loss) at the same time, to
+// the bit.
+bool endedAsRecorded(const RunRecording& run);
 // Reads a run's file (where the player named it): empty, or why it is no run this game can play
 // (unreadable, too large, broken, or recorded by another version of the game).
 std::string readRunFile(const std::string& path, RunRecording& run);

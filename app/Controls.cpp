@@ -195,6 +195,7 @@ void noteKeyEvent(int glfwKey, int action) {
     if (menu.key < 0) menu.key = glfwKey;
     for (const MenuKey& key : menuKeys)
         if (key.key == glfwKey) ++(menu.*key.move);
+    if (glfwKey == GLFW_KEY_P || glfwKey == GLFW_KEY_SPACE) ++menu.stopOrGo;
     if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9) menu.digits += char('0' + glfwKey - GLFW_KEY_0);
     if (glfwKey >= GLFW_KEY_KP_0 && glfwKey <= GLFW_KEY_KP_9) menu.digits += char('0' + glfwKey - GLFW_KEY_KP_0);
 }

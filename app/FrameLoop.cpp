@@ -377,26 +377,95 @@ void shooting(bool buttonDown) {
     showStep(report);
 }
 
-StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger) {
+StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger, FrameActions* stepped) {
     // A press that pauses or plays on does nothing else; while paused nothing the player does moves
     // the game.
     const bool pauseChanged = applyPause(actions);
     FrameActions acting = actions;
     acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
+    if (stepped) *stepped = acting;
     const StepReport report = stepGame(seconds, acting, !pauseChanged);
     followGhost();
     if (actions.ghost) settings.ghost = !settings.ghost;
     updateTuningBar(actions);
+    // The helps of practice count from the step after their key, as they act.
+    if (!game.over()) game.practice |= (showDebugInfo ? practiceCannotLose : 0u) | (darknessMoving ? 0u : practiceDarknessStopped);
     return report;
 }
 
 StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger) {
     // The frame's time in whole microseconds, as a recording keeps it: the game steps by exactly
     // the time it records. The clock runs through a pause, so the frame after one is a frame long.
-    const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(now) * 1e6));
-    recordFrame(microseconds, actions);
-    return playFrame(microseconds / 1e6, actions, trigger);
+    const std::uint32_t microseconds =
+        std::min(std::uint32_t(std::lround(clock.advance(now) * 1e6)), longestFrameMicroseconds);
+    // What is recorded is what the step received: a click the trigger held back (it chose in a
+    // menu, or played on after a pause) is no shot in the game, nor in its replay.
+    const bool over = game.over();
+    FrameActions stepped;
+    const StepReport report = playFrame(microseconds / 1e6, actions, trigger, &stepped);
+    if (!over) recordFrame(microseconds, stepped);
+    return report;
 }
+
+namespace {
+// The replay's line over the play: its speed, the run's time, and the keys.
+std::string replayLine(const ReplayPace& pace, double seconds, double recorded) {
+    char line[160];
+    std::snprintf(line, sizeof line, "Replay %s  x%g   %s of %s   P or Space: pause   1 to 4: speed   Escape: quit",
+                  pace.paused ? "paused" : "", pace.speed, secondsText(seconds).c_str(), secondsText(recorded).c_str());
+    return line;
+}
+
+// A recorded run played back in the window: its frames played at their pace, its end shown, and
+// Enter on the end picture playing it again from its start.
+struct ReplayPlayer {
+    const RunRecording& run;
+    RunReader frames{run.frames};
+    std::uint64_t played = 0;
+    ReplayPace pace;
+    TriggerAfterPause trigger;
+    bool again = false; // Enter asked for the run again
+
+    explicit ReplayPlayer(const RunRecording& recorded) : run(recorded) {}
+
+    // The run from its first frame, its level afresh.
+    void start() {
+        playLevel(level.file);
+        frames.at = 0;
+        played = 0;
+        pace.due = 0.0;
+        pace.paused = false;
+        trigger = TriggerAfterPause{};
+        again = false;
+    }
+
+    // A window frame of `seconds`: the replay's keys, then every frame of the run that is due.
+    void windowFrame(double seconds, const MenuPresses& presses, bool enter) {
+        if (presses.stopOrGo % 2) {
+            pace.paused = !pace.paused;
+            pauseSound(pace.paused || game.phase == GamePhase::Paused);
+        }
+        for (char digit : presses.digits)
+            if (digit >= '1' && digit <= '4') pace.speed = ReplayPace::speeds[digit - '1'];
+        pace.windowFrame(seconds);
+        RunFrame frame;
+        while (played < run.frameCount && !game.over()) {
+            const std::size_t at = frames.at;
+            if (!readRunFrame(frames, frame)) break; // every frame was read once when the file was
+            if (!pace.takes(frame.microseconds)) {
+                frames.at = at; // its time has not come yet
+                break;
+            }
+            ++played;
+            showStep(playFrame(frame.microseconds / 1e6, frame.actions, trigger));
+        }
+        // After its last frame the picture stands as the run left it.
+        if (played == run.frameCount || game.over()) showStep(playFrame(0.0, FrameActions{}, trigger));
+        ui::tellReplay(game.over() ? "" : replayLine(pace, game.seconds, run.seconds));
+        again = enter && game.over();
+    }
+};
+} // namespace
 
 int runGame(const LaunchOptions& options) {
     installCrashReport();
@@ -424,7 +493,7 @@ int runGame(const LaunchOptions& options) {
         const std::string refused = loadRunLevel(replay);
         if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
         settings.difficulty = replay.difficulty;
-        startPlayback();
+        startPlayback(replay);
     }
     // --windowed is full screen off for this game, as the settings screen then shows it.
     if (options.windowed) settings.fullscreen = false;
@@ -442,11 +511,9 @@ int runGame(const LaunchOptions& options) {
     FrameClock clock;
     TriggerAfterPause trigger;
 
-    // A run played back steps by its recorded frames, as many as the window's clock has caught up
-    // with; the player's devices only end it (Escape).
-    RunReader replayFrames{replay.frames};
-    std::uint64_t replayed = 0;
-    double replayAhead = 0.0; // seconds of the window's clock not yet played back
+    // A run played back steps by its recorded frames at its own pace; the player's devices only
+    // pause it, change its speed, play it again from its end, or quit.
+    ReplayPlayer replayer(replay);
     if (!playingBack()) startRecording();
     startGhost();
     if (title) showTitle(window);
@@ -479,27 +546,8 @@ int runGame(const LaunchOptions& options) {
             clock = FrameClock{};
             actions = FrameActions{};
         }
-        // The frame's time in whole microseconds, as a recording keeps it: the game steps by
-        // exactly the time it records.
-        if (options.replayFile.empty()) {
-            showStep(playWindowFrame(clock, glfwGetTime(), actions, trigger));
-        } else {
-            const std::uint32_t microseconds = std::uint32_t(std::lround(clock.advance(glfwGetTime()) * 1e6));
-            replayAhead += microseconds / 1e6;
-            RunFrame frame;
-            while (replayed < replay.frameCount && !game.over()) {
-                const std::size_t at = replayFrames.at;
-                if (!readRunFrame(replayFrames, frame)) break;
-                if (frame.microseconds / 1e6 > replayAhead && microseconds > 0) {
-                    replayFrames.at = at; // its time has not come yet
-                    break;
-                }
-                replayAhead -= frame.microseconds / 1e6;
-                ++replayed;
-                showStep(playFrame(frame.microseconds / 1e6, frame.actions, trigger));
-            }
-            if (replayed == replay.frameCount || game.over()) showStep(playFrame(0.0, FrameActions{}, trigger));
-        }
+        if (options.replayFile.empty()) showStep(playWindowFrame(clock, glfwGetTime(), actions, trigger));
+        else replayer.windowFrame(clock.advance(glfwGetTime()), menuPresses, actions.playAgain);
 
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
         // covers the whole target, and the scene clears its own.
@@ -514,7 +562,10 @@ int runGame(const LaunchOptions& options) {
         reportGlError();
         if (!keepRunning) break;
         // Enter on the win or lose picture: the next maze, or the level afresh.
-        if (actions.playAgain && game.over() && options.replayFile.empty()) {
+        if (!options.replayFile.empty() && replayer.again) {
+            replayer.start();
+            clock = FrameClock{};
+        } else if (actions.playAgain && game.over() && options.replayFile.empty()) {
             if (continuesIntoRun()) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);

@@ -172,12 +172,26 @@ void tellEndOfGame() {
     else if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
     else if (levelFile.empty()) named = "Level 1";
     else named = "Your level";
-    lines.push_back(named + " (" + difficultyName(game.difficulty) + ")");
+    lines.push_back((playingBack() ? "Replay: " + named : named) + " (" + difficultyName(game.difficulty) + ")");
     const std::string key = levelKey();
-    if (game.phase == GamePhase::Won) {
+    if (playingBack()) {
+        // A replay keeps nothing and beats nothing: it gives the time as recorded.
+        const RunRecording& run = runPlayedBack();
+        lines.push_back("Recorded time " + secondsText(run.seconds) +
+                        (endedAsRecorded(run) ? ", played as recorded" : "; this replay ended otherwise"));
+        if (game.practice) lines.push_back("Practice: no time kept");
+        lines.push_back("Enter: watch it again   Escape: quit");
+        return ui::showNotice(lines, noticeTop);
+    }
+    if (game.practice) {
+        // Practice is kept as the last game only: no best time, no run of levels, no ghost.
+        lines.push_back("Time " + secondsText(game.seconds));
+        lines.push_back("Practice: no time kept");
+        keepRun(false);
+    } else if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
         const double before = bestTime(key);
-        if (!playingBack()) keepTime(key, game.seconds, mazeRun.won);
+        keepTime(key, game.seconds, mazeRun.won);
         const std::string kept = keepRun(before <= 0.0 || game.seconds < before);
         std::string time = "Time " + secondsText(game.seconds);
         if (before <= 0.0) time += ", the first kept";
@@ -197,12 +211,10 @@ void tellEndOfGame() {
         lines.push_back("Time " + secondsText(game.seconds));
         keepRun(false);
     }
-    // What Enter does now (a replay goes on to nothing).
-    if (!playingBack()) {
-        if (!continuesIntoRun()) lines.push_back("Enter: play again");
-        else if (mazeRun.mazes) lines.push_back("Enter: on to the next maze of the run");
-        else lines.push_back("Enter: on to a run of mazes");
-    }
+    // What Enter does now.
+    if (!continuesIntoRun()) lines.push_back("Enter: play again");
+    else if (mazeRun.mazes) lines.push_back("Enter: on to the next maze of the run");
+    else lines.push_back("Enter: on to a run of mazes");
     ui::showNotice(lines, noticeTop);
 }
 

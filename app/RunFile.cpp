@@ -11,15 +11,14 @@ namespace brelt {
 namespace {
 
 const char runMagic[8] = {'B', 'R', 'E', 'L', 'T', 'R', 'U', 'N'};
-constexpr unsigned char runFormat = 1;
+// 2: every file of the level hashed, not only its description file.
+constexpr unsigned char runFormat = 2;
 // Limits no real run comes near: a day of frames at a thousand a second, a long path name.
 constexpr std::uint64_t mostRunFrames = 100000000ull;
 constexpr std::uint64_t longestRunText = 4096;
 // No turn of a frame comes near this (radians): a flick across a wide screen at the highest
 // sensitivity is a few tens.
 constexpr float widestTurn = 1000.0f;
-// A frame of the game lasts at most this long (the rules' clock counts no longer), in microseconds.
-constexpr std::uint64_t longestFrameMicroseconds = std::uint64_t(longestFrameSeconds * 1e6);
 
 // What a frame holds besides its time, one bit each.
 enum FrameBit : unsigned {
@@ -98,6 +97,13 @@ bool takeWord(RunReader& in, std::uint64_t& value) {
     return true;
 }
 
+template <std::size_t count>
+bool takeWords(RunReader& in, std::array<std::uint64_t, count>& values) {
+    for (std::uint64_t& value : values)
+        if (!takeWord(in, value)) return false;
+    return true;
+}
+
 bool takeReal(RunReader& in, float& value, float most) {
     std::uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) {
@@ -166,7 +172,7 @@ std::string RunRecording::fileBytes() const {
     out.push_back(char(place.kind));
     putWord(out, place.seed);
     putNumber(out, std::uint64_t(place.step));
-    putWord(out, place.hash);
+    for (std::uint64_t hash : place.hashes) putWord(out, hash);
     putText(out, place.file);
     out.push_back(char(difficulty));
     out.push_back(char(end));
@@ -189,7 +195,7 @@ std::string readRun(const std::string& bytes, RunRecording& run) {
     if (!takeByte(in, format)) return in.fault;
     if (format != runFormat) return "a recorded run of another format (" + std::to_string(format) + ")";
     if (!takeText(in, run.version) || !takeByte(in, kind) || !takeWord(in, run.place.seed) ||
-        !takeNumber(in, step, 1000000) || !takeWord(in, run.place.hash) || !takeText(in, run.place.file) ||
+        !takeNumber(in, step, 1000000) || !takeWords(in, run.place.hashes) || !takeText(in, run.place.file) ||
         !takeByte(in, difficulty) || !takeByte(in, end) || !takeByte(in, cause) || !takeWord(in, secondsBits) ||
         !takeNumber(in, run.frameCount, mostRunFrames))
         return in.fault;
@@ -208,15 +214,20 @@ std::string readRun(const std::string& bytes, RunRecording& run) {
     run.frames = bytes.substr(in.at);
     RunReader frames{run.frames};
     RunFrame frame;
-    for (std::uint64_t i = 0; i < run.frameCount; ++i)
+    for (std::uint64_t i = 0; i < run.frameCount; ++i) {
         if (!readRunFrame(frames, frame)) return "frame " + std::to_string(i + 1) + ": " + frames.fault;
+        if (frame.microseconds > longestFrameMicroseconds)
+            return "frame " + std::to_string(i + 1) + " lasts " + std::to_string(frame.microseconds) +
+                   " microseconds, longer than the physics world steps in one frame (" +
+                   std::to_string(longestFrameMicroseconds) + ")";
+    }
     if (frames.at != run.frames.size()) return "bytes after the last frame";
     return "";
 }
 
 bool readRunFrame(RunReader& in, RunFrame& frame) {
     std::uint64_t microseconds = 0, bits = 0, toggles = 0;
-    if (!takeNumber(in, microseconds, longestFrameMicroseconds) || !takeNumber(in, bits, allFrameBits)) return false;
+    if (!takeNumber(in, microseconds, UINT32_MAX) || !takeNumber(in, bits, allFrameBits)) return false;
     frame = RunFrame{};
     frame.microseconds = std::uint32_t(microseconds);
     for (const ActionBit& a : actionBits) frame.actions.*a.flag = (bits & a.bit) != 0;

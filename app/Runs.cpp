@@ -22,11 +22,17 @@ namespace {
 constexpr std::size_t framesAhead = 10 * 60 * 60;
 // A run file larger than this is no run of the game's.
 constexpr std::uintmax_t largestRunFile = 256u << 20;
+// A level's file (its description or a model) larger than this is no level's: a run that names one
+// is not read further than this.
+constexpr std::uintmax_t largestLevelFile = 64u << 20;
+// How levelHashes names a file that is not there, and one too large to be a level's.
+constexpr std::uint64_t missingFileHash = 0, oversizedFileHash = 1;
 
 struct RunsRecord {
     RunRecording current;
     bool recording = false;   // a game is being recorded
     bool playingBack = false; // a recorded run is played back: nothing of it is kept
+    RunRecording played;      // the run played back, without its frames
 };
 RunsRecord runs;
 
@@ -59,6 +65,24 @@ std::string runsFolder() {
     return data.empty() ? "" : data + "/runs";
 }
 
+std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile) {
+    const std::string prefix = maze::levelModelPrefix(levelFile);
+    std::array<std::string, levelFileCount> files{levelFile};
+    for (std::size_t i = 1; i < levelFileCount; ++i) files[i] = prefix + maze::levelModelNames[i - 1];
+    return files;
+}
+
+std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile) {
+    std::array<std::uint64_t, levelFileCount> hashes{};
+    const std::array<std::string, levelFileCount> files = levelFiles(levelFile);
+    for (std::size_t i = 0; i < levelFileCount; ++i) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(files[i], error);
+        hashes[i] = error ? missingFileHash : size > largestLevelFile ? oversizedFileHash : bytesHash(fileBytes(files[i]));
+    }
+    return hashes;
+}
+
 RunPlace placeOfLevel() {
     RunPlace place;
     if (mazeRun.mazes) {
@@ -70,7 +94,7 @@ RunPlace placeOfLevel() {
     }
     place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : level.file;
     if (place.kind == RunPlace::Kind::File) place.file = fs::absolute(place.file).string();
-    place.hash = bytesHash(fileBytes(place.file));
+    place.hashes = levelHashes(place.file);
     return place;
 }
 
@@ -83,9 +107,31 @@ void startRecording() {
     runs.recording = true;
 }
 
-void startPlayback() {
+void startPlayback(const RunRecording& run) {
     runs.recording = false;
     runs.playingBack = true;
+    runs.played = run;
+    runs.played.frames.clear();
+}
+
+const RunRecording& runPlayedBack() {
+    return runs.played;
+}
+
+bool endedAsRecorded(const RunRecording& run) {
+    return game.phase == run.end && (run.end == GamePhase::Won || game.lossCause == run.cause) &&
+           game.seconds == run.seconds;
+}
+
+void ReplayPace::windowFrame(double seconds) {
+    if (!paused) due += seconds * speed;
+}
+
+bool ReplayPace::takes(std::uint32_t microseconds) {
+    const double seconds = microseconds / 1e6;
+    if (seconds > due) return false;
+    due -= seconds;
+    return true;
 }
 
 bool playingBack() {
@@ -93,11 +139,19 @@ bool playingBack() {
 }
 
 void recordFrame(std::uint32_t microseconds, const FrameActions& actions) {
-    if (runs.recording && !game.over()) runs.current.add(microseconds, actions);
+    if (runs.recording) runs.current.add(microseconds, actions);
+}
+
+std::string practiceText(unsigned practice) {
+    std::string text;
+    if (practice & practiceCannotLose) text = "the player could not lose";
+    if (practice & practiceDarknessStopped) text += std::string(text.empty() ? "" : " and ") + "the darkness was stopped";
+    return text;
 }
 
 std::string keepRun(bool best) {
     if (!runs.recording) return "";
+    best = best && !game.practice; // practice is kept as the last game, never as a best
     runs.recording = false; // one end a game
     RunRecording& run = runs.current;
     run.end = game.phase;
@@ -124,11 +178,21 @@ std::string loadRunLevel(const RunRecording& run) {
     } else if (run.place.kind == RunPlace::Kind::LevelOne) {
         file = levelPath(1);
     }
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return "the level file " + file + " the run was played on is not there";
-    if (bytesHash(fileBytes(file)) != run.place.hash)
-        return run.place.kind == RunPlace::Kind::LevelOne ? "level 1 of this game is not the one the run was played on"
-                                                          : "the level file " + file + " has changed since the run was played";
+    // Every file the level is built from, as the run names it; the first that differs is named.
+    const std::array<std::string, levelFileCount> files = levelFiles(file);
+    const std::array<std::uint64_t, levelFileCount> hashes = levelHashes(file);
+    for (std::size_t i = 0; i < levelFileCount; ++i) {
+        if (hashes[i] == run.place.hashes[i]) continue;
+        const std::string what = i == 0 ? "the level file " + files[i] : "the model " + files[i];
+        if (hashes[i] == missingFileHash) return what + " the run was played on is not there";
+        if (hashes[i] == oversizedFileHash) return what + " is too large to be a level's";
+        if (run.place.kind == RunPlace::Kind::LevelOne)
+            return "level 1 of this game is not the one the run was played on: " + what + " differs";
+        if (run.place.kind == RunPlace::Kind::Maze)
+            return "the maze made again from seed " + std::to_string(run.place.seed) +
+                   " is not the one the run was played on: " + what + " differs";
+        return what + " has changed since the run was played";
+    }
     if (run.place.kind == RunPlace::Kind::File) levelFile = file;
     return "";
 }
@@ -175,6 +239,8 @@ int verifyRun(const std::string& path) {
     const GamePhase end = game.phase;
     const LossCause cause = game.lossCause;
     const double seconds = game.seconds;
+    const std::string practice = practiceText(game.practice);
+    const bool asRecorded = endedAsRecorded(run);
     unloadLevel();
     releasePhysicsWorld();
     gContactAddedCallback = nullptr;
@@ -184,13 +250,13 @@ int verifyRun(const std::string& path) {
                        : run.place.kind == RunPlace::Kind::File ? run.place.file
                                                                 : "level 1";
     name += std::string(" (") + difficultyName(run.difficulty) + ")";
-    const bool asRecorded = end == run.end && (end == GamePhase::Won || cause == run.cause) && seconds == run.seconds;
     if (end != GamePhase::Won && end != GamePhase::Lost) {
         std::printf("%s: the replay ended unfinished after %.2f s; recorded: %s\n", name.c_str(), seconds,
                     endText(run.end, run.cause, run.seconds).c_str());
         return 1;
     }
     std::printf("%s: %s", name.c_str(), endText(end, cause, seconds).c_str());
+    if (!practice.empty()) std::printf(", practice (%s)", practice.c_str());
     if (asRecorded) std::printf(", as recorded\n");
     else std::printf("; recorded: %s\n", endText(run.end, run.cause, run.seconds).c_str());
     return asRecorded ? 0 : 1;

@@ -51,7 +51,7 @@ void releasePhysicsWorld() {
 }
 
 void stepPhysics(double frameTime) {
-    physics.dynamicsWorld->stepSimulation(float(frameTime), 10, 1.0f / 60.0f);
+    physics.dynamicsWorld->stepSimulation(float(frameTime), physicsMostSteps, float(physicsStepSeconds));
 }
 
 bool inSight(glm::vec3 eye, glm::vec3 point) {

@@ -95,6 +95,8 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare =
 // "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
 // The text before those names is returned.
 std::string levelModelPrefix(const std::string& levelFilePath);
+// The names of a level's four models after that prefix, in the order a recorded run names them.
+constexpr const char* levelModelNames[] = {"walls.obj", "floor.obj", "crates.obj", "finish.obj"};
 
 // ---- The game's own mazes ----
 // A seed as written: a whole number from 0 to 18446744073709551615, digits only.

@@ -80,6 +80,8 @@ const char* difficultyName(Difficulty difficulty);
 enum class GamePhase { Playing, Paused, Won, Lost };
 // What ended a lost game; the lose picture names it.
 enum class LossCause { None, Fall, Darkness, Enemies };
+// What made a game practice.
+enum PracticeHelp : unsigned { practiceCannotLose = 1u << 0, practiceDarknessStopped = 1u << 1 };
 struct PhaseRecord {
     GamePhase phase = GamePhase::Playing;
     LossCause lossCause = LossCause::None;
@@ -87,6 +89,9 @@ struct PhaseRecord {
     bool ended = false;   // the end of this game has been told (its time kept, its notice shown)
     // As the player chose it for this game; the proofs play standard.
     Difficulty difficulty = Difficulty::Standard;
+    // A game in which the player could not lose (F10) or the darkness stood still (F11) at any
+    // moment is practice: its time is no record. `PracticeHelp` bits.
+    unsigned practice = 0;
     bool over() const { return phase == GamePhase::Won || phase == GamePhase::Lost; }
 };
 extern PhaseRecord game;

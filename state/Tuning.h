@@ -24,9 +24,13 @@ constexpr float winLineX = 243.0f;
 constexpr float fallLimitY = -20.0f;
 constexpr float darknessReach = 12.0f;
 constexpr float shotCooldown = 0.5f;
+// The physics world steps in fixed steps, at most this many in one frame.
+constexpr double physicsStepSeconds = 1.0 / 60.0;
+constexpr int physicsMostSteps = 10;
 // The rules count a longer frame (a stall, a machine that slow) as this long: the game then runs
-// slower instead of jumping.
-constexpr double longestFrameSeconds = 0.25;
+// slower instead of jumping, and the physics world loses no time (a longer frame would need more
+// steps than it takes in one).
+constexpr double longestFrameSeconds = physicsMostSteps * physicsStepSeconds;
 
 // A person who has learned a level but is no machine, as both proofs play it: this long to find
 // and aim at a creature, one shot in this many missing (fired again when the gun is ready), this

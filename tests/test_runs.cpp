@@ -10,6 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct RecordedProof {
     RecordedProof() {
         run.start(4000);
         run.version = gameVersion();
-        run.place.hash = bytesHash(fileText(levelPath(1)));
+        run.place.hashes = levelHashes(levelPath(1));
         createPhysicsWorld(nullptr);
         gContactAddedCallback = enemyContactCallback;
         resetGameState();
@@ -122,39 +123,60 @@ TEST(Runs, OneLevelPlayedTwiceFromOneRecordingEndsTheSame) {
     EXPECT_EQ(positions[0].back(), proof.end);
 }
 
-// A run is refused with the reason, never played into another game: another version of the game,
-// level 1 changed since, a level file changed or gone, and broken files (cut short, a value out of
-// range, a count far larger than the file).
+// A run names everything it was played on and is refused with the reason, never played into
+// another game: another version of the game, any file of the level changed (level 1's description
+// or a model, a player's level file or a model beside it) or gone, a level file too large to be
+// one, a frame longer than the physics world steps in one frame (named by its number), and broken
+// files (cut short, a value out of range, a count far larger than the file).
 TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
     GameFolder folder;
     const RecordedProof proof;
     const std::string good = proof.run.fileBytes();
     RunRecording other = proof.run;
     other.version = "0.9.0";
+    // A player's level: level 1's files under another name.
+    const std::array<std::string, levelFileCount> levelOne = levelFiles(levelPath(1));
+    const std::array<std::string, levelFileCount> mine = levelFiles("mine.blt");
+    const auto writeMine = [&] {
+        for (std::size_t i = 0; i < levelFileCount; ++i) folder.write(mine[i], fileText(levelOne[i]));
+    };
+    writeMine();
     RunRecording file = proof.run;
     file.place.kind = RunPlace::Kind::File;
     file.place.file = folder.path() + "/mine.blt";
+    file.place.hashes = levelHashes("mine.blt");
     RunRecording manyFrames = proof.run, tooManyFrames = proof.run;
     manyFrames.frameCount = 100000000;    // more than the file holds
     tooManyFrames.frameCount = 1ull << 40; // more than any run
     RunRecording longFrame = proof.run;
-    longFrame.add(300000, FrameActions{}); // a frame longer than the rules' clock ever counts
-    const std::string levelOne = fileText(levelPath(1));
+    longFrame.add(longestFrameMicroseconds + 1, FrameActions{}); // a step the physics world would cut short
+    const std::string longFrameNumber = "frame " + std::to_string(longFrame.frameCount) + " lasts";
+    const std::string levelOneText = fileText(levelPath(1)), wallsText = fileText(levelOne[1]);
     const struct {
         const char* what;
         std::string bytes;
         std::function<void()> change; // to the game's files
-        const char* said;
+        std::string said;
     } cases[] = {
         {"another version", other.fileBytes(), nullptr, "recorded by version 0.9.0 of the game; this is version"},
-        {"level 1 changed", good, [&] { folder.write("Brelt/level1.blt", levelOne + "\n"); },
-         "level 1 of this game is not the one the run was played on"},
-        {"a level file gone", file.fileBytes(), nullptr, "mine.blt the run was played on is not there"},
+        {"level 1 changed", good, [&] { folder.write("Brelt/level1.blt", levelOneText + "\n"); },
+         "level 1 of this game is not the one the run was played on: the level file Brelt/level1.blt differs"},
+        {"a model of level 1 changed", good, [&] { folder.write(levelOne[1], wallsText + "\n"); },
+         "level 1 of this game is not the one the run was played on: the model " + levelOne[1] + " differs"},
+        {"a level file gone", file.fileBytes(), [&] { folder.remove("mine.blt"); },
+         "the level file " + folder.path() + "/mine.blt the run was played on is not there"},
         {"a level file changed", file.fileBytes(), [&] { folder.write("mine.blt", "playerpos\n"); },
-         "mine.blt has changed since the run was played"},
+         "the level file " + folder.path() + "/mine.blt has changed since the run was played"},
+        {"a model of a level changed", file.fileBytes(), [&] { folder.write(mine[3], "o crates\n"); },
+         "the model " + folder.path() + "/OBJ/Mine/mine_crates.obj has changed since the run was played"},
+        {"a model of a level gone", file.fileBytes(), [&] { folder.remove(mine[4]); },
+         "the model " + folder.path() + "/OBJ/Mine/mine_finish.obj the run was played on is not there"},
+        {"a level file too large", file.fileBytes(),
+         [&] { std::filesystem::resize_file(folder.path() + "/mine.blt", std::uintmax_t(1) << 32); },
+         "mine.blt is too large to be a level's"},
+        {"a frame too long", longFrame.fileBytes(), nullptr, longFrameNumber},
         {"cut short", good.substr(0, good.size() - 3), nullptr, "the file ends early"},
         {"no run at all", "playerpos\n1\n", nullptr, "not a recorded run"},
-        {"a frame too long", longFrame.fileBytes(), nullptr, "a count or value too large"},
         {"more frames than the file holds", manyFrames.fileBytes(), nullptr, "the file ends early"},
         {"a huge count", tooManyFrames.fileBytes(), nullptr, "a count or value too large"},
         {"empty", "", nullptr, "not a recorded run"},
@@ -165,8 +187,14 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
         std::string said;
         EXPECT_EQ(verified(folder.path() + "/case.brun", said), 2) << c.what << ": " << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
-        folder.write("Brelt/level1.blt", levelOne);
+        folder.write("Brelt/level1.blt", levelOneText);
+        folder.write(levelOne[1], wallsText);
+        writeMine();
     }
+    // Each file put back as it was: the runs are good again.
+    std::string said;
+    folder.write("good.brun", file.fileBytes());
+    EXPECT_EQ(verified(folder.path() + "/good.brun", said), 0) << said;
 }
 
 // The ghost of the best run: this game's way noted as it is played and kept as the best, read when

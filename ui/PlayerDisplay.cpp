@@ -34,6 +34,11 @@ struct LeadRecord {
     double shownUntil = -1.0;
 } ghostLead;
 
+// The replay's line at the top of the screen, under the compass.
+std::string replayLine;
+constexpr float replayLineTop = 40.0f;
+const ImU32 replayText = IM_COL32(240, 230, 170, 255);
+
 struct CaptionRecord {
     const char* text;
     double until;
@@ -84,6 +89,10 @@ void drawCompass(ImDrawList* draw, float width) {
 
 void tellGhostLead(double lead, double shownUntil) {
     ghostLead = LeadRecord{lead, shownUntil};
+}
+
+void tellReplay(const std::string& line) {
+    replayLine = line;
 }
 
 void noteCaption(const char* text, double now) {
@@ -140,6 +149,13 @@ void drawPlayerDisplay(float width, float height, double now, const SettingsReco
         draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, bottom, bottom);
     }
     if (settings.compass) drawCompass(draw, width);
+    if (!replayLine.empty()) {
+        const ImVec2 size = ImGui::CalcTextSize(replayLine.c_str());
+        const ImVec2 at((width - size.x) / 2.0f, replayLineTop);
+        draw->AddRectFilled(ImVec2(at.x - captionPadX, at.y - captionPadY),
+                            ImVec2(at.x + size.x + captionPadX, at.y + size.y + captionPadY), captionBox);
+        draw->AddText(at, replayText, replayLine.c_str());
+    }
     // Captions in the lower right corner, the latest at the bottom.
     if (!settings.captions) return;
     float y = height - displayMargin;

@@ -61,6 +61,9 @@ double captionClock();
 // How far behind the ghost of the best run (below 0: ahead) the player passed its last corner, in
 // seconds, shown under the health bar until `shownUntil` on the rules' clock.
 void tellGhostLead(double lead, double shownUntil);
+// A line across the top of the screen under the compass while a game is played (a replay's
+// speed and time); empty: none.
+void tellReplay(const std::string& line);
 // The captions showing at `now`, oldest first.
 std::vector<const char*> shownCaptions(double now);
 // ---- Menus ----
