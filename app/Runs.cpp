@@ -151,7 +151,6 @@ std::string practiceText(unsigned practice) {
 
 std::string keepRun(bool best) {
     if (!runs.recording) return "";
-    best = best && !game.practice; // practice is kept as the last game, never as a best
     runs.recording = false; // one end a game
     RunRecording& run = runs.current;
     run.end = game.phase;
@@ -210,6 +209,15 @@ std::string readRunFile(const std::string& path, RunRecording& run) {
 }
 
 int verifyRun(const std::string& path) {
+    // The level the run names is this call's alone: the level chosen before comes back afterwards.
+    struct KeptLevel {
+        std::string file = levelFile;
+        RunRecord maze = mazeRun;
+        ~KeptLevel() {
+            levelFile = file;
+            mazeRun = maze;
+        }
+    } kept;
     RunRecording run;
     const std::string unreadable = readRunFile(path, run);
     if (!unreadable.empty()) {

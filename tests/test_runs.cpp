@@ -7,8 +7,10 @@
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -281,4 +283,148 @@ TEST(Runs, ABrokenGhostIsNone) {
         EXPECT_EQ(readGhost(c.text, way), c.why) << c.text;
         EXPECT_TRUE(way.empty()) << c.text;
     }
+}
+
+namespace {
+// Plays frames the window's way (the frame's time from the clock, what the step received
+// recorded) and counts the shots fired.
+int playInTheWindowsWay(const std::vector<RunFrame>& frames, TriggerAfterPause& trigger) {
+    FrameClock clock;
+    clock.start(0.0);
+    int shots = 0;
+    for (const RunFrame& frame : frames) {
+        if (brelt::game.over()) break;
+        shots += playWindowFrame(clock, clock.lastTime + frame.microseconds / 1e6, frame.actions, trigger).shot;
+    }
+    return shots;
+}
+
+std::vector<RunFrame> framesOf(const RunRecording& run) {
+    std::vector<RunFrame> frames;
+    RunReader reader{run.frames};
+    RunFrame frame;
+    while (readRunFrame(reader, frame)) frames.push_back(frame);
+    return frames;
+}
+} // namespace
+
+// A replay steps the run's frames as the window's time makes them due, times its speed: the run's
+// first frame (0 µs) in the first window frame (which lasts 0 µs too), then as many frames of a
+// 60th of a second as a window frame of a 30th makes due; nothing while paused.
+TEST(Runs, AReplayPlaysAtItsOwnPace) {
+    const struct {
+        double speed;
+        bool paused;
+        int perWindowFrame2; // run frames per two window frames after the first
+    } cases[] = {{0.5, false, 2}, {1.0, false, 4}, {2.0, false, 8}, {4.0, false, 16}, {1.0, true, 0}};
+    for (const auto& c : cases) {
+        ReplayPace pace;
+        pace.speed = c.speed;
+        std::vector<std::uint32_t> run(1, 0u); // the run's first frame lasts 0 µs
+        run.resize(400, 16667u);
+        std::size_t next = 0;
+        const auto windowFrame = [&](double seconds) {
+            pace.windowFrame(seconds);
+            int stepped = 0;
+            while (next < run.size() && pace.takes(run[next])) ++next, ++stepped;
+            return stepped;
+        };
+        EXPECT_EQ(windowFrame(0.0), 1) << c.speed << ": the first frame of 0 µs at once, and only it";
+        pace.paused = c.paused;
+        for (int frame = 0; frame < 20; frame += 2) {
+            const int two = windowFrame(1.0 / 30.0) + windowFrame(1.0 / 30.0);
+            EXPECT_NEAR(two, c.perWindowFrame2, 1) << "speed " << c.speed << (c.paused ? ", paused" : "") << ", frame " << frame;
+        }
+        EXPECT_NEAR(double(next - 1), 20 * c.perWindowFrame2 / 2.0, 1.0) << "speed " << c.speed << ": in all";
+    }
+}
+
+// What is recorded is what the game did: a fire button held from the click that chose Play (the
+// trigger waits for its release) fires nothing in the game, and nothing in its replay either.
+TEST(Runs, TheClickThatChoseIsNoShotInTheReplay) {
+    GameFolder folder;
+    setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+    const RecordedProof proof;
+    GameWorld world(true);
+    world.playAgain(); // a game recorded from its start
+    std::vector<RunFrame> frames(10);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].microseconds = i == 0 ? 0 : 16667;
+        frames[i].actions.fire = i < 6; // held over six frames, then let go
+    }
+    const std::vector<RunFrame> sprint = framesOf(proof.run);
+    frames.insert(frames.end(), sprint.begin(), sprint.end());
+    TriggerAfterPause trigger;
+    trigger.waitingForRelease = true; // as the frame loop leaves it after a click on Play
+    const std::vector<RunFrame> clickFrames(frames.begin(), frames.begin() + 10);
+    EXPECT_EQ(playInTheWindowsWay(clickFrames, trigger), 0) << "the click that chose is no shot";
+    const int shots = playInTheWindowsWay(std::vector<RunFrame>(frames.begin() + 10, frames.end()), trigger);
+    ASSERT_EQ(brelt::game.phase, GamePhase::Won);
+    const std::string kept = keepRun(false);
+    RunRecording run;
+    ASSERT_EQ(readRunFile(kept, run), "");
+    const std::vector<RunFrame> recorded = framesOf(run);
+    ASSERT_EQ(recorded.size(), frames.size());
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_FALSE(recorded[i].actions.fire) << "frame " << i;
+    // The replay, with a trigger of its own as --replay and --verify have.
+    world.playAgain();
+    TriggerAfterPause replayTrigger;
+    int replayShots = 0, clickShots = 0;
+    for (std::size_t i = 0; i < recorded.size() && !brelt::game.over(); ++i) {
+        const bool shot = playFrame(recorded[i].microseconds / 1e6, recorded[i].actions, replayTrigger).shot;
+        replayShots += shot;
+        if (i < 10) clickShots += shot;
+    }
+    EXPECT_EQ(clickShots, 0);
+    EXPECT_EQ(replayShots, shots);
+    EXPECT_EQ(brelt::game.phase, GamePhase::Won);
+    unsetenv("XDG_DATA_HOME");
+}
+
+// A game in which the player could not lose (F10) or the darkness stood still (F11) for a moment
+// is practice: kept as the last run, never as a best time, a best run or a ghost; its end picture
+// says so and --verify names it. The same game without them keeps all three.
+TEST(Runs, PracticeIsKeptApartFromTheBest) {
+    GameFolder folder;
+    const std::string data = folder.path() + "/data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const RecordedProof proof;
+    const struct {
+        const char* what;
+        bool FunctionKeys::*key; // pressed twice: on at frame 100, off at 160
+        const char* verified;
+    } cases[] = {
+        {"F10", &FunctionKeys::f10, "won in %s, practice (the player could not lose), as recorded"},
+        {"F11", &FunctionKeys::f11, "won in %s, practice (the darkness was stopped), as recorded"},
+        {"neither", nullptr, "won in %s, as recorded"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(data);
+        readRecords();
+        GameWorld world(true);
+        world.playAgain();
+        std::vector<RunFrame> frames = framesOf(proof.run);
+        if (c.key) frames[100].actions.toggles.*c.key = frames[160].actions.toggles.*c.key = true;
+        TriggerAfterPause trigger;
+        playInTheWindowsWay(frames, trigger);
+        ASSERT_EQ(brelt::game.phase, GamePhase::Won) << c.what;
+        tellEndOfGame();
+        const std::vector<std::string> notice = ui::shownNotice();
+        const bool practice = c.key != nullptr;
+        const bool saysPractice = std::find(notice.begin(), notice.end(), "Practice: no time kept") != notice.end();
+        EXPECT_EQ(saysPractice, practice) << c.what;
+        const std::string runs = data + "/brelt/runs/";
+        EXPECT_TRUE(std::filesystem::exists(runs + "last.brun")) << c.what << ": kept as the last run";
+        EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.brun"), !practice) << c.what;
+        EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.ghost"), !practice) << c.what;
+        EXPECT_EQ(bestTime(levelKey()) > 0.0, !practice) << c.what;
+        char line[160];
+        std::snprintf(line, sizeof line, c.verified, secondsText(brelt::game.seconds).c_str());
+        std::string said;
+        EXPECT_EQ(verified(runs + "last.brun", said), 0) << c.what << ": " << said;
+        EXPECT_NE(said.find(line), std::string::npos) << c.what << ": " << said;
+    }
+    std::filesystem::remove_all(data);
+    readRecords();
+    unsetenv("XDG_DATA_HOME");
 }

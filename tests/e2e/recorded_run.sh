@@ -1,6 +1,6 @@
 # A game played with keys until it is lost is recorded: `brelt --verify` replays the kept run
 # without a window and prints the same end and the same time, to the hundredth, as the lose
-# picture showed; `brelt --replay` plays it in the window to the same lose picture.
+# picture showed; `brelt --replay` plays it in the window at its pace to the same lose picture.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 level_one_with_darkness_at -40.00
@@ -25,10 +25,42 @@ code=$?
 grep -q "^level 1 (standard): lost after $shown s (the darkness caught the player), as recorded$" "$WORK/verify.txt" \
     || fail "--verify said otherwise than the lose picture ($shown): $(cat "$WORK/verify.txt")"
 
+# The replay plays the run at its own pace: the play shows for most of its recorded time (a pause
+# of two seconds in it), its line says so, and it ends on the same lose picture, saying it was a
+# replay and giving the recorded time. It writes nothing of the player's.
+player_files() { (cd "$WORK" && find data config -type f -exec md5sum {} + | sort); }
+player_files > "$WORK/files-before.txt"
 start_game --replay "$run"
+wait_window 0
+started=$(date +%s.%N)
+sleep 1
+line="$(read_text replay-line 760x30+132+34)"
+echo "$line" | grep -q "Replay" || fail "no replay line over the play: $line"
+screenshot replay-playing
+greater "$(picture_difference "$WORK/replay-playing.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")" 0.05 \
+    || fail "the replay showed its end at once"
+press p 0.05
+sleep 0.5
+read_text replay-paused 760x30+132+34 | grep -q "paused" || fail "P did not pause the replay: $(cat "$WORK/bar-replay-paused.txt")"
+sleep 1.5
+press p 0.05
 wait_picture replayed "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 || fail "the replay did not end on the lose picture"
+took=$(awk -v a="$(date +%s.%N)" -v b="$started" 'BEGIN { print a - b }')
+greater "$took" "$(awk -v t="$shown" 'BEGIN { print 0.8 * t + 1.6 }')" \
+    || fail "the replay took $took s for a run of $shown s and a pause of 2 s"
 sleep 0.5
 again="$(read_text notice-again 400x110+312+30)"
 echo "$again" | tr ',' '.' | grep -q "$shown" || fail "the replay's lose picture shows another time: $again (was $shown)"
+echo "$again" | grep -q "Replay" || fail "the replay's end picture does not say it was a replay: $again"
+echo "$again" | grep -qi "best" && fail "a replay's end picture speaks of a best: $again"
+# Enter plays it again from its start.
+press Return 0.05
+sleep 1.5
+screenshot replay-again
+greater "$(picture_difference "$WORK/replay-again.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")" 0.05 \
+    || fail "Enter on the replay's end picture did not play it again"
 quit_game
-echo "PASS (lost after $shown s; verified: $(cat "$WORK/verify.txt"))"
+player_files > "$WORK/files-after.txt"
+cmp -s "$WORK/files-before.txt" "$WORK/files-after.txt" \
+    || fail "the replay changed the player's files: $(diff "$WORK/files-before.txt" "$WORK/files-after.txt")"
+echo "PASS (lost after $shown s, replayed in $took s with a pause of 2 s; verified: $(cat "$WORK/verify.txt"))"
