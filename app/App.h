@@ -256,6 +256,14 @@ int settingCount();
 const char* settingWords(int index);
 std::string settingValueText(int index, const SettingsRecord& record);
 void stepSetting(int index, int direction, SettingsRecord& record);
+// The command line's settings (--sensitivity, --volume, --difficulty, --windowed) over the file's,
+// for this game alone: the file keeps its own value of each when written, unless the player
+// changes that setting on the settings screen.
+void setForThisGame(const LaunchOptions& options);
+// The setting of that index was changed on the settings screen: the file takes the game's value.
+void settingChangedOnScreen(int index);
+// The settings as the file is to keep them.
+SettingsRecord settingsToKeep();
 // One setting from text (the command line's), read as the file's value would be, into `into`;
 // false when the key is unknown or the value not of its kind and range, which `range` names
 // ("a number from 0.1 to 10").

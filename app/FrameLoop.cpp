@@ -483,8 +483,7 @@ int runGame(const LaunchOptions& options) {
     if (!missing.empty()) fatalError(missing);
     readRecords();
     for (const std::string& told : readSettings(settingsPath(), settings)) std::cerr << told << std::endl;
-    std::string range;
-    for (const auto& [key, text] : options.settings) settingFromText(key, text, settings, range);
+    setForThisGame(options);
     if (options.maze || options.daily) {
         const std::string failed = options.daily ? makeMazeOfTheDay(todayInUtc()) : makeMaze(options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
@@ -495,8 +494,6 @@ int runGame(const LaunchOptions& options) {
         settings.difficulty = replay.difficulty;
         startPlayback(replay);
     }
-    // --windowed is full screen off for this game, as the settings screen then shows it.
-    if (options.windowed) settings.fullscreen = false;
     GLFWwindow* window = openWindow(!settings.fullscreen);
     int windowWidth = screenWidth, windowHeight = screenHeight;
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);

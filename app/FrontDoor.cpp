@@ -142,7 +142,7 @@ void open(Screen screen) {
 // Leaves the screen on top; the settings are written when their screen is left.
 DoorOrder back() {
     if (door.screens.back() == Screen::Settings) {
-        const std::string why = writeSettings(settingsPath(), settings);
+        const std::string why = writeSettings(settingsPath(), settingsToKeep());
         if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
     }
     door.screens.pop_back();
@@ -159,6 +159,7 @@ DoorOrder back() {
 DoorOrder changeSetting(int index, int direction) {
     const bool fullscreen = settings.fullscreen;
     stepSetting(index, direction, settings);
+    settingChangedOnScreen(index);
     setSoundVolume(settings.volume);
     return settings.fullscreen != fullscreen ? DoorOrder::WindowChanged : DoorOrder::None;
 }

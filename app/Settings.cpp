@@ -24,6 +24,16 @@ SettingsRecord settings;
 namespace fs = std::filesystem;
 
 namespace {
+// The settings as the file gave them, and those the command line set for this game alone (by
+// their index among the keys) and the player has not changed on the screen since.
+struct ThisGameRecord {
+    SettingsRecord fromFile;
+    std::vector<int> given;
+};
+ThisGameRecord thisGame;
+} // namespace
+
+namespace {
 
 // A settings file larger than this is not one a player wrote.
 constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
@@ -155,6 +165,15 @@ bool settingsFileText(const std::string& path, std::string& text) {
     bytes << file.rdbuf();
     text = bytes.str();
     return true;
+}
+
+bool isToml(const std::string& text) {
+    try {
+        const toml::table parsed = toml::parse(text);
+        return true;
+    } catch (const toml::parse_error&) {
+        return false;
+    }
 }
 
 // A text as TOML writes a string, quoted and escaped.
@@ -296,6 +315,32 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     }
 }
 
+void setForThisGame(const LaunchOptions& options) {
+    thisGame = ThisGameRecord{settings, {}};
+    std::string range;
+    const auto give = [](const std::string& name) {
+        if (const SettingKey* key = settingNamed(name)) thisGame.given.push_back(int(key - settingKeys));
+    };
+    for (const auto& [key, text] : options.settings)
+        if (settingFromText(key, text, settings, range)) give(key);
+    // --windowed is full screen off for this game, as the settings screen then shows it.
+    if (options.windowed) {
+        settings.fullscreen = false;
+        give("fullscreen");
+    }
+}
+
+void settingChangedOnScreen(int index) {
+    thisGame.given.erase(std::remove(thisGame.given.begin(), thisGame.given.end(), index), thisGame.given.end());
+}
+
+SettingsRecord settingsToKeep() {
+    SettingsRecord kept = settings;
+    for (int index : thisGame.given)
+        std::visit([&](auto member) { kept.*member = thisGame.fromFile.*member; }, settingKeys[index].value);
+    return kept;
+}
+
 std::string settingsPath() {
     const std::string config = playerFolder("XDG_CONFIG_HOME", ".config");
     return config.empty() ? "" : config + "/settings.toml";
@@ -332,11 +377,24 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
         return told;
     }
     std::string text;
-    if (!settingsFileText(path, text)) {
+    const bool file = settingsFileText(path, text);
+    if (file) told = readSettingsText(path, text, into);
+    // A file the game cannot read at all (too large to be the player's, or no TOML) is set aside
+    // before anything is written in its place, so that what the player wrote is never lost.
+    if (!file && !fs::is_regular_file(path, error)) {
         told.push_back("The settings file " + path + " is not a settings file; the defaults are used");
         return told;
     }
-    return readSettingsText(path, text, into);
+    if (file && isToml(text)) return told;
+    if (!file) told.push_back("The settings file " + path + " is too large to be a settings file; the defaults are used");
+    const std::string aside = setFileAside(path, ".damaged", error);
+    told.push_back(error ? "It could not be set aside (" + error.message() + "); leaving the settings screen writes over it"
+                         : "It is kept as " + aside + "; the game writes a new one");
+    if (!error) {
+        const std::string why = replaceFileWhole(path, defaultSettingsText());
+        if (!why.empty()) told.push_back("Cannot write the settings file " + path + ": " + why);
+    }
+    return told;
 }
 
 std::vector<std::string> readSettingsText(const std::string& path, const std::string& text, SettingsRecord& into) {

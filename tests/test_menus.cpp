@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -27,6 +28,7 @@ protected:
         setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
         settings = SettingsRecord{};
+        setForThisGame(LaunchOptions{});
     }
     void TearDown() override {
         closeFrontDoor();
@@ -259,6 +261,32 @@ TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
     ASSERT_EQ(bindKey(settings.keys, PlayKey::Pause, keyNamed("Home")), "");
     openPauseMenu();
     EXPECT_EQ(frontDoorMenu().footer.front().rfind("Home or a click", 0), 0u) << frontDoorMenu().footer.front();
+}
+
+// What the command line sets is for one game: leaving the settings screen writes the file's own
+// values of those settings back, but for one the player changed there.
+TEST_F(Menus, TheCommandLinesSettingsAreForThisGameAlone) {
+    const std::string file = folder.path() + "/config/brelt/settings.toml";
+    fs::create_directories(folder.path() + "/config/brelt");
+    { std::ofstream(file) << "volume = 80\nmouse_sensitivity = 2.0\ndifficulty = \"gentle\"\n"; }
+    EXPECT_TRUE(readSettings(file, settings).empty());
+    LaunchOptions options;
+    options.settings = {{"volume", "30"}, {"mouse_sensitivity", "4"}, {"difficulty", "relentless"}};
+    options.windowed = true;
+    setForThisGame(options);
+    EXPECT_EQ(settings.volume, 30);
+    EXPECT_EQ(settings.mouseSensitivity, 4.0f);
+    EXPECT_EQ(settings.difficulty, Difficulty::Relentless);
+    EXPECT_FALSE(settings.fullscreen);
+    openTitle();
+    pressAll("DDDDE"); // Settings
+    pressAll("DDR");   // Volume, one step up: the player's own choice
+    EXPECT_EQ(settings.volume, 40);
+    EXPECT_TRUE(press('X').escapeTaken);
+    const std::string written = fileText(file);
+    for (const char* line : {"volume = 40\n", "mouse_sensitivity = 2.0\n", "difficulty = \"gentle\"\n", "fullscreen = true\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
+    EXPECT_EQ(settings.mouseSensitivity, 4.0f) << "this game keeps the command line's";
 }
 
 // The best times screen lists each kept time with its day, and the longest run.

@@ -55,7 +55,8 @@ TEST(Settings, AFirstGameWritesTheDefaultsWithWhatEachKeyDoes) {
 }
 
 // A file the player wrote: the good values taken, each bad one named with its line and its
-// default used, the file never touched.
+// default used, the file never touched; one that is no TOML at all is set aside whole before a
+// fresh one is written (the next test).
 TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
     GameFolder folder;
     const std::string path = folder.path() + "/settings.toml";
@@ -67,6 +68,7 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         int volume;
         bool invert;
         Difficulty difficulty = Difficulty::Standard;
+        bool setAside = false; // no TOML: kept as settings.toml.damaged
     } cases[] = {
         {"good", "mouse_sensitivity = 2.0\nvolume = 40\ninvert_look = true\ncaptions = true\n", "", 2.0f, 40, true},
         {"a whole number where a number goes", "mouse_sensitivity = 3\n", "", 3.0f, 100, false},
@@ -79,8 +81,8 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
          1.0f, 40, false},
         {"a fraction for a whole number", "volume = 40.5\n", "line 1: volume must be a whole number", 1.0f, 100, false},
         {"a key nobody knows", "volume = 40\nvolumne = 20\n", "line 2: no setting is called 'volumne'", 1.0f, 40, false},
-        {"broken", "volume = 40\nmouse_sensitivity = = 2\n", "line 2: ", 1.0f, 100, false},
-        {"not closed", "captions = \"yes\n", "line 1: ", 1.0f, 100, false},
+        {"broken", "volume = 40\nmouse_sensitivity = = 2\n", "line 2: ", 1.0f, 100, false, Difficulty::Standard, true},
+        {"not closed", "captions = \"yes\n", "line 1: ", 1.0f, 100, false, Difficulty::Standard, true},
         {"a difficulty", "difficulty = \"gentle\"\n", "", 1.0f, 100, false, Difficulty::Gentle},
         {"another", "volume = 3\ndifficulty = \"relentless\"\n", "", 1.0f, 3, false, Difficulty::Relentless},
         {"no such difficulty", "difficulty = \"hard\"\n",
@@ -90,9 +92,9 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
          1.0f, 100, false},
         // Found by fuzzing: the TOML parser's own check stops at the letter.
         {"a time with a word in it", "volume = 40\nwhen = 2026-12-17Tpause05:00:00Z\n",
-         "line 2: Error while parsing time", 1.0f, 100, false},
+         "line 2: Error while parsing time", 1.0f, 100, false, Difficulty::Standard, true},
         {"a letter beyond ASCII in a key", "volume = 40\nsetile\xc2\xbc = 2\n", "line 2: Error while parsing key-value pair",
-         1.0f, 100, false},
+         1.0f, 100, false, Difficulty::Standard, true},
     };
     for (const auto& c : cases) {
         { std::ofstream(path, std::ios::binary) << c.text; }
@@ -107,7 +109,35 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         EXPECT_EQ(read.volume, c.volume) << c.what;
         EXPECT_EQ(read.invertLook, c.invert) << c.what;
         EXPECT_EQ(read.difficulty, c.difficulty) << c.what;
-        EXPECT_EQ(fileText(path), c.text) << c.what << ": the file is the player's";
+        EXPECT_EQ(fileText(c.setAside ? path + ".damaged" : path), c.text) << c.what << ": the file is the player's";
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.setAside) << c.what;
+        fs::remove(path + ".damaged");
+    }
+}
+
+// A settings file the game cannot read (no TOML, or too large to be one a player wrote) is set
+// aside before anything is written, under a name no earlier one has (settings.toml.damaged, then
+// .2 and on), and the player is told where; a fresh file with the defaults takes its place.
+TEST(Settings, AFileTheGameCannotReadIsSetAsideBeforeAnythingIsWritten) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const std::string big = "# " + std::string(100 * 1024, 'x') + "\nvolume = 10\n";
+    const struct {
+        std::string text, told, aside;
+    } cases[] = {
+        {"volume = = 3\n", "line 1: ", path + ".damaged"},
+        {"[keys\nforward = 'W'\n", "line 1: ", path + ".damaged.2"},
+        {big, "too large to be a settings file", path + ".damaged.3"},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        SettingsRecord read;
+        const std::string told = joined(readSettings(path, read));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("It is kept as " + c.aside), std::string::npos) << told;
+        EXPECT_EQ(fileText(c.aside), c.text) << c.aside << " holds what the player wrote";
+        EXPECT_EQ(fileText(path), defaultSettingsText());
+        EXPECT_EQ(read.volume, 100);
     }
 }
 

@@ -7,7 +7,12 @@
 # test: real-time play is too slow and too bound to the machine's speed for the suite.
 #   sh tools/play-level.sh [TRIES] [MAP LEVEL_FILE]    (after a build; default: level 1, 5 tries)
 # BRELT_PLAY_SHOTS=FOLDER keeps a screenshot of each try's end there; BRELT_PLAY_LOG=FILE logs
-# each move with the time it ended and what was seen before each shot.
+# each move with the time it ended and what was seen before each shot. For recording runs that
+# end otherwise: BRELT_PLAY_ARGS gives the game more options (--maze SEED, --difficulty NAME),
+# BRELT_PLAY_STEPS=N follows only the plan's first N moves and then stands still until the game
+# ends, BRELT_PLAY_HOLD_FIRE=1 never shoots, BRELT_PLAY_PLAN=FILE follows that plan instead (its
+# lines as plan.awk prints them), and BRELT_PLAY_RUNS=FOLDER keeps each try's recorded run there
+# as try-N.brun.
 set -u
 cd "$(dirname "$0")/.."
 tries="${1:-5}"
@@ -15,7 +20,11 @@ map="${2:-tools/content/level1.map}"
 level="${3:-Brelt/level1.blt}"
 game="$PWD/build/brelt"
 [ -x "$game" ] || { echo "build the game first (sh tools/play.sh or sh tools/test.sh)"; exit 2; }
-plan="$(awk -f tools/play/plan.awk "$map" "$level")" || exit 2
+if [ -n "${BRELT_PLAY_PLAN:-}" ]; then plan="$(cat "$BRELT_PLAY_PLAN")" || exit 2
+else plan="$(awk -f tools/play/plan.awk "$map" "$level")" || exit 2; fi
+steps="${BRELT_PLAY_STEPS:-1000000}"
+# Where the level puts the player, and the way it looks (the level file's lines 2, 4 and 6).
+start_x="$(sed -n 2p "$level")"; start_z="$(sed -n 4p "$level")"; start_heading="$(sed -n 6p "$level")"
 work="$(mktemp -d /tmp/brelt-play-XXXXXX)"
 # The player's settings, records, runs and mazes of these tries stay in the working folder.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
@@ -73,7 +82,8 @@ look() {
 }
 
 play_once() {
-    (exec "$game" --play < /dev/null > "$work/out.txt" 2>&1) &
+    # shellcheck disable=SC2086 # the options are words of their own
+    (exec "$game" --play ${BRELT_PLAY_ARGS:-} < /dev/null > "$work/out.txt" 2>&1) &
     pid=$!
     i=0
     while :; do
@@ -84,8 +94,9 @@ play_once() {
         [ "$i" -gt 600 ] && { echo "no picture"; kill -9 "$pid"; return; }
     done
     started=$(date +%s.%N)
-    heading=1.5708; pitch=0; x=4; z=48; step=0; running=0; shots=0
-    echo "$plan" | while read -r action ax az count; do
+    heading=$start_heading; pitch=0; x=$start_x; z=$start_z; step=0; running=0; shots=0
+    echo "$plan" | head -n "$steps" | while read -r action ax az count; do
+        [ -n "${BRELT_PLAY_HOLD_FIRE:-}" ] && [ "$action" = fire ] && continue
         # count: for a shot, how many; for a run, 1 when a wall stands beyond its end
         case "$action" in
         fire)
@@ -156,18 +167,27 @@ play_once() {
         step=$((step + 1)); [ -n "${BRELT_PLAY_LOG:-}" ] && echo "$(date +%s.%N) $action $ax $az" >> "$BRELT_PLAY_LOG"
     done
     xdotool keyup w shift
-    sleep 1.5
-    shot end
-    seconds=$(calc "$(date +%s.%N) - $started")
-    result="undecided"
-    for end in win lose lose-enemies lose-fall; do
-        [ "$(calc "$(rmse end "Brelt/TEX/pics/$end.jpg") < 0.05")" = 1 ] && result=$end
+    # After the whole plan the end has come; after a part of it the player stands still until it
+    # comes.
+    waited=0
+    while :; do
+        sleep 1.5
+        shot end
+        result="undecided"
+        for end in win lose lose-enemies lose-fall; do
+            [ "$(calc "$(rmse end "Brelt/TEX/pics/$end.jpg") < 0.05")" = 1 ] && result=$end
+        done
+        waited=$((waited + 1))
+        [ "$result" != undecided ] || [ "$steps" = 1000000 ] || [ "$waited" -gt 100 ] && break
     done
+    seconds=$(calc "$(date +%s.%N) - $started")
     [ -n "${BRELT_PLAY_SHOTS:-}" ] && cp "$work/end.png" "$BRELT_PLAY_SHOTS/try-$try-$result.png"
     xdotool key Escape
     sleep 1
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    [ -n "${BRELT_PLAY_RUNS:-}" ] && [ -f "$work/data/brelt/runs/last.brun" ] &&
+        mv "$work/data/brelt/runs/last.brun" "$BRELT_PLAY_RUNS/try-$try.brun"
     echo "try $try: $result after $(printf '%.1f' "$seconds") s"
 }
 
