@@ -1,5 +1,6 @@
 # A maze of the player's own: brelt-levelgen turns the README's example map into a level folder,
-# refuses a map that breaks a rule with the rule and the place, and the game, started from another
+# refuses a map that breaks a rule with the rule and the place (a refused map over a level leaves
+# its folder as it was), and the game, started from another
 # working folder with its content beside the binary, plays the folder with --level.
 . "$(dirname "$0")/lib.inc"
 LEVELGEN="$(dirname "$GAME")/tools/brelt-levelgen"
@@ -17,6 +18,23 @@ grep -q 'win line.*row 2, column 3' "$WORK/refused.txt" || fail "no rule and pla
 for part in walls floor crates finish; do
     [ -s "$WORK/maze/OBJ/Level1/level1_$part.obj" ] || fail "no $part model"
 done
+
+# A map refused over a level already there, by the builder (the finish too early) or in play (a
+# swarm of creatures the builder lets by, which kills the player in play): the folder stays byte
+# for byte as it was, and nothing is left beside it.
+folder_sums() { (cd "$WORK/maze" && find . -type f -exec md5sum {} + | sort); }
+folder_sums > "$WORK/maze-before.txt"
+{ cat "$SOURCE/tools/content/example.map"; echo "darkness -300 12"
+  for x in 14 16 18 20 22 24 26 28; do echo "enemy $x 14"; echo "enemy $x 18"; done; } > "$WORK/caught.map"
+for refused in early caught; do
+    "$LEVELGEN" "$WORK/$refused.map" "$WORK/maze" > "$WORK/refused-$refused.txt" 2>&1
+    code=$?
+    [ "$code" = "1" ] || fail "the $refused map over a level ended with $code: $(cat "$WORK/refused-$refused.txt")"
+    folder_sums | cmp -s - "$WORK/maze-before.txt" || fail "the $refused map changed the level folder"
+done
+grep -q "level refused: played as a person plays it" "$WORK/refused-caught.txt" \
+    || fail "the caught map was not refused in play: $(cat "$WORK/refused-caught.txt")"
+[ -z "$(find "$WORK" -maxdepth 1 -name '.*.new-*')" ] || fail "a refused level left its files beside the folder"
 
 # The game elsewhere: the binary with Brelt/ beside it, started from a folder without content.
 mkdir -p "$WORK/game" "$WORK/elsewhere"

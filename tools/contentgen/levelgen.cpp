@@ -7,14 +7,58 @@
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A new level is made in a folder of its own beside the output folder (on the same disk, so that
+// it moves into place by renames), and moved into the output folder only once it is accepted: a
+// refused map leaves the folder as it was. Empty when the folder cannot be made.
+std::string stagingFolder(const std::string& out) {
+    fs::path target = fs::absolute(out).lexically_normal();
+    if (!target.has_filename()) target = target.parent_path();
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+// Every file made in `staging` renamed to its place under `out`, the level files last, so that a
+// level file never names models that are not there yet; then the staging folder goes. Empty, or
+// what failed.
+std::string moveIntoPlace(const std::string& staging, const std::string& out) {
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(staging, error))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::stable_partition(files.begin(), files.end(), [](const fs::path& file) { return file.extension() != ".blt"; });
+    for (const fs::path& file : files) {
+        const fs::path target = fs::path(out) / fs::relative(file, staging, error);
+        if (!error) fs::create_directories(target.parent_path(), error);
+        if (!error) fs::rename(file, target, error);
+        if (error) return "cannot put " + target.string() + " in place: " + error.message();
+    }
+    fs::remove_all(staging, error);
+    return "";
+}
+
+// Removes the staging folder when the level was not accepted (or once it is moved).
+struct Staging {
+    std::string folder;
+    ~Staging() {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+};
 
 int usage(const char* program) {
     std::fprintf(stderr,
@@ -37,22 +81,31 @@ int main(int argc, char** argv) {
         std::uint64_t seed = 0;
         if (!brelt::maze::readSeed(argv[2], seed)) return usage(argv[0]);
         const std::string out = argv[3];
+        Staging staging{stagingFolder(out)};
         std::string levelFile;
-        const std::string failed = brelt::writeProvenMaze(seed, 0, out, levelFile);
+        std::string failed = staging.folder.empty() ? "Cannot make a folder beside " + out
+                                                    : brelt::writeProvenMaze(seed, 0, staging.folder, levelFile);
+        if (failed.empty()) failed = moveIntoPlace(staging.folder, out);
         if (!failed.empty()) {
             std::fprintf(stderr, "%s\n", failed.c_str());
             return 1;
         }
+        levelFile = (fs::path(out) / fs::path(levelFile).filename()).string();
         std::printf("maze %s written to %s; play it with: brelt --level %s\n", argv[2], levelFile.c_str(),
                     levelFile.c_str());
         return 0;
     }
     if (argc != 3 || std::string(argv[1]) == "--help" || std::strncmp(argv[1], "--", 2) == 0) return usage(argv[0]);
     const std::string map = argv[1], out = argv[2];
-    if (!brelt::maze::generateLevel(map, out, false, brelt::maze::LevelRules::OwnMaze)) return 1;
+    Staging staging{stagingFolder(out)};
+    if (staging.folder.empty()) {
+        std::fprintf(stderr, "Cannot make a folder beside %s\n", out.c_str());
+        return 1;
+    }
+    if (!brelt::maze::generateLevel(map, staging.folder, false, brelt::maze::LevelRules::OwnMaze)) return 1;
     // The builder's word is an estimate; the game has the last by playing the level out as a
-    // person would. A level it refuses is taken away again.
-    const std::string levelFile = out + "/level1.blt";
+    // person would. A level it refuses never reaches the output folder.
+    const std::string levelFile = staging.folder + "/level1.blt";
     std::ifstream mapFile(map);
     const std::string mapText((std::istreambuf_iterator<char>(mapFile)), std::istreambuf_iterator<char>());
     std::vector<glm::vec2> route;
@@ -60,11 +113,11 @@ int main(int argc, char** argv) {
     const std::string refused = brelt::proveInPlay(levelFile, route, brelt::ProofRules::Winnable);
     if (!refused.empty()) {
         std::printf("level refused: played as a person plays it, %s\n", refused.c_str());
-        const std::string models = brelt::maze::levelModelPrefix(levelFile);
-        std::error_code ignored;
-        std::filesystem::remove(levelFile, ignored);
-        for (const char* part : {"walls.obj", "floor.obj", "crates.obj", "finish.obj"})
-            std::filesystem::remove(models + part, ignored);
+        return 1;
+    }
+    const std::string failed = moveIntoPlace(staging.folder, out);
+    if (!failed.empty()) {
+        std::fprintf(stderr, "%s\n", failed.c_str());
         return 1;
     }
     std::printf("level written to %s/level1.blt; play it with: brelt --level %s/level1.blt\n", out.c_str(),
