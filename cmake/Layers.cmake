@@ -4,7 +4,9 @@
 #
 # Each folder's public headers are linked into build/layers/public/FOLDER/FOLDER/, which is what the
 # folders linking it get on their include path; the folder's own files also see the whole folder
-# through build/layers/own/FOLDER/FOLDER, so every include keeps its "folder/File.h" form.
+# through build/layers/own/FOLDER/FOLDER, so every include keeps its "folder/File.h" form. The
+# folder's files are compiled through that link too: an include by a relative path looks beside
+# the file first, and from there "../ui/Layer.h" leads nowhere, so it is refused like any other.
 
 # brelt_folder_library(FOLDER HEADERS h... [PUBLIC libs...] [PRIVATE libs...])
 function(brelt_folder_library folder)
@@ -17,8 +19,8 @@ function(brelt_folder_library folder)
     endforeach()
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${layers}/own/${folder}/${folder} SYMBOLIC)
 
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/app/main.cpp)
+    file(GLOB sources CONFIGURE_DEPENDS ${layers}/own/${folder}/${folder}/*.cpp)
+    list(REMOVE_ITEM sources ${layers}/own/app/app/main.cpp)
     add_library(brelt_${folder} STATIC ${sources})
     target_include_directories(brelt_${folder} PUBLIC ${layers}/public/${folder} PRIVATE ${layers}/own/${folder})
     target_link_libraries(brelt_${folder} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
