@@ -83,13 +83,19 @@ void wait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// The loudness of a tone's own samples: from a tenth of a second after it begins in the mix (a
-// volume set just after it started has long taken hold) for a quarter of a second, whatever
-// silence a busy machine mixed before or after it.
-double toneLoudness(const std::vector<short>& mix) {
+// The loudness of a sound's own samples, from `after` seconds after it begins in the mix for
+// `seconds`, whatever silence a busy machine mixed before or after it; 0 when the mix ends first.
+double loudnessAfterOnset(const std::vector<short>& mix, double after, double seconds) {
     size_t onset = 0;
     while (onset < mix.size() && std::abs(int(mix[onset])) < 2) ++onset;
-    return rms(mix, onset + size_t(0.1 * 44100), onset + size_t(0.35 * 44100));
+    const size_t from = onset + size_t(after * 44100), to = from + size_t(seconds * 44100);
+    return to <= mix.size() ? rms(mix, from, to) : 0.0;
+}
+
+// A tone's loudness from a tenth of a second after it begins (a volume set just after it started
+// has long taken hold) for a quarter of a second.
+double toneLoudness(const std::vector<short>& mix) {
+    return loudnessAfterOnset(mix, 0.1, 0.25);
 }
 
 } // namespace
@@ -147,9 +153,8 @@ TEST(SoundLayer, LoopingStreamPlaysPastItsEnd) {
     session.system->startLoop(music, Loop::Forward, &channel);
     wait(0.9);
     EXPECT_TRUE(channel->isPlaying());
-    const std::vector<short> mix = session.finish();
-    ASSERT_GT(mix.size(), size_t(0.8 * 44100));
-    EXPECT_GT(rms(mix, size_t(0.6 * 44100), size_t(0.75 * 44100)), 3000.0);
+    // Twice past the end of its 0.2 s, it still sounds.
+    EXPECT_GT(loudnessAfterOnset(session.finish(), 0.45, 0.15), 3000.0);
 }
 
 TEST(SoundLayer, OverlappingPlaysBothSound) {
@@ -164,10 +169,9 @@ TEST(SoundLayer, OverlappingPlaysBothSound) {
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isPlaying());
     EXPECT_TRUE(second->isPlaying());
-    wait(0.3);
-    const std::vector<short> mix = session.finish();
+    wait(0.4);
     // Started together, the two add up to twice the amplitude of one.
-    EXPECT_NEAR(rms(mix), 2 * 0.3 * 32767 / std::sqrt(2.0), 1500.0);
+    EXPECT_NEAR(loudnessAfterOnset(session.finish(), 0.05, 0.25), 2 * 0.3 * 32767 / std::sqrt(2.0), 1500.0);
 }
 
 TEST(SoundLayer, MissingFileIsSilentAndHarmless) {
