@@ -21,16 +21,16 @@ table() {
     cat <<TABLE
 level1-won|win||-|
 level1-gentle-won|win|--difficulty gentle|-|
-level1-relentless-won|win|--difficulty relentless|-|
+level1-relentless-darkness|lose|--difficulty relentless|-|
 level1-darkness|lose||-|BRELT_PLAY_STEPS=2
-level1-creatures|lose-enemies||-|BRELT_PLAY_STEPS=9 BRELT_PLAY_HOLD_FIRE=1
+level1-creatures|lose-enemies||-|BRELT_PLAY_STEPS=8 BRELT_PLAY_HOLD_FIRE=1
 level1-fall|lose-fall||-|BRELT_PLAY_STEPS=3 BRELT_PLAY_PLAN=$work/fall.plan
-maze21-gentle-won|win|--maze 21 --difficulty gentle|21|
 maze7-gentle-won|win|--maze 7 --difficulty gentle|7|
-maze42-gentle-won|win|--maze 42 --difficulty gentle|42|
-maze21-darkness|lose|--maze 21|21|BRELT_PLAY_STEPS=1
+maze13-gentle-won|win|--maze 13 --difficulty gentle|13|
+maze23-gentle-won|win|--maze 23 --difficulty gentle|23|
 maze7-creatures|lose-enemies|--maze 7|7|
-maze42-relentless-creatures|lose-enemies|--maze 42 --difficulty relentless|42|BRELT_PLAY_HOLD_FIRE=1
+maze13-darkness|lose|--maze 13|13|BRELT_PLAY_STEPS=1
+maze23-relentless-darkness|lose|--maze 23 --difficulty relentless|23|BRELT_PLAY_STEPS=1
 TABLE
 }
 
