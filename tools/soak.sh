@@ -61,8 +61,11 @@ while [ $(( $(date +%s) - started )) -lt $((minutes * 60)) ]; do
     10) xdotool key r; sleep 1; games=$((games + 1)) ;;
     11) xdotool key Tab; sleep 0.5 ;;
     12) xdotool key p; sleep 1; click_at "$pause_restart"; games=$((games + 1)) ;;
-    13|14) # the settings changed on any line but full screen, and left
+    13|14) # the settings changed on any line but full screen, and left (Escape only on the settings
+        # screen: on an end picture P pauses nothing, and Escape would quit)
         xdotool key p; sleep 1; click_at "$pause_settings"
+        import -window root -crop 400x100+312+30 png:- | convert png:- -resize 300% -colorspace Gray -negate "$work/screen.png"
+        tesseract "$work/screen.png" - --psm 6 2>/dev/null | grep -q "Settings" || continue
         for n in $(shuf -e 0 1 2 4 5 6 7 8 9 10 -n 2); do
             i=0; while [ "$i" -lt "$n" ]; do xdotool key Down; i=$((i + 1)); done
             if [ "$(pick 1)" = 1 ]; then xdotool key Right; else xdotool key Left; fi
