@@ -1,6 +1,6 @@
 # The settings file: with mouse_sensitivity = 2.0 the same mouse motion turns the view as far as
 # twice the motion does with the default; a broken file is named with its line, the game plays
-# with the defaults and the file is left as the player wrote it.
+# with the defaults, and the file as the player wrote it is set aside where the game says.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 level_one_with_darkness_at -900.00
@@ -42,5 +42,7 @@ run_game
 grep -q "settings.toml line 2: " "$WORK/out.txt" || fail "the broken line was not named"
 kill -0 "$GAME_PID" || fail "a broken settings file stopped the game"
 quit_game
-cmp -s "$settings" "$WORK/as-written.toml" || fail "the broken settings file was changed"
+grep -q "It is kept as $settings.damaged" "$WORK/out.txt" || fail "the player was not told where the broken file went"
+cmp -s "$settings.damaged" "$WORK/as-written.toml" || fail "the broken settings file was not kept as the player wrote it"
+grep -q "^volume = 100$" "$settings" || fail "no fresh settings file in its place: $(cat "$settings")"
 echo "PASS (sensitivity 2 against twice the motion: $same of the pixels differ; against the same motion: $other)"
