@@ -1,5 +1,6 @@
-// Public face of simulation and gameplay: the physics world, the per-frame update, input and
-// camera, and the rules of the game.
+// Public face of simulation and gameplay: the physics world, one step of the game, the world's
+// per-frame update, the frame's actions acting on the player and the view, the rules, the map of
+// what the player has seen, and the proof in play.
 #pragma once
 
 #include "state/State.h"

@@ -1,5 +1,6 @@
-// Public face of the tuning bar: a small on-screen bar layer drawn with Dear ImGui (bars of
-// read-only text rows), and the game's "Player" bar with its keys.
+// Public face of what is drawn over the game with Dear ImGui: the bar layer (bars of read-only
+// text rows) and the game's "Player" bar with its keys, the notice over the end pictures, the
+// player's display (health, time, compass, captions, a replay's line) and the menus.
 #pragma once
 
 #include <chrono>
