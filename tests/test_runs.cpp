@@ -401,25 +401,28 @@ TEST(Runs, PracticeIsKeptApartFromTheBest) {
     for (const auto& c : cases) {
         std::filesystem::remove_all(data);
         readRecords();
-        GameWorld world(true);
-        world.playAgain();
-        std::vector<RunFrame> frames = framesOf(proof.run);
-        if (c.key) frames[100].actions.toggles.*c.key = frames[160].actions.toggles.*c.key = true;
-        TriggerAfterPause trigger;
-        playInTheWindowsWay(frames, trigger);
-        ASSERT_EQ(brelt::game.phase, GamePhase::Won) << c.what;
-        tellEndOfGame();
-        const std::vector<std::string> notice = ui::shownNotice();
         const bool practice = c.key != nullptr;
-        const bool saysPractice = std::find(notice.begin(), notice.end(), "Practice: no time kept") != notice.end();
-        EXPECT_EQ(saysPractice, practice) << c.what;
         const std::string runs = data + "/brelt/runs/";
-        EXPECT_TRUE(std::filesystem::exists(runs + "last.brun")) << c.what << ": kept as the last run";
-        EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.brun"), !practice) << c.what;
-        EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.ghost"), !practice) << c.what;
-        EXPECT_EQ(bestTime(levelKey()) > 0.0, !practice) << c.what;
         char line[160];
-        std::snprintf(line, sizeof line, c.verified, secondsText(brelt::game.seconds).c_str());
+        {
+            GameWorld world(true);
+            world.playAgain();
+            std::vector<RunFrame> frames = framesOf(proof.run);
+            if (c.key) frames[100].actions.toggles.*c.key = frames[160].actions.toggles.*c.key = true;
+            TriggerAfterPause trigger;
+            playInTheWindowsWay(frames, trigger);
+            ASSERT_EQ(brelt::game.phase, GamePhase::Won) << c.what;
+            tellEndOfGame();
+            const std::vector<std::string> notice = ui::shownNotice();
+            const bool saysPractice = std::find(notice.begin(), notice.end(), "Practice: no time kept") != notice.end();
+            EXPECT_EQ(saysPractice, practice) << c.what;
+            EXPECT_TRUE(std::filesystem::exists(runs + "last.brun")) << c.what << ": kept as the last run";
+            EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.brun"), !practice) << c.what;
+            EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.ghost"), !practice) << c.what;
+            EXPECT_EQ(bestTime(levelKey()) > 0.0, !practice) << c.what;
+            std::snprintf(line, sizeof line, c.verified, secondsText(brelt::game.seconds).c_str());
+        }
+        // Verified once the game's own world is gone: --verify makes a world of its own.
         std::string said;
         EXPECT_EQ(verified(runs + "last.brun", said), 0) << c.what << ": " << said;
         EXPECT_NE(said.find(line), std::string::npos) << c.what << ": " << said;
