@@ -12,8 +12,13 @@ MENU=700x480+162+144 # where the menus stand on the picture
 start_at_title --windowed
 wait_window 1
 began="$(date +%s.%N)"
+# The first picture held once the title's menu is drawn over it (on a loaded machine the first
+# frames come a second or more apart).
+tries=0
+until menu="$(read_text title "$MENU")"; echo "$menu" | grep -q "Quit"; do
+    tries=$((tries + 1)); [ "$tries" -gt 20 ] && break; sleep 0.5
+done
 screenshot held_first
-menu="$(read_text title "$MENU")"
 # (the chosen line, white on blue, reads badly: "Play" is looked for as "Pl.y" or "Ply")
 for line in "Pl.\?y" "Maze of the day" "Best times" Settings Controls Quit; do
     echo "$menu" | grep -q "$line" || fail "the title does not offer $line: $menu"
