@@ -407,6 +407,17 @@ StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& ac
     return report;
 }
 
+void ReplayPace::windowFrame(double seconds) {
+    if (!paused) due += seconds * speed;
+}
+
+bool ReplayPace::takes(std::uint32_t microseconds) {
+    const double seconds = microseconds / 1e6;
+    if (seconds > due) return false;
+    due -= seconds;
+    return true;
+}
+
 namespace {
 // The replay's line over the play: its speed, the run's time, and the keys.
 std::string replayLine(const ReplayPace& pace, double seconds, double recorded) {

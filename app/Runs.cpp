@@ -123,16 +123,6 @@ bool endedAsRecorded(const RunRecording& run) {
            game.seconds == run.seconds;
 }
 
-void ReplayPace::windowFrame(double seconds) {
-    if (!paused) due += seconds * speed;
-}
-
-bool ReplayPace::takes(std::uint32_t microseconds) {
-    const double seconds = microseconds / 1e6;
-    if (seconds > due) return false;
-    due -= seconds;
-    return true;
-}
 
 bool playingBack() {
     return runs.playingBack;

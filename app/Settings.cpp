@@ -167,14 +167,8 @@ bool settingsFileText(const std::string& path, std::string& text) {
     return true;
 }
 
-bool isToml(const std::string& text) {
-    try {
-        const toml::table parsed = toml::parse(text);
-        return true;
-    } catch (const toml::parse_error&) {
-        return false;
-    }
-}
+// The file's text read into `into`, what is wrong told; false when the text is no TOML at all.
+bool readSettingsInto(const std::string& path, const std::string& text, SettingsRecord& into, std::vector<std::string>& told);
 
 // A text as TOML writes a string, quoted and escaped.
 std::string quoted(const std::string& text) {
@@ -378,14 +372,13 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
     }
     std::string text;
     const bool file = settingsFileText(path, text);
-    if (file) told = readSettingsText(path, text, into);
+    if (file && readSettingsInto(path, text, into, told)) return told;
     // A file the game cannot read at all (too large to be the player's, or no TOML) is set aside
     // before anything is written in its place, so that what the player wrote is never lost.
     if (!file && !fs::is_regular_file(path, error)) {
         told.push_back("The settings file " + path + " is not a settings file; the defaults are used");
         return told;
     }
-    if (file && isToml(text)) return told;
     if (!file) told.push_back("The settings file " + path + " is too large to be a settings file; the defaults are used");
     const std::string aside = setFileAside(path, ".damaged", error);
     told.push_back(error ? "It could not be set aside (" + error.message() + "); leaving the settings screen writes over it"
@@ -398,15 +391,21 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
 }
 
 std::vector<std::string> readSettingsText(const std::string& path, const std::string& text, SettingsRecord& into) {
-    into = SettingsRecord{};
     std::vector<std::string> told;
+    readSettingsInto(path, text, into, told);
+    return told;
+}
+
+namespace {
+bool readSettingsInto(const std::string& path, const std::string& text, SettingsRecord& into, std::vector<std::string>& told) {
+    into = SettingsRecord{};
     toml::table table;
     try { // toml++ reports a file it cannot read by an exception; it goes no further than here
         table = toml::parse(text, path);
     } catch (const toml::parse_error& broken) {
         told.push_back(path + " line " + std::to_string(broken.source().begin.line) + ": " +
                        std::string(broken.description()) + "; the defaults are used");
-        return told;
+        return false;
     }
     for (const auto& [name, node] : table) {
         if (name.str() != keysTable && !settingNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
@@ -420,7 +419,8 @@ std::vector<std::string> readSettingsText(const std::string& path, const std::st
                            shownValue(SettingsRecord{}, key) + " is used");
     }
     readKeys(path, table, into.keys, told);
-    return told;
+    return true;
 }
+} // namespace
 
 } // namespace brelt
