@@ -33,16 +33,17 @@ player_files > "$WORK/files-before.txt"
 start_game --replay "$run"
 wait_window 0
 started=$(date +%s.%N)
-sleep 1
-line="$(read_text replay-line 760x30+132+34)"
+# Paused at once, so that a loaded machine's slow reading of the screen does not let the short
+# run end meanwhile.
+press p 0.05
+sleep 0.5
+line="$(read_text replay-paused 760x30+132+34)"
 echo "$line" | grep -q "Replay" || fail "no replay line over the play: $line"
+echo "$line" | grep -q "paused" || fail "P did not pause the replay: $line"
 screenshot replay-playing
 greater "$(picture_difference "$WORK/replay-playing.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")" 0.05 \
     || fail "the replay showed its end at once"
-press p 0.05
-sleep 0.5
-read_text replay-paused 760x30+132+34 | grep -q "paused" || fail "P did not pause the replay: $(cat "$WORK/bar-replay-paused.txt")"
-sleep 1.5
+sleep "$(awk -v b="$started" -v now="$(date +%s.%N)" 'BEGIN { s = 2 - (now - b); print (s > 0 ? s : 0) }')"
 press p 0.05
 wait_picture replayed "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 || fail "the replay did not end on the lose picture"
 took=$(awk -v a="$(date +%s.%N)" -v b="$started" 'BEGIN { print a - b }')
@@ -63,4 +64,4 @@ quit_game
 player_files > "$WORK/files-after.txt"
 cmp -s "$WORK/files-before.txt" "$WORK/files-after.txt" \
     || fail "the replay changed the player's files: $(diff "$WORK/files-before.txt" "$WORK/files-after.txt")"
-echo "PASS (lost after $shown s, replayed in $took s with a pause of 2 s; verified: $(cat "$WORK/verify.txt"))"
+echo "PASS (lost after $shown s, replayed in $took s with a pause of at least 2 s; verified: $(cat "$WORK/verify.txt"))"
