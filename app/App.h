@@ -32,32 +32,36 @@ struct RunRecord {
 extern RunRecord mazeRun;
 // The level being played by its number (1: the game's level 1), set by start-up.
 extern int currentLevel;
-void startUp(GLDebugDrawer* debugDrawer);
-void tearDown();
-// A physics world made afresh (solver, pair cache, the free sphere, the step's remainder), with
-// start-up's debug drawer; no level may be loaded.
-void renewPhysicsWorld();
+// A level file chosen on the command line, or the maze of a run, instead of level 1 (empty: none).
+extern std::string levelFile;
+// Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
+// level, sound), and its release in reverse.
+void startUp(World& world, GLDebugDrawer* debugDrawer);
+void tearDown(World& world);
+// The game's World afresh (its level released, a new physics world with start-up's debug drawer,
+// every value at its start).
+void renewGameWorld(World& world);
 
-// A new game in the same process: the level is unloaded, the physics world made afresh and that
-// level file loaded, the play values and the bar go back to their start values; programs,
-// textures and sounds stay. Every game starts from the same state.
-void playLevel(const std::string& file);
+// A new game in the same process: the game's World made afresh with that level file loaded, the
+// bar back to its start values; programs, textures and sounds stay. Every game starts from the
+// same state.
+void playLevel(World& world, const std::string& file);
 // The same level afresh.
-void playAgain();
+void playAgain(World& world);
 // True on a win that Enter continues into the run of mazes (a maze, or level 1).
-bool continuesIntoRun();
+bool continuesIntoRun(const World& world);
 // Enter on an end picture: after a win, the next maze of the run (level 1 leads into a run);
 // after a loss, or after a level file of the player's, the same level again.
-void continueAfterEnd();
+void continueAfterEnd(World& world);
 
 // The rules' gate of a frame (gameplay's advanceGame) with what the window shows of it. True if
 // the world advanced.
-bool frameGate();
+bool frameGate(World& world);
 // What the window shows and plays of a step: the sounds and captions it reports (shot, footstep,
 // a creature falling, the player hurt), the loops' volumes, and the bar and notice by how the
 // game stands (the bar goes while the game is over, the end notice shows once).
 struct StepReport;
-void showStep(const StepReport& report);
+void showStep(World& world, const StepReport& report);
 
 // The rules' clock: it stands still until the first frame of a game is on the screen, then
 // advances by each frame's time, a frame longer than `longestFrameSeconds` counting as that long.
@@ -71,7 +75,7 @@ struct FrameClock {
 };
 
 // The world's part of a frame alone (gameplay's advanceWorld), with its sounds and captions.
-void updateScene();
+void updateScene(World& world);
 
 // ---- The player's devices ----
 // Listens to the window's key and button events.
@@ -92,9 +96,10 @@ struct MenuPresses {
 // travel, A to choose, B to go back.
 void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu);
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
-// window's centre), the events since then (polled here) and the keys and button held now, by the
-// player's bindings; what a menu takes of it into `menu`, when given.
-FrameActions readControls(GLFWwindow* window, MenuPresses* menu = nullptr);
+// window's centre; none while the World's game is paused), the events since then (polled here) and
+// the keys and button held now, by the player's bindings; what a menu takes of it into `menu`, when
+// given.
+FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* menu = nullptr);
 // A gamepad's part of a frame of `frameSeconds` (GLFW's standard mapping): the left stick moves
 // (as far as it is pushed), the right stick looks (at the sensitivity setting, inverted with
 // invert_look), the right trigger fires, the left trigger or a press of the left stick sprints, A
@@ -109,7 +114,7 @@ void forgetPointer();
 // Pauses a game being played (P, a pad's Start, the window losing the focus) or plays on after a
 // pause (P, Start, a click in the window): the phase, the sounds, the pointer and the notice.
 // Returns true when the frame's actions are spent on it (no shot from the click that played on).
-bool applyPause(const FrameActions& actions);
+bool applyPause(World& world, const FrameActions& actions);
 // The fire button after a pause: the click (or the trigger's pull) that played on is no shot,
 // however long it is held; the next shot needs a new press.
 struct TriggerAfterPause {
@@ -125,9 +130,9 @@ void noteKeyEvent(int glfwKey, int action);
 glm::vec2 mouseTurn(double dx, double dy);
 
 // The frame's movement and footsteps alone (gameplay's moveAndStep), with the footstep's sound.
-void movementAndFootsteps(const FrameActions& actions);
+void movementAndFootsteps(World& world, const FrameActions& actions);
 // The frame's shot alone (gameplay's fireWhenReady), with its sound.
-void shooting(bool buttonDown);
+void shooting(World& world, bool buttonDown);
 
 // What the command line asks for.
 struct LaunchOptions {
@@ -153,8 +158,9 @@ const char* gameVersion();
 std::string findContent(const LaunchOptions& options);
 
 // Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
-// play, and writes it into `folder` (made if missing) as mazeSEED.blt with its models and text map;
-// `file` names the level file. Leaves no level loaded. Returns an empty text, or what failed.
+// play (in Worlds of its own: the game's is not touched), and writes it into `folder` (made if
+// missing) as mazeSEED.blt with its models and text map; `file` names the level file. Returns an
+// empty text, or what failed.
 std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file);
 // Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
@@ -309,10 +315,10 @@ std::vector<BestTime> bestTimes();
 void keepTime(const std::string& key, double seconds, int run);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
 // ", gentle" or ", relentless" after it in those difficulties.
-std::string levelKey();
-// The end of a game: the notice on the end picture (the level or maze with its seed, the time, the
-// best, the run), and the first time a win's time kept.
-void tellEndOfGame();
+std::string levelKey(Difficulty difficulty);
+// The end of the World's game: the notice on the end picture (the level or maze with its seed, the
+// time, the best, the run), and the first time a win's time kept.
+void tellEndOfGame(World& world);
 
 // ---- Recorded runs ----
 // A level is built from its description file and four models (maze::levelModelNames).
@@ -416,16 +422,19 @@ std::string readGhost(const std::string& text, std::vector<GhostPlace>& way);
 // first at the first, after the last at the last.
 GhostPlace ghostPlaceAt(const std::vector<GhostPlace>& way, double seconds);
 // A game begins: this game's way starts empty, and the best run's way of its level is read.
-void startGhost();
-// After each step: this game's way noted, the ghost placed at the rules' time, a corner passed.
-void followGhost();
+void startGhost(Difficulty difficulty);
+// After each step of the World: this game's way noted, the ghost placed at the rules' time, a
+// corner passed.
+void followGhost(const World& world);
+// Where the ghost stands now, as the renderer is handed it.
+GhostStand ghostStand();
 // This game's way written as its level's best (with its best run).
-void keepGhost();
+void keepGhost(Difficulty difficulty);
 
 // The level being played as a run names it.
-RunPlace placeOfLevel();
-// Starts recording the game just begun (a new game starts a new recording).
-void startRecording();
+RunPlace placeOfLevel(const World& world);
+// Starts recording the World's game just begun (a new game starts a new recording).
+void startRecording(const World& world);
 // Whether a recorded run is played back: it is not recorded again, and nothing of it is kept.
 bool playingBack();
 // A frame of the game being recorded, as the step received it (the caller records none once the
@@ -434,19 +443,20 @@ void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
 // At the end of a recorded game: its end noted and the run written as the last game's, and as its
 // level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
 // could be written.
-std::string keepRun(bool best);
+std::string keepRun(const World& world, bool best);
 // One frame of play from its time and its actions as given (by the devices or a recording): the
 // pause, the step, the function keys; a help of practice on is noted in the game. The window shows
 // what it reports. `stepped`, when given, gets the actions as the step received them (the fire
 // button as the trigger let it act), which is what a recording keeps.
-StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
+StepReport playFrame(World& world, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
                      FrameActions* stepped = nullptr);
 // A game's practice as the end picture and --verify name it: "the player could not lose", "the
 // darkness was stopped", or both joined by "and"; empty for a game that is no practice.
 std::string practiceText(unsigned practice);
 // A frame of the window's game at the clock's time `now`: its time from the clock (to the whole
 // microsecond), recorded with its actions, then played (playFrame).
-StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger);
+StepReport playWindowFrame(World& world, FrameClock& clock, double now, const FrameActions& actions,
+                           TriggerAfterPause& trigger);
 // A recorded run played in the window at the pace it was played, times its speed: each window
 // frame makes that much of the run's time due, and the run's frames whose time has come are played
 // (a frame of 0 µs, as a run's first is, at once); a pause makes nothing due.
@@ -468,15 +478,16 @@ void startPlayback(const RunRecording& run);
 const RunRecording& runPlayedBack();
 // Whether the game ended as the run did: the same end (and cause of a loss) at the same time, to
 // the bit.
-bool endedAsRecorded(const RunRecording& run);
+bool endedAsRecorded(const World& world, const RunRecording& run);
 // Reads a run's file (where the player named it): empty, or why it is no run this game can play
 // (unreadable, too large, broken, or recorded by another version of the game).
 std::string readRunFile(const std::string& path, RunRecording& run);
 // Makes ready the level a run was played on (the maze made again from its seed and step, the level
 // file found unchanged) and sets `levelFile` and `mazeRun` for it; empty, or why it cannot be.
 std::string loadRunLevel(const RunRecording& run);
-// `brelt --verify FILE`: replays the run without a window and prints the level, the end and the
-// time. 0 when it ends as recorded, 1 when not, 2 when the file is no run this game can play.
+// `brelt --verify FILE`: replays the run without a window, in a World of its own, and prints the
+// level, the end and the time. 0 when it ends as recorded, 1 when not, 2 when the file is no run
+// this game can play.
 int verifyRun(const std::string& path);
 
 // A seed nobody chose: short enough to read out.

@@ -13,7 +13,6 @@ namespace brelt {
 
 namespace {
 
-constexpr double centreX = screenWidth / 2.0, centreY = screenHeight / 2.0;
 // Radians the view turns per pixel of pointer motion.
 constexpr float mouseSensitivity = 0.005f;
 
@@ -211,19 +210,17 @@ void forgetPointer() {
     controls.pointerPlaced = false;
 }
 
-FrameActions readControls(GLFWwindow* window, MenuPresses* menu) {
+FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* menu) {
     FrameActions actions;
     // Only the pointer's motion since the game last put it turns the view. Where it happens to be
     // before that (anywhere on a screen larger than the window) means nothing, and a move the
     // window system refused (a window without focus) is measured from where the pointer stayed.
     // A paused game lets the pointer go: it neither turns the view nor is put back.
-    if (game.phase != GamePhase::Paused) {
+    if (world.game.phase != GamePhase::Paused) {
         double x = 0.0, y = 0.0;
         glfwGetCursorPos(window, &x, &y);
         const double dx = controls.pointerPlaced ? x - controls.pointerX : 0.0;
         const double dy = controls.pointerPlaced ? y - controls.pointerY : 0.0;
-        cursorX = centreX + dx;
-        cursorY = centreY + dy;
         actions.turn = mouseTurn(dx, dy);
         controls.pointerX = x;
         controls.pointerY = y;
@@ -267,8 +264,8 @@ FrameActions readControls(GLFWwindow* window, MenuPresses* menu) {
     for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick)
         if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &pad)) break;
     // A pad's actions while paused are only its pause and its play-again: the stick does not turn.
-    FrameActions fromPad = padActions(pad, controls.lastPad, deltaTime);
-    if (game.phase == GamePhase::Paused) fromPad.turn = glm::vec2(0.0f);
+    FrameActions fromPad = padActions(pad, controls.lastPad, world.deltaTime);
+    if (world.game.phase == GamePhase::Paused) fromPad.turn = glm::vec2(0.0f);
     addActions(actions, fromPad);
     if (menu) {
         *menu = std::move(presses.menu);

@@ -8,7 +8,6 @@
 #include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -110,58 +109,62 @@ void showPointer(GLFWwindow* window, bool shown) {
     forgetPointer();
 }
 
+// The frame of the World as it stands: the scene, then the bars over it.
+void drawFrame(const World& world) {
+    renderFrame(world, settings, pictureSwitches(), ghostStand());
+    ui::drawBars(world, settings);
+}
+
 // Shows one frame as it stands (a notice before something slow).
-void showFrameNow(GLFWwindow* window, int windowWidth, int windowHeight) {
-    renderFrame(settings, lamp);
-    ui::drawBars(settings);
+void showFrameNow(GLFWwindow* window, const World& world, int windowWidth, int windowHeight) {
+    drawFrame(world);
     presentFrame(windowWidth, windowHeight);
     glfwSwapBuffers(window);
 }
 
 // Level 1 from its start with the title over it, held still.
-void showTitle(GLFWwindow* window) {
+void showTitle(GLFWwindow* window, World& world) {
     levelFile.clear();
     mazeRun = RunRecord{};
-    playLevel(levelPath(1));
-    stepGame(0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
-    game.phase = GamePhase::Paused;
+    playLevel(world, levelPath(1));
+    stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
+    world.game.phase = GamePhase::Paused;
     pauseSound(true);
     openTitle();
     showPointer(window, true);
 }
 
 // What the frame loop does for a choice on the front door; false to quit.
-bool followDoor(GLFWwindow* window, const DoorAnswer& answer, FrameActions& actions, int windowWidth, int windowHeight) {
+bool followDoor(GLFWwindow* window, World& world, const DoorAnswer& answer, FrameActions& actions, int windowWidth,
+                int windowHeight) {
     switch (answer.order) {
     case DoorOrder::None: break;
     case DoorOrder::Quit: return false;
     case DoorOrder::Resume: actions.pause = true; break; // plays on as P does, and is recorded so
     case DoorOrder::WindowChanged: setWindowMode(window, settings.fullscreen); break;
-    case DoorOrder::BackToTitle: showTitle(window); break;
+    case DoorOrder::BackToTitle: showTitle(window, world); break;
     case DoorOrder::Play:
     case DoorOrder::Restart:
         closeFrontDoor();
         pauseSound(false);
         if (answer.order == DoorOrder::Play) mazeRun = RunRecord{};
-        playLevel(answer.order == DoorOrder::Play ? levelPath(1) : level.file);
+        playLevel(world, answer.order == DoorOrder::Play ? levelPath(1) : world.level.file);
         showPointer(window, false);
         break;
     case DoorOrder::PlayMaze: {
         ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-        showFrameNow(window, windowWidth, windowHeight);
+        showFrameNow(window, world, windowWidth, windowHeight);
         ui::showNotice({}, 0.0f);
-        const std::string before = level.file;
+        // The maze is made and proven in Worlds of its own: the level shown stays as it is.
         const std::string failed = answer.day.empty() ? makeMaze(answer.seed, answer.number) : makeMazeOfTheDay(answer.day);
         if (!failed.empty()) {
             std::cerr << failed << std::endl;
-            playLevel(before); // making the maze unloaded the level shown
-            game.phase = GamePhase::Paused;
             tellOnFrontDoor("That maze could not be made: " + failed);
             break;
         }
         closeFrontDoor();
         pauseSound(false);
-        playLevel(levelFile);
+        playLevel(world, levelFile);
         showPointer(window, false);
         break;
     }
@@ -208,28 +211,25 @@ GLFWwindow* openWindow(bool windowed) {
 
 } // namespace
 
-void playLevel(const std::string& file) {
-    unloadLevel();
-    renewPhysicsWorld();
+void playLevel(World& world, const std::string& file) {
+    renewGameWorld(world);
     deleteTuningBars();
-    resetGameState();
-    game.difficulty = settings.difficulty;
+    world.game.difficulty = settings.difficulty;
     forgetPreviousFrame();
     setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
-    loadLevel(file);
-    const bool mapShown = seenMap.shown;
-    startSeenMap();
-    seenMap.shown = mapShown; // Tab's choice outlasts the level
-    startRecording();
-    startGhost();
+    loadLevel(world, file);
+    startSeenMap(world);
+    startRecording(world);
+    startGhost(world.game.difficulty);
 }
 
-void playAgain() {
-    const std::string file = level.file;
-    playLevel(file);
+void playAgain(World& world) {
+    const std::string file = world.level.file;
+    playLevel(world, file);
 }
 
-bool applyPause(const FrameActions& actions) {
+bool applyPause(World& world, const FrameActions& actions) {
+    PhaseRecord& game = world.game;
     const bool paused = game.phase == GamePhase::Paused;
     const bool pause = !paused && game.phase == GamePhase::Playing && (actions.pause || actions.focusLost);
     const bool playOn = paused && (actions.pause || actions.click);
@@ -250,29 +250,27 @@ bool TriggerAfterPause::fires(bool held, bool playedOn) {
     return held && !waitingForRelease;
 }
 
-bool continuesIntoRun() {
-    return game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
+bool continuesIntoRun(const World& world) {
+    return world.game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
 }
 
-void continueAfterEnd() {
-    const bool intoRun = continuesIntoRun();
-    const std::string before = level.file; // proving the next maze unloads this one
-    if (intoRun) {
+void continueAfterEnd(World& world) {
+    if (continuesIntoRun(world)) {
         const std::string failed = mazeRun.mazes ? makeMaze(maze::nextMazeSeed(mazeRun.seed), mazeRun.number + 1)
                                              : makeMaze(freshMazeSeed(), 1);
         if (failed.empty()) {
-            playLevel(levelFile);
+            playLevel(world, levelFile);
             return;
         }
         std::cerr << failed << std::endl; // the same level again rather than none
     }
-    playLevel(before);
+    playAgain(world);
 }
 
-bool frameGate() {
+bool frameGate(World& world) {
     StepReport report;
-    advanceGame(report);
-    showStep(report);
+    advanceGame(world, report);
+    showStep(world, report);
     return report.advanced;
 }
 
@@ -291,22 +289,27 @@ void noteSideCaption(const SideCaptions& captions, const Listener& listener, glm
 
 // The creatures heard chasing: every one within its chasing range while the game is played, none
 // once it is over.
-std::vector<HeardCreature> creaturesHeard(const Listener& listener) {
+std::vector<HeardCreature> creaturesHeard(const World& world, const Listener& listener) {
     std::vector<HeardCreature> heard;
-    if (game.phase != GamePhase::Playing && game.phase != GamePhase::Paused) return heard;
-    for (const scene::Enemy* enemy : level.enemies) {
+    if (world.game.phase != GamePhase::Playing && world.game.phase != GamePhase::Paused) return heard;
+    for (const scene::Enemy* enemy : world.level.enemies) {
         const glm::vec3 at = enemy->centre();
         if (pointDistance(at, listener.eye) < enemyChaseRange)
-            heard.push_back({enemy->number, at, !inSight(listener.eye, at)});
+            heard.push_back({enemy->number, at, !inSight(world, listener.eye, at)});
     }
     return heard;
 }
 } // namespace
 
-void showStep(const StepReport& report) {
+void showStep(World& world, const StepReport& report) {
+    const LevelRecord& level = world.level;
+    const PhaseRecord& game = world.game;
+    FeedbackRecord::Heard& heard = world.feedback.heard;
+    const FeedbackRecord& feedback = world.feedback;
     const Listener listener{level.player->position, level.player->viewDirection};
+    showStepOnBar(world, report.advanced);
     if (report.advanced || game.over()) {
-        const std::vector<HeardCreature> creatures = creaturesHeard(listener);
+        const std::vector<HeardCreature> creatures = creaturesHeard(world, listener);
         placeCreatureSounds(listener, creatures);
         // The nearest creature heard names its side.
         const auto nearest = std::min_element(creatures.begin(), creatures.end(), [&](const auto& a, const auto& b) {
@@ -315,11 +318,11 @@ void showStep(const StepReport& report) {
         if (nearest != creatures.end()) noteSideCaption(creatureComes, listener, nearest->at);
     }
     if (report.advanced) {
-        updateSoundVolumes(listener, level.darkness->position, report.darknessBefore);
+        updateSoundVolumes(listener, level.darkness->position, report.darknessBefore, world.pace.breathingVolume);
         // The loops heard louder than a murmur get their captions too.
         if (darknessVolumeFor(report.darknessBefore) > 0.0f)
             ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
-        if (sprinting) ui::noteCaption("heavy breathing", ui::captionClock());
+        if (world.pace.sprinting) ui::noteCaption("heavy breathing", ui::captionClock());
     }
     if (report.footstep) {
         playFootstep();
@@ -329,20 +332,20 @@ void showStep(const StepReport& report) {
         playGunfire();
         ui::noteCaption("gunshot", ui::captionClock());
     }
-    if (std::exchange(feedback.heard.enemyFell, false)) {
+    if (std::exchange(heard.enemyFell, false)) {
         playEnemyFall(listener, feedback.heard.fellAt);
         noteSideCaption(creatureFalls, listener, feedback.heard.fellAt);
     }
-    if (std::exchange(feedback.heard.strike, false)) {
+    if (std::exchange(heard.strike, false)) {
         playStrike(listener, feedback.sparkAt);
         noteSideCaption(shotStrikes, listener, feedback.sparkAt);
     }
-    if (std::exchange(feedback.heard.hurt, false)) {
+    if (std::exchange(heard.hurt, false)) {
         playHurt(listener, feedback.hurtFrom);
         ui::noteCaption("you are hurt", ui::captionClock());
     }
     if (game.over()) deleteTuningBars(); // a pause keeps them
-    if (game.over() && ui::shownNotice().empty()) tellEndOfGame();
+    if (game.over() && ui::shownNotice().empty()) tellEndOfGame(world);
     if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
 }
 
@@ -358,51 +361,51 @@ double FrameClock::advance(double now) {
     return std::clamp(seconds, 0.0, longestFrameSeconds);
 }
 
-void movementAndFootsteps(const FrameActions& actions) {
+void movementAndFootsteps(World& world, const FrameActions& actions) {
     StepReport report;
-    report.footstep = moveAndStep(actions);
-    showStep(report);
+    report.footstep = moveAndStep(world, actions);
+    showStep(world, report);
 }
 
-void updateScene() {
+void updateScene(World& world) {
     StepReport report;
-    advanceWorld(report);
+    advanceWorld(world, report);
     report.advanced = true;
-    showStep(report);
+    showStep(world, report);
 }
 
-void shooting(bool buttonDown) {
+void shooting(World& world, bool buttonDown) {
     StepReport report;
-    report.shot = fireWhenReady(buttonDown);
-    showStep(report);
+    report.shot = fireWhenReady(world, buttonDown);
+    showStep(world, report);
 }
 
-StepReport playFrame(double seconds, const FrameActions& actions, TriggerAfterPause& trigger, FrameActions* stepped) {
+StepReport playFrame(World& world, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
+                     FrameActions* stepped) {
     // A press that pauses or plays on does nothing else; while paused nothing the player does moves
     // the game.
-    const bool pauseChanged = applyPause(actions);
+    const bool pauseChanged = applyPause(world, actions);
     FrameActions acting = actions;
-    acting.fire = trigger.fires(actions.fire, pauseChanged && game.phase == GamePhase::Playing);
+    acting.fire = trigger.fires(actions.fire, pauseChanged && world.game.phase == GamePhase::Playing);
     if (stepped) *stepped = acting;
-    const StepReport report = stepGame(seconds, acting, !pauseChanged);
-    followGhost();
+    const StepReport report = stepGame(world, seconds, acting, !pauseChanged);
+    followGhost(world);
     if (actions.ghost) settings.ghost = !settings.ghost;
     updateTuningBar(actions);
-    // The helps of practice count from the step after their key, as they act.
-    if (!game.over()) game.practice |= (showDebugInfo ? practiceCannotLose : 0u) | (darknessMoving ? 0u : practiceDarknessStopped);
     return report;
 }
 
-StepReport playWindowFrame(FrameClock& clock, double now, const FrameActions& actions, TriggerAfterPause& trigger) {
+StepReport playWindowFrame(World& world, FrameClock& clock, double now, const FrameActions& actions,
+                           TriggerAfterPause& trigger) {
     // The frame's time in whole microseconds, as a recording keeps it: the game steps by exactly
     // the time it records. The clock runs through a pause, so the frame after one is a frame long.
     const std::uint32_t microseconds =
         std::min(std::uint32_t(std::lround(clock.advance(now) * 1e6)), longestFrameMicroseconds);
     // What is recorded is what the step received: a click the trigger held back (it chose in a
     // menu, or played on after a pause) is no shot in the game, nor in its replay.
-    const bool over = game.over();
+    const bool over = world.game.over();
     FrameActions stepped;
-    const StepReport report = playFrame(microseconds / 1e6, actions, trigger, &stepped);
+    const StepReport report = playFrame(world, microseconds / 1e6, actions, trigger, &stepped);
     if (!over) recordFrame(microseconds, stepped);
     return report;
 }
@@ -430,6 +433,7 @@ std::string replayLine(const ReplayPace& pace, double seconds, double recorded) 
 // A recorded run played back in the window: its frames played at their pace, its end shown, and
 // Enter on the end picture playing it again from its start.
 struct ReplayPlayer {
+    World& world;
     const RunRecording& run;
     RunReader frames{run.frames};
     std::uint64_t played = 0;
@@ -437,11 +441,11 @@ struct ReplayPlayer {
     TriggerAfterPause trigger;
     bool again = false; // Enter asked for the run again
 
-    explicit ReplayPlayer(const RunRecording& recorded) : run(recorded) {}
+    ReplayPlayer(World& played, const RunRecording& recorded) : world(played), run(recorded) {}
 
     // The run from its first frame, its level afresh.
     void start() {
-        playLevel(level.file);
+        playAgain(world);
         frames.at = 0;
         played = 0;
         pace.due = 0.0;
@@ -454,12 +458,13 @@ struct ReplayPlayer {
     void windowFrame(double seconds, const MenuPresses& presses, bool enter) {
         if (presses.stopOrGo % 2) {
             pace.paused = !pace.paused;
-            pauseSound(pace.paused || game.phase == GamePhase::Paused);
+            pauseSound(pace.paused || world.game.phase == GamePhase::Paused);
         }
         for (char digit : presses.digits)
             if (digit >= '1' && digit <= '4') pace.speed = ReplayPace::speeds[digit - '1'];
         pace.windowFrame(seconds);
         RunFrame frame;
+        const PhaseRecord& game = world.game;
         while (played < run.frameCount && !game.over()) {
             const std::size_t at = frames.at;
             if (!readRunFrame(frames, frame)) break; // every frame was read once when the file was
@@ -468,10 +473,10 @@ struct ReplayPlayer {
                 break;
             }
             ++played;
-            showStep(playFrame(frame.microseconds / 1e6, frame.actions, trigger));
+            showStep(world, playFrame(world, frame.microseconds / 1e6, frame.actions, trigger));
         }
         // After its last frame the picture stands as the run left it.
-        if (played == run.frameCount || game.over()) showStep(playFrame(0.0, FrameActions{}, trigger));
+        if (played == run.frameCount || game.over()) showStep(world, playFrame(world, 0.0, FrameActions{}, trigger));
         ui::tellReplay(game.over() ? "" : replayLine(pace, game.seconds, run.seconds));
         again = enter && game.over();
     }
@@ -481,8 +486,6 @@ struct ReplayPlayer {
 int runGame(const LaunchOptions& options) {
     installCrashReport();
     installQuitSignals();
-    cursorX = 0.0;
-    cursorY = 0.0;
     if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
     // A run to play back is read where the player named it, before the game moves to its content.
     RunRecording replay;
@@ -513,23 +516,24 @@ int runGame(const LaunchOptions& options) {
     const bool title =
         !options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty();
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
-    startUp(debugDrawer);
+    // The game's own World: the title, then each game played in it afresh.
+    World world;
+    startUp(world, debugDrawer);
     setSoundVolume(settings.volume);
-    gContactAddedCallback = enemyContactCallback;
     FrameClock clock;
     TriggerAfterPause trigger;
 
     // A run played back steps by its recorded frames at its own pace; the player's devices only
     // pause it, change its speed, play it again from its end, or quit.
-    ReplayPlayer replayer(replay);
-    if (!playingBack()) startRecording();
-    startGhost();
-    if (title) showTitle(window);
+    ReplayPlayer replayer(world, replay);
+    if (!playingBack()) startRecording(world);
+    startGhost(world.game.difficulty);
+    if (title) showTitle(window, world);
 
     while (!glfwWindowShouldClose(window)) {
         fitFrameTarget(window, windowWidth, windowHeight);
         MenuPresses menuPresses;
-        FrameActions actions = readControls(window, &menuPresses);
+        FrameActions actions = readControls(window, world, &menuPresses);
         bool keepRunning = true;
         if (frontDoorOpen() && options.replayFile.empty()) {
             // A menu takes what it uses: the click that chose, Escape that went back, Enter; only
@@ -539,7 +543,7 @@ int runGame(const LaunchOptions& options) {
             if (answer.clickTaken) actions.click = false;
             actions.playAgain = false;
             if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
-            keepRunning = followDoor(window, answer, actions, windowWidth, windowHeight);
+            keepRunning = followDoor(window, world, answer, actions, windowWidth, windowHeight);
             if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
                 answer.order == DoorOrder::BackToTitle) {
                 clock = FrameClock{};
@@ -550,17 +554,16 @@ int runGame(const LaunchOptions& options) {
         if (actions.restart && !frontDoorOpen() && options.replayFile.empty()) {
             DoorAnswer restart;
             restart.order = DoorOrder::Restart;
-            followDoor(window, restart, actions, windowWidth, windowHeight);
+            followDoor(window, world, restart, actions, windowWidth, windowHeight);
             clock = FrameClock{};
             actions = FrameActions{};
         }
-        if (options.replayFile.empty()) showStep(playWindowFrame(clock, glfwGetTime(), actions, trigger));
+        if (options.replayFile.empty()) showStep(world, playWindowFrame(world, clock, glfwGetTime(), actions, trigger));
         else replayer.windowFrame(clock.advance(glfwGetTime()), menuPresses, actions.playAgain);
 
         // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
         // covers the whole target, and the scene clears its own.
-        renderFrame(settings, lamp);
-        ui::drawBars(settings); // over the frame
+        drawFrame(world);
         keepRunning = keepRunning && !actions.quit && !quitRequested;
         presentFrame(windowWidth, windowHeight);
         glfwSwapBuffers(window);
@@ -573,20 +576,19 @@ int runGame(const LaunchOptions& options) {
         if (!options.replayFile.empty() && replayer.again) {
             replayer.start();
             clock = FrameClock{};
-        } else if (actions.playAgain && game.over() && options.replayFile.empty()) {
-            if (continuesIntoRun()) {
+        } else if (actions.playAgain && world.game.over() && options.replayFile.empty()) {
+            if (continuesIntoRun(world)) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                showFrameNow(window, windowWidth, windowHeight);
+                showFrameNow(window, world, windowWidth, windowHeight);
             }
-            continueAfterEnd();
+            continueAfterEnd(world);
             clock = FrameClock{};
         }
     }
 
     closeFrontDoor();
-    tearDown();
-    gContactAddedCallback = nullptr;
+    tearDown(world);
     delete debugDrawer;
     releaseFrameTarget();
     glfwTerminate();

@@ -48,16 +48,9 @@ std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
     return corners;
 }
 
-// Hands where the ghost stands to the renderer and how far ahead the player is to the player's
-// display.
-void showGhost() {
-    placeGhost(ghost.present(), ghost.position, ghost.heading);
-    ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
-}
-
 // The best run's way of this level, read from its file.
-void readBestWay() {
-    const std::string path = ghostFile(levelKey());
+void readBestWay(Difficulty difficulty) {
+    const std::string path = ghostFile(levelKey(difficulty));
     std::error_code error;
     if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > ghostMostPlaces * 64) return;
     std::ifstream file(path, std::ios::binary);
@@ -73,11 +66,13 @@ void readBestWay() {
 }
 
 // This game's way noted, the ghost placed at the rules' time and a corner of its way passed.
-void followWay() {
+void followWay(const World& world) {
+    const LevelRecord& level = world.level;
+    const PhaseRecord& game = world.game;
     if (!level.player || game.phase == GamePhase::Paused) return;
     // This game's way, a place every so often while it is played (no allocation: room was made).
     if (game.phase == GamePhase::Playing && game.seconds >= ghost.nextSample && ghost.current.size() < ghostMostPlaces) {
-        ghost.current.push_back(GhostPlace{float(game.seconds), level.player->position, horizontalAngle});
+        ghost.current.push_back(GhostPlace{float(game.seconds), level.player->position, world.horizontalAngle});
         ghost.nextSample = game.seconds + ghostSampleSeconds;
     }
     if (!ghost.present()) return;
@@ -114,7 +109,7 @@ void followWay() {
 
 } // namespace
 
-void startGhost() {
+void startGhost(Difficulty difficulty) {
     ghost.current.clear();
     ghost.current.reserve(placesAhead);
     ghost.best.clear();
@@ -123,17 +118,22 @@ void startGhost() {
     ghost.passing = std::size_t(-1);
     ghost.nextSample = 0.0;
     ghost.leadShownUntil = -1.0;
-    if (!playingBack()) readBestWay(); // a replay has no ghost
-    showGhost();
+    if (!playingBack()) readBestWay(difficulty); // a replay has no ghost
+    ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
 }
 
-void followGhost() {
-    followWay();
-    showGhost();
+void followGhost(const World& world) {
+    followWay(world);
+    // How far ahead the player is, for the player's display.
+    ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
 }
 
-void keepGhost() {
-    const std::string path = ghostFile(levelKey());
+GhostStand ghostStand() {
+    return GhostStand{ghost.present(), ghost.position, ghost.heading};
+}
+
+void keepGhost(Difficulty difficulty) {
+    const std::string path = ghostFile(levelKey(difficulty));
     if (path.empty()) return;
     const std::string why = replaceFileWhole(path, ghostText(ghost.current));
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the ghost in %s: %s\n", path.c_str(), why.c_str());

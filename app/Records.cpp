@@ -109,10 +109,9 @@ void keepTime(const std::string& key, double seconds, int run) {
     if (better || longer) writeRecords();
 }
 
-std::string levelKey() {
+std::string levelKey(Difficulty played) {
     // Times are kept per difficulty; the standard game's keys are as they always were.
-    const std::string difficulty =
-        game.difficulty == Difficulty::Standard ? "" : std::string(", ") + difficultyName(game.difficulty);
+    const std::string difficulty = played == Difficulty::Standard ? "" : std::string(", ") + difficultyName(played);
     if (mazeRun.mazes && !mazeRun.day.empty()) return "maze of the day " + mazeRun.day + difficulty;
     if (mazeRun.mazes)
         return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1) + difficulty;
@@ -161,7 +160,8 @@ std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
     return lines;
 }
 
-void tellEndOfGame() {
+void tellEndOfGame(World& world) {
+    PhaseRecord& game = world.game;
     // A win shown again (the player walked back over the line and on again) keeps no second time.
     std::vector<std::string>& lines = records.endNotice;
     if (game.ended) return ui::showNotice(lines, noticeTop);
@@ -173,12 +173,12 @@ void tellEndOfGame() {
     else if (levelFile.empty()) named = "Level 1";
     else named = "Your level";
     lines.push_back((playingBack() ? "Replay: " + named : named) + " (" + difficultyName(game.difficulty) + ")");
-    const std::string key = levelKey();
+    const std::string key = levelKey(game.difficulty);
     if (playingBack()) {
         // A replay keeps nothing and beats nothing: it gives the time as recorded.
         const RunRecording& run = runPlayedBack();
         lines.push_back("Recorded time " + secondsText(run.seconds) +
-                        (endedAsRecorded(run) ? ", played as recorded" : "; this replay ended otherwise"));
+                        (endedAsRecorded(world, run) ? ", played as recorded" : "; this replay ended otherwise"));
         if (game.practice) lines.push_back("Practice: no time kept");
         lines.push_back("Enter: watch it again   Escape: quit");
         return ui::showNotice(lines, noticeTop);
@@ -187,12 +187,12 @@ void tellEndOfGame() {
         // Practice is kept as the last game only: no best time, no run of levels, no ghost.
         lines.push_back("Time " + secondsText(game.seconds));
         lines.push_back("Practice: no time kept");
-        keepRun(false);
+        keepRun(world, false);
     } else if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
         const double before = bestTime(key);
         keepTime(key, game.seconds, mazeRun.won);
-        const std::string kept = keepRun(before <= 0.0 || game.seconds < before);
+        const std::string kept = keepRun(world, before <= 0.0 || game.seconds < before);
         std::string time = "Time " + secondsText(game.seconds);
         if (before <= 0.0) time += ", the first kept";
         else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";
@@ -209,10 +209,10 @@ void tellEndOfGame() {
         }
     } else {
         lines.push_back("Time " + secondsText(game.seconds));
-        keepRun(false);
+        keepRun(world, false);
     }
     // What Enter does now.
-    if (!continuesIntoRun()) lines.push_back("Enter: play again");
+    if (!continuesIntoRun(world)) lines.push_back("Enter: play again");
     else if (mazeRun.mazes) lines.push_back("Enter: on to the next maze of the run");
     else lines.push_back("Enter: on to a run of mazes");
     ui::showNotice(lines, noticeTop);

@@ -5,7 +5,6 @@
 #include "maze/Maze.h"
 #include "scene/Scene.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -83,7 +82,7 @@ std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFi
     return hashes;
 }
 
-RunPlace placeOfLevel() {
+RunPlace placeOfLevel(const World& world) {
     RunPlace place;
     if (mazeRun.mazes) {
         place.kind = RunPlace::Kind::Maze;
@@ -92,18 +91,18 @@ RunPlace placeOfLevel() {
     } else if (!levelFile.empty()) {
         place.kind = RunPlace::Kind::File;
     }
-    place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : level.file;
+    place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : world.level.file;
     if (place.kind == RunPlace::Kind::File) place.file = fs::absolute(place.file).string();
     place.hashes = levelHashes(place.file);
     return place;
 }
 
-void startRecording() {
+void startRecording(const World& world) {
     if (runs.playingBack) return;
     runs.current.start(framesAhead);
     runs.current.version = gameVersion();
-    runs.current.place = placeOfLevel();
-    runs.current.difficulty = game.difficulty;
+    runs.current.place = placeOfLevel(world);
+    runs.current.difficulty = world.game.difficulty;
     runs.recording = true;
 }
 
@@ -118,7 +117,8 @@ const RunRecording& runPlayedBack() {
     return runs.played;
 }
 
-bool endedAsRecorded(const RunRecording& run) {
+bool endedAsRecorded(const World& world, const RunRecording& run) {
+    const PhaseRecord& game = world.game;
     return game.phase == run.end && (run.end == GamePhase::Won || game.lossCause == run.cause) &&
            game.seconds == run.seconds;
 }
@@ -139,22 +139,22 @@ std::string practiceText(unsigned practice) {
     return text;
 }
 
-std::string keepRun(bool best) {
+std::string keepRun(const World& world, bool best) {
     if (!runs.recording) return "";
     runs.recording = false; // one end a game
     RunRecording& run = runs.current;
-    run.end = game.phase;
-    run.cause = game.lossCause;
-    run.seconds = game.seconds;
+    run.end = world.game.phase;
+    run.cause = world.game.lossCause;
+    run.seconds = world.game.seconds;
     const std::string folder = runsFolder();
     if (folder.empty()) return "";
     const std::string bytes = run.fileBytes();
-    const std::string bestFile = folder + "/best-" + runFileName(levelKey()) + ".brun";
+    const std::string bestFile = folder + "/best-" + runFileName(levelKey(world.game.difficulty)) + ".brun";
     std::string why = replaceFileWhole(folder + "/last.brun", bytes);
     if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
     if (!why.empty()) return "";
-    if (best) keepGhost();
+    if (best) keepGhost(world.game.difficulty);
     return best ? bestFile : folder + "/last.brun";
 }
 
@@ -221,27 +221,23 @@ int verifyRun(const std::string& path) {
         std::fprintf(stderr, "brelt: %s cannot be verified: %s\n", absolute.c_str(), refused.c_str());
         return 2;
     }
-    // The game as a window plays it, without the window: a world afresh, the level unseen.
-    createPhysicsWorld(nullptr);
-    gContactAddedCallback = enemyContactCallback;
-    resetGameState();
-    game.difficulty = run.difficulty;
-    level.unseen = true;
-    loadLevel(run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : levelFile);
-    startSeenMap();
+    // The game as a window plays it, without the window: a World of its own, the level unseen.
+    OwnWorld world;
+    world->game.difficulty = run.difficulty;
+    world->level.unseen = true;
+    loadLevel(*world, run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : levelFile);
+    startSeenMap(*world);
     RunReader frames{run.frames};
     RunFrame frame;
     TriggerAfterPause trigger;
+    const PhaseRecord& game = world->game;
     for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i)
-        playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+        playFrame(*world, frame.microseconds / 1e6, frame.actions, trigger);
     const GamePhase end = game.phase;
     const LossCause cause = game.lossCause;
     const double seconds = game.seconds;
     const std::string practice = practiceText(game.practice);
-    const bool asRecorded = endedAsRecorded(run);
-    unloadLevel();
-    releasePhysicsWorld();
-    gContactAddedCallback = nullptr;
+    const bool asRecorded = endedAsRecorded(*world, run);
 
     std::string name = run.place.kind == RunPlace::Kind::Maze ? "maze " + std::to_string(run.place.seed) + ", step " +
                                                                     std::to_string(run.place.step)

@@ -13,45 +13,51 @@ namespace brelt {
 
 int currentLevel = 0;
 RunRecord mazeRun;
+std::string levelFile;
 
 namespace {
 GLDebugDrawer* installedDrawer = nullptr;
+// The game's World while the game runs, for tear-down on a fatal error.
+World* startedWorld = nullptr;
+void tearDownStarted() {
+    if (startedWorld) tearDown(*startedWorld);
+}
 } // namespace
 
-void startUp(GLDebugDrawer* debugDrawer) {
+void startUp(World& world, GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
-    setFatalCleanup(tearDown);
+    startedWorld = &world;
+    setFatalCleanup(tearDownStarted);
     setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
     // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     startRenderer();
-    createPhysicsWorld(debugDrawer);
+    renewWorld(world, debugDrawer);
 
     currentLevel = 1;
-    game.difficulty = settings.difficulty;
-    loadLevel(levelFile.empty() ? levelPath(currentLevel) : levelFile);
-    startSeenMap();
+    world.game.difficulty = settings.difficulty;
+    loadLevel(world, levelFile.empty() ? levelPath(currentLevel) : levelFile);
+    startSeenMap(world);
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.
-    lamp = LampPlace{level.player->position, level.player->viewDirection};
-    sendFlashlight(lamp);
+    world.lamp = LampPlace{world.level.player->position, world.level.player->viewDirection};
+    sendFlashlight(world.lamp);
 
     startSound();
 }
 
-void renewPhysicsWorld() {
-    releasePhysicsWorld();
-    createPhysicsWorld(installedDrawer);
+void renewGameWorld(World& world) {
+    renewWorld(world, installedDrawer);
 }
 
-void tearDown() {
+void tearDown(World& world) {
     // In reverse of start-up: the level's objects take their bodies out of the world and go before
     // the world does.
     releaseSound();
-    unloadLevel();
-    releasePhysicsWorld();
+    releaseWorld(world);
     stopRenderer();
     releaseTuningBarLibrary();
     installedDrawer = nullptr;
+    startedWorld = nullptr;
     setFatalCleanup(nullptr);
 }
 

@@ -142,8 +142,8 @@ void exitOnSoundError(audio::Result result);
 // Volume of the darkness loop for a distance: 0.9 within 13, silent from 50, square fall-off.
 float darknessVolumeFor(float distance);
 // Per updated frame: the darkness loop's volume for its distance, heard from where it is, and the
-// breathing's volume.
-void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance);
+// breathing's volume (the pace's).
+void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance, float breathingVolume);
 // Per updated frame: each creature chasing is heard from where it is, its loop started when it
 // begins and stopped when it is no longer in the list (shot, out of range, or the game over).
 void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreature>& creatures);

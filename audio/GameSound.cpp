@@ -2,7 +2,6 @@
 // sounds from places in the level heard from where they are.
 #include "audio/Audio.h"
 #include "state/State.h"
-#include "scene/Scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +46,7 @@ void startSound() {
     sounds.soundSystem->startLoop(sounds.darknessSound, Loop::ForwardBackward, &sounds.darknessChannel);
     sounds.soundSystem->startLoop(sounds.breathingSound, Loop::ForwardBackward, &sounds.breathingChannel);
     sounds.soundSystem->startLoop(sounds.musicSound, Loop::Forward, &sounds.musicChannel);
-    sounds.breathingChannel->setVolume(breathingVolume);
+    sounds.breathingChannel->setVolume(walkBreathingVolume);
 }
 
 float darknessVolumeFor(float distance) {
@@ -92,7 +91,7 @@ void playFrom(audio::Sound* sound, audio::Channel*& channel, const Listener& lis
 }
 } // namespace
 
-void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance) {
+void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance, float breathingVolume) {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
     sounds.darknessChannel->setVolume(darknessVolumeFor(darknessDistance));
     placeChannel(sounds.darknessChannel, listener, darknessAt, 1.0f);

@@ -24,9 +24,14 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testWorld;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The tuning bar's switches and the ghost, as the frame loop hands them to each frame.
+PictureSwitches picture;
+GhostStand ghostShown;
 
 // The camera walks the first corridors of level 1 and looks about as it goes.
 void placeCamera(int frame, int frames) {
@@ -34,11 +39,11 @@ void placeCamera(int frame, int frames) {
     const glm::vec3 points[] = {{4, 5, 48}, {44, 5, 48}, {44, 5, 16}, {84, 5, 16}, {84, 5, 80}};
     const float segment = t * 4.0f;
     const int i = std::min(3, int(segment));
-    level.player->position = glm::mix(points[i], points[i + 1], segment - float(i));
-    horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
-    verticalAngle = 0.0f;
-    turnView({0.0f, 0.0f});
-    placeFlashlight();
+    testWorld().level.player->position = glm::mix(points[i], points[i + 1], segment - float(i));
+    testWorld().horizontalAngle = float(M_PI / 2) + 0.6f * std::sin(6.28f * t * 2.0f);
+    testWorld().verticalAngle = 0.0f;
+    turnView(testWorld(), {0.0f, 0.0f});
+    placeFlashlight(testWorld());
 }
 
 struct Figures {
@@ -99,11 +104,11 @@ void step(Figures& f, bool timed, const char* name, Body body) {
 
 // One frame as the game draws it, with glFinish between the steps for per-step figures.
 void gameFrame(Figures& f, bool timed) {
-    sendFlashlight(lamp); // the lamp's place decides how many pixels the scene pass shades
-    step(f, timed, "shadow pass", [] { shadowPass(); });
-    step(f, timed, "scene pass", [] { scenePass(frameTarget()); });
-    step(f, timed, "aiming mark", [] { drawAimMark(); });
-    step(f, timed, "bar", [] { ui::drawBars(settings); });
+    sendFlashlight(testWorld().lamp); // the lamp's place decides how many pixels the scene pass shades
+    step(f, timed, "shadow pass", [] { shadowPass(testWorld()); });
+    step(f, timed, "scene pass", [] { scenePass(testWorld(), frameTarget()); });
+    step(f, timed, "aiming mark", [] { drawAimMark(testWorld()); });
+    step(f, timed, "bar", [] { ui::drawBars(testWorld(), settings); });
     keepViewForBlur();
 }
 
@@ -111,9 +116,9 @@ enum class Look { Plain, Sprinting, CelShaded };
 const char* const lookNames[] = {"plain", "sprinting", "cel-shaded"};
 
 Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
-    sprinting = lookNow == Look::Sprinting;
-    celShadingOn = lookNow == Look::CelShaded;
-    deltaTime = 1.0 / 60.0;
+    testWorld().pace.sprinting = lookNow == Look::Sprinting;
+    picture.celShading = lookNow == Look::CelShaded;
+    testWorld().deltaTime = 1.0 / 60.0;
     Figures f;
     for (int i = 0; i < frames; ++i) {
         placeCamera(i, frames);
@@ -121,8 +126,8 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
         if (perPass) {
             gameFrame(f, true);
         } else {
-            renderFrame(settings, lamp);
-            ui::drawBars(settings);
+            renderFrame(testWorld(), settings, picture, ghostShown);
+            ui::drawBars(testWorld(), settings);
         }
         glfwSwapBuffers(window);
         glFinish();
@@ -134,25 +139,25 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
 
 // The player at level 1's start, looking down the first corridor, the lamp placed.
 void faceStartView() {
-    level.player->position = glm::vec3(4, 5, 48);
-    horizontalAngle = 1.5708f;
-    verticalAngle = 0.0f;
-    turnView({0.0f, 0.0f});
-    placeFlashlight();
+    testWorld().level.player->position = glm::vec3(4, 5, 48);
+    testWorld().horizontalAngle = 1.5708f;
+    testWorld().verticalAngle = 0.0f;
+    turnView(testWorld(), {0.0f, 0.0f});
+    placeFlashlight(testWorld());
 }
 
 // The game's own frame at level 1's start view, the player standing still: the world's update,
 // the frame and the bar, as the frame loop runs them.
 std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
-    sprinting = celShadingOn = false;
+    testWorld().pace.sprinting = picture.celShading = false;
     faceStartView();
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
-        deltaTime = 1.0 / 60.0;
-        updateScene();
-        renderFrame(settings, lamp);
-        ui::drawBars(settings);
+        testWorld().deltaTime = 1.0 / 60.0;
+        updateScene(testWorld());
+        renderFrame(testWorld(), settings, picture, ghostShown);
+        ui::drawBars(testWorld(), settings);
         glfwSwapBuffers(window);
         glFinish();
         times.push_back(since(start));
@@ -166,9 +171,9 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 300;
     GLFWwindow* window = testing_support::glContext();
     GLDebugDrawer drawer;
-    startUp(&drawer);
+    startUp(testWorld(), &drawer);
     std::printf("level 1: %zu wall, %zu floor, %zu crate meshes, %zu enemies; %d frames along the path per look\n",
-                level.wallMeshes.size(), level.floorMeshes.size(), level.crateMeshes.size(), level.enemies.size(), frames);
+                testWorld().level.wallMeshes.size(), testWorld().level.floorMeshes.size(), testWorld().level.crateMeshes.size(), testWorld().level.enemies.size(), frames);
     for (Look l : {Look::Plain, Look::Sprinting, Look::CelShaded}) run(l, 10, window, false); // shaders, caches
     FullScreenPass unitPass;
     // Interleaved rounds, so that every figure sees the same machine load.
@@ -209,8 +214,8 @@ int main(int argc, char** argv) {
             placeCamera(i, frames / 3);
             const auto start = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
-            renderFrame(settings, lamp);
-            ui::drawBars(settings);
+            renderFrame(testWorld(), settings, picture, ghostShown);
+            ui::drawBars(testWorld(), settings);
             presentFrame(width, height, window);
             glFinish();
             times.push_back(since(start));
@@ -229,28 +234,28 @@ int main(int argc, char** argv) {
     // where the mesh shader darkens nearly every pixel.
     const auto startFrameMedian = [&](float darknessDistance) {
         faceStartView();
-        level.darkness->position = level.player->position - glm::vec3(darknessDistance, 0.0f, 0.0f);
+        testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(darknessDistance, 0.0f, 0.0f);
         std::vector<double> times;
         for (int i = 0; i < 60; ++i) {
             glFinish();
             const auto start = Clock::now();
-            renderFrame(settings, lamp);
+            renderFrame(testWorld(), settings, picture, ghostShown);
             glFinish();
             times.push_back(since(start));
             glfwSwapBuffers(window);
         }
         return percentile(times, 0.5);
     };
-    const glm::vec3 darknessBefore = level.darkness->position;
+    const glm::vec3 darknessBefore = testWorld().level.darkness->position;
     const double withoutVignette = startFrameMedian(200.0f), withVignette = startFrameMedian(13.0f);
-    level.darkness->position = darknessBefore;
+    testWorld().level.darkness->position = darknessBefore;
     std::printf("start view: frame %6.2f ms; with the darkness's vignette at 13 units %6.2f ms = %+5.2f passes\n",
                 withoutVignette, withVignette, (withVignette - withoutVignette) / u);
     // The ghost of a best run standing ahead in the lamp's light (at the nearest it is drawn in full), against none.
     const float ghostBenchDistance = argc > 2 ? float(std::atof(argv[2])) : ghostShownFrom;
     faceStartView();
-    const glm::vec3 ahead = glm::normalize(glm::vec3(lamp.direction.x, 0.0f, lamp.direction.z));
-    placeGhost(true, level.player->position + ghostBenchDistance * ahead, 0.0f);
+    const glm::vec3 ahead = glm::normalize(glm::vec3(testWorld().lamp.direction.x, 0.0f, testWorld().lamp.direction.z));
+    ghostShown = GhostStand{true, testWorld().level.player->position + ghostBenchDistance * ahead, 0.0f};
     // Interleaved, so that both see the same load; the nearest it is drawn in full.
     std::vector<double> without, with;
     for (int round = 0; round < 5; ++round) {
@@ -259,23 +264,23 @@ int main(int argc, char** argv) {
         settings.ghost = true;
         with.push_back(startFrameMedian(200.0f));
     }
-    placeGhost(false, glm::vec3(0.0f), 0.0f);
+    ghostShown = GhostStand{};
     const double withoutGhost = percentile(without, 0.5), withGhost = percentile(with, 0.5);
     std::printf("start view: frame %6.2f ms; with the ghost %.0f units ahead %6.2f ms = %+5.2f passes\n", withoutGhost,
                 double(ghostBenchDistance), withGhost, (withGhost - withoutGhost) / u);
     // The gun in the hand against none, and a frame with a shot's muzzle flash (every pixel
     // shaded) against one without, interleaved as the ghost's.
-    scene::Mesh* gun = level.gunMesh;
+    scene::Mesh* gun = testWorld().level.gunMesh;
     std::vector<double> noGun, withGun, noFlash, withFlash;
     for (int round = 0; round < 5; ++round) {
-        level.gunMesh = nullptr;
+        testWorld().level.gunMesh = nullptr;
         noGun.push_back(startFrameMedian(200.0f));
-        level.gunMesh = gun;
+        testWorld().level.gunMesh = gun;
         withGun.push_back(startFrameMedian(200.0f));
         noFlash.push_back(startFrameMedian(200.0f));
-        feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+        testWorld().feedback.muzzleFlashSeconds = muzzleFlashSeconds;
         withFlash.push_back(startFrameMedian(200.0f));
-        feedback.muzzleFlashSeconds = 0.0f;
+        testWorld().feedback.muzzleFlashSeconds = 0.0f;
     }
     const double gunOff = percentile(noGun, 0.5), gunOn = percentile(withGun, 0.5);
     const double flashOff = percentile(noFlash, 0.5), flashOn = percentile(withFlash, 0.5);
@@ -287,6 +292,6 @@ int main(int argc, char** argv) {
     const std::vector<double> game = startViewFrames(60, window);
     std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),
                 percentile(game, 0.5) / u);
-    tearDown();
+    tearDown(testWorld());
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "maze/Maze.h"
 #include "scene/Scene.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -54,27 +53,24 @@ int main() {
     for (const maze::RoutePoint& p : maze::mapRoute(fileBytes("tools/content/level1.map"))) route.emplace_back(p.x, p.z);
     RunRecording run;
     run.start(4000);
-    createPhysicsWorld(nullptr);
-    gContactAddedCallback = enemyContactCallback;
     for (int pass = 0; pass < 2; ++pass) {
-        resetGameState();
-        level.unseen = true;
-        loadLevel(levelPath(1));
+        OwnWorld own;
+        World& world = *own;
+        world.level.unseen = true;
+        loadLevel(world, levelPath(1));
         const auto start = std::chrono::steady_clock::now();
         if (pass == 0) {
-            playRoute(route, true, {}, [&](const FrameActions& a) { run.add(proofFrameMicroseconds, a); });
+            playRoute(world, route, true, {}, [&](const FrameActions& a) { run.add(proofFrameMicroseconds, a); });
         } else {
             RunReader frames(run.frames);
             RunFrame frame;
             TriggerAfterPause trigger;
-            while (readRunFrame(frames, frame) && !game.over()) playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+            while (readRunFrame(frames, frame) && !world.game.over()) playFrame(world, frame.microseconds / 1e6, frame.actions, trigger);
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s: %.2f game seconds in %.3f s, %.0f game seconds a second (%zu frames, %zu bytes)\n",
-                    pass == 0 ? "the proof's sprint, recorded" : "replayed as --verify does", game.seconds, wall,
-                    game.seconds / wall, std::size_t(run.frameCount), run.frames.size());
-        unloadLevel();
+                    pass == 0 ? "the proof's sprint, recorded" : "replayed as --verify does", world.game.seconds, wall,
+                    world.game.seconds / wall, std::size_t(run.frameCount), run.frames.size());
     }
-    releasePhysicsWorld();
     return 0;
 }

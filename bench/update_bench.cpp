@@ -50,6 +50,7 @@ void operator delete(void* p, size_t) noexcept {
 }
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -96,39 +97,39 @@ void measure(const char* name, const std::string* levelText) {
     std::printf("%-26s loaded in %.0f ms, %.1f MB more resident memory\n", name,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count(),
                 residentMegabytes() - memoryBefore);
-    level.darkness->speed = 0.0f; // the run is not cut short by the darkness
-    turnView({0.0f, 0.0f});
+    testWorld().level.darkness->speed = 0.0f; // the run is not cut short by the darkness
+    turnView(testWorld(), {0.0f, 0.0f});
     FrameActions walk;
     walk.moveForward = 1.0f;
     auto frame = [&] {
-        deltaTime = 1.0 / 60.0;
-        updateScene();
-        applyMovement(walk);
+        testWorld().deltaTime = 1.0 / 60.0;
+        updateScene(testWorld());
+        applyMovement(testWorld(), walk);
     };
     for (int i = 0; i < 120; ++i) frame(); // settle the bodies
     const int frames = 600;
-    const glm::vec3 from = level.player->position;
+    const glm::vec3 from = testWorld().level.player->position;
     const long before = allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long allocated = allocations.load() - before;
     int awake = 0;
-    for (scene::Enemy* e : level.enemies) awake += e->body()->isActive();
+    for (scene::Enemy* e : testWorld().level.enemies) awake += e->body()->isActive();
     std::printf("%-26s %3zu enemies (%d awake): %.3f ms per frame, %.2f heap allocations per frame; "
                 "the player walked %.1f units\n",
-                name, level.enemies.size(), awake, ms / frames, double(allocated) / frames,
-                glm::length(level.player->position - from));
+                name, testWorld().level.enemies.size(), awake, ms / frames, double(allocated) / frames,
+                glm::length(testWorld().level.player->position - from));
     // The same frames recorded as a run and noted as the ghost's way, as the window's game does.
-    startRecording();
-    startGhost();
-    game.phase = GamePhase::Playing;
+    startRecording(testWorld());
+    startGhost(testWorld().game.difficulty);
+    testWorld().game.phase = GamePhase::Playing;
     const long beforeRecording = allocations.load();
     for (int i = 0; i < frames; ++i) {
         recordFrame(16667, walk);
         frame();
-        game.seconds += deltaTime;
-        followGhost();
+        testWorld().game.seconds += testWorld().deltaTime;
+        followGhost(testWorld());
     }
     std::printf("%-26s recorded as a run with the ghost's way noted: %.2f heap allocations per frame (%zu places)\n", name,
                 double(allocations.load() - beforeRecording) / frames, ghost.current.size());
@@ -136,13 +137,13 @@ void measure(const char* name, const std::string* levelText) {
     // between), on the mixer's silent output: the positional sound's share of a frame.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     startSound();
-    const Listener listener{level.player->position, level.player->viewDirection};
+    const Listener listener{testWorld().level.player->position, testWorld().level.player->viewDirection};
     std::vector<HeardCreature> heard;
     const auto soundStart = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         heard.clear();
-        for (const scene::Enemy* enemy : level.enemies)
-            heard.push_back({enemy->number, enemy->centre(), !inSight(listener.eye, enemy->centre())});
+        for (const scene::Enemy* enemy : testWorld().level.enemies)
+            heard.push_back({enemy->number, enemy->centre(), !inSight(testWorld(), listener.eye, enemy->centre())});
         placeCreatureSounds(listener, heard);
     }
     const double soundMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - soundStart).count();

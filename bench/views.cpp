@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testWorld;
 
 namespace {
 
@@ -45,24 +46,24 @@ const View views[] = {
 };
 
 void look(const glm::vec3& eye, float horizontal, float vertical) {
-    level.player->position = eye;
-    horizontalAngle = horizontal;
-    verticalAngle = vertical;
-    turnView({0.0f, 0.0f});
-    placeFlashlight();
+    testWorld().level.player->position = eye;
+    testWorld().horizontalAngle = horizontal;
+    testWorld().verticalAngle = vertical;
+    turnView(testWorld(), {0.0f, 0.0f});
+    placeFlashlight(testWorld());
 }
 
 void drawView(const View& view) {
-    sprinting = view.sprint;
-    deltaTime = 1.0 / 60.0;
+    testWorld().pace.sprinting = view.sprint;
+    testWorld().deltaTime = 1.0 / 60.0;
     if (view.sprint) { // the frame before, a sprinting step behind, gives the blur its motion
         look(view.eye - glm::vec3(sprintSpeed / 60.0f, 0, 0), view.horizontal + 0.02f, view.vertical);
-        renderFrame(settings, lamp);
+        renderFrame(testWorld(), settings, pictureSwitches());
     }
     look(view.eye, view.horizontal, view.vertical);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderFrame(settings, lamp);
+    renderFrame(testWorld(), settings, pictureSwitches());
     glFinish();
 }
 
@@ -117,9 +118,9 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     testing_support::glContext();
     GLDebugDrawer drawer;
-    startUp(&drawer);
+    startUp(testWorld(), &drawer);
     deleteTuningBars(); // the bar is not part of the look compared here
-    for (scene::Enemy* enemy : level.enemies) enemy->syncMeshes(enemy->body(), 0.0);
+    for (scene::Enemy* enemy : testWorld().level.enemies) enemy->syncMeshes(enemy->body(), 0.0);
     int failed = 0;
     for (const View& view : views) {
         drawView(view);
@@ -153,9 +154,9 @@ int main(int argc, char** argv) {
     // The darkness seen coming: the start view with the darkness that far behind, the vignette
     // drawn over the frame with the player's display as the game does.
     for (const int distance : {40, 25, 13}) {
-        level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
+        testWorld().level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
         drawView(views[0]);
-        ui::drawBars(settings);
+        ui::drawBars(testWorld(), settings);
         glFinish();
         const std::string file = "vignette-" + std::to_string(distance) + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -164,12 +165,12 @@ int main(int argc, char** argv) {
     // Every shot answered, with the player's display over the frame: a hit (the aiming mark red, the
     // enemy 16 ahead beginning to fall), the enemy midway through its fall, a spark where the next
     // shot strikes the wall behind it, and the player hurt by three points of a touch from the left.
-    level.darkness->position = glm::vec3(-200.0f, 5.0f, 48.0f);
+    testWorld().level.darkness->position = glm::vec3(-200.0f, 5.0f, 48.0f);
     const View shootingAt{"shot", {60, 5, 16}, 1.5708f, 0.0f, false};
     // A view with the player's display over it, as the game draws it.
     const auto savePicture = [&](const View& view, const char* name) {
         drawView(view);
-        ui::drawBars(settings);
+        ui::drawBars(testWorld(), settings);
         glFinish();
         const std::string file = std::string("play-") + name + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -177,40 +178,40 @@ int main(int argc, char** argv) {
     };
     const auto savePlay = [&](const char* name) { savePicture(shootingAt, name); };
     look(shootingAt.eye, shootingAt.horizontal, shootingAt.vertical);
-    fireShot();
-    settleFeedback(0.05);
+    fireShot(testWorld());
+    settleFeedback(testWorld(), 0.05);
     savePlay("hit");
-    settleFeedback(fallSeconds / 2);
+    settleFeedback(testWorld(), fallSeconds / 2);
     savePlay("falling");
-    settleFeedback(fallSeconds);
-    fireShot();
-    settleFeedback(0.02);
+    settleFeedback(testWorld(), fallSeconds);
+    fireShot(testWorld());
+    settleFeedback(testWorld(), 0.02);
     savePlay("spark");
     // Three touches of a creature that came from the left: the left edge flashes.
-    for (int touch = 0; touch < 3 && !level.enemies.empty(); ++touch) touchCostsPoint(*level.enemies.front());
-    feedback.hurtFrom = shootingAt.eye + glm::vec3(0.0f, 0.0f, -3.0f);
-    settleFeedback(0.05);
+    for (int touch = 0; touch < 3 && !testWorld().level.enemies.empty(); ++touch) touchCostsPoint(testWorld(), *testWorld().level.enemies.front());
+    testWorld().feedback.hurtFrom = shootingAt.eye + glm::vec3(0.0f, 0.0f, -3.0f);
+    settleFeedback(testWorld(), 0.05);
     savePlay("hurt");
     // The gun in hand down the first corridor, with the compass over it; the same a moment after
     // a shot at the wall ahead, its muzzle flash lighting the walls beyond the lamp's cone; and a
     // creature standing 30 units down the corridor while the lamp lights the floor close by, out
     // of its reach but for its glowing eyes.
-    feedback = FeedbackRecord{};
+    testWorld().feedback = FeedbackRecord{};
     const View corridor{"corridor", {4, 5, 48}, 1.5708f, 0.0f, false};
     savePicture(corridor, "gun");
     look(corridor.eye, corridor.horizontal, corridor.vertical);
-    feedback.muzzleFlashSeconds = muzzleFlashSeconds;
-    feedback.gunKickSeconds = gunKickSeconds * 0.6f;
+    testWorld().feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+    testWorld().feedback.gunKickSeconds = gunKickSeconds * 0.6f;
     savePicture(corridor, "flash");
-    feedback = FeedbackRecord{};
-    if (!level.enemies.empty()) {
-        scene::Enemy* creature = level.enemies.back(); // not the one the touches knocked back
+    testWorld().feedback = FeedbackRecord{};
+    if (!testWorld().level.enemies.empty()) {
+        scene::Enemy* creature = testWorld().level.enemies.back(); // not the one the touches knocked back
         const btVector3 at(34.0f, 2.0f, 50.5f); // beside the crate
-        level.player->setHealth(playerStartHealth);
+        testWorld().level.player->setHealth(playerStartHealth);
         creature->body()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         creature->body()->getMotionState()->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        deltaTime = 1.0 / 60.0;
-        creature->move(deltaTime, glm::vec3(20, 5, 48)); // turns to face down the corridor, to the player
+        testWorld().deltaTime = 1.0 / 60.0;
+        creature->move(testWorld().deltaTime, glm::vec3(20, 5, 48)); // turns to face down the corridor, to the player
         savePicture({"eyes", {4, 5, 48}, 1.5708f, -0.4f, false}, "eyes");
     }
     // The win picture of the maze of the day with what it says over it, as a game of that maze
@@ -219,12 +220,12 @@ int main(int argc, char** argv) {
     readRecords();
     const std::string day = todayInUtc();
     mazeRun = RunRecord{true, daySeed(day), 1, "day " + day, 0, day};
-    startRecording();
-    game.phase = GamePhase::Won;
-    game.seconds = 58.43;
-    tellEndOfGame();
-    ui::drawBars(settings); // a box sized to its text is measured in the frame before it is first drawn
+    startRecording(testWorld());
+    testWorld().game.phase = GamePhase::Won;
+    testWorld().game.seconds = 58.43;
+    tellEndOfGame(testWorld());
+    ui::drawBars(testWorld(), settings); // a box sized to its text is measured in the frame before it is first drawn
     savePlay("daily-win");
-    tearDown();
+    tearDown(testWorld());
     return failed ? 1 : 0;
 }

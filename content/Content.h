@@ -84,7 +84,8 @@ constexpr unsigned int importFlags = 0x48029;
 std::vector<const aiMesh*> loadTriangleMeshes(const std::string& path);
 // The first triangle mesh of the file; stays valid until releaseImporters.
 const aiMesh* loadFirstMesh(const std::string& path);
-// Frees every importer made so far (the scene of the last one included).
+// Frees every importer this thread made so far (the scene of the last one included); each thread
+// imports with importers of its own.
 void releaseImporters();
 
 // What a level description file says. Angles the file leaves out stay unset (NaN).

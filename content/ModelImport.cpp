@@ -12,9 +12,10 @@ namespace brelt {
 
 namespace {
 
-// Every importer made so far; each keeps its scene (and so its meshes) alive until
-// releaseImporters, so imported data stays valid across later imports.
-std::vector<std::unique_ptr<Assimp::Importer>> importers;
+// Every importer this thread made so far; each keeps its scene (and so its meshes) alive until
+// releaseImporters, so imported data stays valid across later imports. A level loaded on another
+// thread (a maze proven beside the game) imports with importers of its own.
+thread_local std::vector<std::unique_ptr<Assimp::Importer>> importers;
 
 const aiScene* importFile(const std::string& path) {
     importers.push_back(std::make_unique<Assimp::Importer>());

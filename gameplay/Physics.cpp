@@ -8,7 +8,12 @@
 
 namespace brelt {
 
-void createPhysicsWorld(btIDebugDraw* debugDrawer) {
+void createPhysicsWorld(World& world, btIDebugDraw* debugDrawer) {
+    PhysicsRecord& physics = world.physics;
+    // One callback serves every world (it finds its World through the player's capsule); set once,
+    // before the first world, whichever thread makes it.
+    static const bool contactCallbackSet = (gContactAddedCallback = enemyContactCallback, true);
+    (void)contactCallbackSet;
     physics.broadphase = new btDbvtBroadphase();
     physics.collisionConfiguration = new btDefaultCollisionConfiguration();
     physics.dispatcher = new btCollisionDispatcher(physics.collisionConfiguration);
@@ -32,7 +37,8 @@ void createPhysicsWorld(btIDebugDraw* debugDrawer) {
     physics.dynamicsWorld->addRigidBody(physics.sphereBody);
 }
 
-void releasePhysicsWorld() {
+void releasePhysicsWorld(World& world) {
+    PhysicsRecord& physics = world.physics;
     if (physics.dynamicsWorld && physics.sphereBody) physics.dynamicsWorld->removeRigidBody(physics.sphereBody);
     if (physics.sphereBody) delete physics.sphereBody->getMotionState();
     // The world before the parts it uses; the free sphere's body before its shape.
@@ -48,18 +54,19 @@ void releasePhysicsWorld() {
     free(physics.ghostPairCallback);
     free(physics.sphereBody);
     free(physics.sphereShape);
+    physics = PhysicsRecord{};
 }
 
-void stepPhysics(double frameTime) {
-    physics.dynamicsWorld->stepSimulation(float(frameTime), physicsMostSteps, float(physicsStepSeconds));
+void stepPhysics(World& world, double frameTime) {
+    world.physics.dynamicsWorld->stepSimulation(float(frameTime), physicsMostSteps, float(physicsStepSeconds));
 }
 
-bool inSight(glm::vec3 eye, glm::vec3 point) {
-    if (!physics.dynamicsWorld) return true;
+bool inSight(const World& world, glm::vec3 eye, glm::vec3 point) {
+    if (!world.physics.dynamicsWorld) return true;
     const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
     ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    physics.dynamicsWorld->rayTest(from, to, ray);
+    world.physics.dynamicsWorld->rayTest(from, to, ray);
     return !ray.hasHit();
 }
 

@@ -42,12 +42,12 @@ double turnTowards(glm::vec3 eye, double yaw, glm::vec3 point) {
 // True when a person looking along `yaw` notices a creature to shoot at: within chasing range and in
 // sight, and either within the view's width or near enough to be heard from wherever it is. One
 // heard behind a wall is no target yet.
-bool notices(glm::vec3 eye, float yaw, const scene::Enemy& enemy, const PersonPace& pace) {
+bool notices(const World& world, glm::vec3 eye, float yaw, const scene::Enemy& enemy, const PersonPace& pace) {
     const glm::vec3 centre = enemy.centre();
     const float distance = pointDistance(centre, eye);
     if (distance >= enemyChaseRange) return false;
     const bool seen = std::fabs(turnTowards(eye, yaw, centre)) <= pace.halfViewWidth;
-    return (distance < pace.hearingRange || seen) && inSight(eye, centre);
+    return (distance < pace.hearingRange || seen) && inSight(world, eye, centre);
 }
 
 // The angle between the way into a route point and the way out of it, in radians.
@@ -58,7 +58,7 @@ double cornerAngle(glm::vec2 before, glm::vec2 at, glm::vec2 after) {
 
 } // namespace
 
-RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace,
+RoutePlay playRoute(World& world, const std::vector<glm::vec2>& route, bool sprint, const PersonPace& pace,
                     const std::function<void(const FrameActions&)>& onFrame) {
     RoutePlay play;
     size_t next = 1;
@@ -71,14 +71,14 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
     float turnFrom = 0;    // the view's heading when the turn began
     double turnWay = 1;    // 1 turning left (the heading growing), -1 right
     std::map<int, int> aimsAt;
-    while (play.seconds < longestPlay && !game.over()) {
+    while (play.seconds < longestPlay && !world.game.over()) {
         // The person's frame: what to do next, from where things stand.
         FrameActions actions;
         actions.sprint = sprint;
-        const glm::vec3 eye = level.player->position;
-        glm::vec2 look(horizontalAngle, 0.0f);
+        const glm::vec3 eye = world.level.player->position;
+        glm::vec2 look(world.horizontalAngle, 0.0f);
         const scene::Enemy* target = nullptr;
-        for (const scene::Enemy* enemy : level.enemies)
+        for (const scene::Enemy* enemy : world.level.enemies)
             if (enemy->number == aimedAt) target = enemy;
         if (aimedAt >= 0 && !target) {
             aimedAt = -1; // gone (the rules took it): nothing left to aim at
@@ -105,16 +105,16 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
         } else if (standing > 0) {
             standing -= frameSeconds; // turning at a corner
         } else {
-            for (const scene::Enemy* enemy : level.enemies) {
-                if (aimsAt[enemy->number] < aimsPerEnemy && notices(eye, horizontalAngle, *enemy, pace)) {
+            for (const scene::Enemy* enemy : world.level.enemies) {
+                if (aimsAt[enemy->number] < aimsPerEnemy && notices(world, eye, world.horizontalAngle, *enemy, pace)) {
                     ++aimsAt[enemy->number];
                     aimedAt = enemy->number;
-                    turnFrom = horizontalAngle;
+                    turnFrom = world.horizontalAngle;
                     const double off = turnTowards(eye, turnFrom, enemy->centre());
                     turnWay = off < 0.0 ? -1.0 : 1.0;
                     turning = turnLength = pace.quarterTurnSeconds * std::fabs(off) / (M_PI / 2);
                     standing = pace.aimSeconds;
-                    look = glm::vec2(horizontalAngle, 0.0f);
+                    look = glm::vec2(world.horizontalAngle, 0.0f);
                     break;
                 }
             }
@@ -132,12 +132,12 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
             }
         }
         // The short way round, as a person turns.
-        const float left = float(std::remainder(double(look.x) - double(horizontalAngle), 2.0 * M_PI));
-        actions.turn = glm::vec2(left, look.y - verticalAngle);
+        const float left = float(std::remainder(double(look.x) - double(world.horizontalAngle), 2.0 * M_PI));
+        actions.turn = glm::vec2(left, look.y - world.verticalAngle);
 
         // The game's own step, as the window runs it.
         if (onFrame) onFrame(actions);
-        const StepReport step = stepGame(frameSeconds, actions);
+        const StepReport step = stepGame(world, frameSeconds, actions);
         if (step.shot) {
             ++play.shots;
             if (missing) {
@@ -150,11 +150,11 @@ RoutePlay playRoute(const std::vector<glm::vec2>& route, bool sprint, const Pers
             }
         }
         play.nearestDarkness =
-            std::min(play.nearestDarkness, double(pointDistance(level.darkness->position, level.player->position)));
+            std::min(play.nearestDarkness, double(pointDistance(world.level.darkness->position, world.level.player->position)));
         play.seconds += frameSeconds;
     }
-    play.phase = game.phase;
-    play.cause = game.lossCause;
+    play.phase = world.game.phase;
+    play.cause = world.game.lossCause;
     return play;
 }
 
@@ -177,30 +177,17 @@ std::string describe(const RoutePlay& play) {
 std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route, ProofRules rules,
                         const PersonPace& pace) {
     if (route.size() < 2) return "no route to play";
-    // Each play in a world of its own, made afresh: the same level plays the same whether the game
-    // has a world (inside a run) or not yet (a maze from the command line). The game's level leaves
-    // the game's world first; the game's world waits aside.
-    unloadLevel();
-    const PhysicsRecord gameWorld = physics;
-    physics = PhysicsRecord{};
-    const ContactAddedCallback contactBefore = gContactAddedCallback;
-    gContactAddedCallback = enemyContactCallback;
+    // Each play in a World of its own, made afresh: the same level plays the same whether the game
+    // is being played meanwhile (inside a run) or not (a maze from the command line).
     RoutePlay sprinted, walked;
     const bool race = rules == ProofRules::Race;
     for (RoutePlay* play : {&sprinted, &walked}) {
         if (play == &walked && !race) break;
-        createPhysicsWorld(nullptr);
-        resetGameState();
-        level.unseen = true;
-        loadLevel(levelFile);
-        *play = playRoute(route, play == &sprinted, pace);
-        unloadLevel();
-        releasePhysicsWorld();
+        OwnWorld world;
+        world->level.unseen = true;
+        loadLevel(*world, levelFile);
+        *play = playRoute(*world, route, play == &sprinted, pace);
     }
-    level.unseen = false;
-    resetGameState();
-    gContactAddedCallback = contactBefore;
-    physics = gameWorld;
 
     if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
     if (!race) return "";

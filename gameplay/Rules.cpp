@@ -35,41 +35,46 @@ float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
     return entry >= 0.0f ? entry : (along >= 0.0f ? 0.0f : -1.0f);
 }
 
-// The enemy whose body the player's capsule touches in this pair, in this order, or null.
+// The enemy whose body the player's capsule touches in this pair, in this order, or null. The
+// capsule is the only ghost object, and the level loader hangs its World on it.
 scene::Enemy* enemyAgainstPlayer(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    if (a->getCollisionObject() != level.player->ghostObject() || !isEnemyBody(b->getCollisionObject())) return nullptr;
-    for (scene::Enemy* enemy : level.enemies)
+    const btCollisionObject* capsule = a->getCollisionObject();
+    if (capsule->getInternalType() != btCollisionObject::CO_GHOST_OBJECT || !isEnemyBody(b->getCollisionObject()))
+        return nullptr;
+    const World* world = static_cast<const World*>(capsule->getUserPointer());
+    if (!world || !world->level.player || capsule != world->level.player->ghostObject()) return nullptr;
+    for (scene::Enemy* enemy : world->level.enemies)
         if (enemy->body() == b->getCollisionObject()) return enemy;
     return nullptr;
 }
 
 // The unit direction on the floor from the player to a point, or the player's view when the point
 // stands right on the player.
-glm::vec3 awayFromPlayer(glm::vec3 point) {
-    glm::vec3 away(point.x - level.player->position.x, 0.0f, point.z - level.player->position.z);
-    if (!(glm::length(away) > 1e-4f)) away = glm::vec3(level.player->viewDirection.x, 0.0f, level.player->viewDirection.z);
+glm::vec3 awayFromPlayer(const World& world, glm::vec3 point) {
+    glm::vec3 away(point.x - world.level.player->position.x, 0.0f, point.z - world.level.player->position.z);
+    if (!(glm::length(away) > 1e-4f)) away = glm::vec3(world.level.player->viewDirection.x, 0.0f, world.level.player->viewDirection.z);
     if (!(glm::length(away) > 1e-4f)) away = glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::normalize(away);
 }
 } // namespace
 
-void fireShot() {
+void fireShot(World& world) {
     // Through the screen's centre, which no field of view moves: the default's projection serves.
-    const Ray ray = computePickRay(cameraView(), buildProjectionMatrix(defaultFieldOfView));
+    const Ray ray = computePickRay(cameraView(*world.level.player), buildProjectionMatrix(defaultFieldOfView));
     const glm::vec3 end = ray.origin + shotLength * ray.direction;
     const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
     const btVector3 to(end.x, end.y, end.z);
     btCollisionWorld::ClosestRayResultCallback callback(from, to);
-    physics.dynamicsWorld->rayTest(from, to, callback);
-    feedback.gunKickSeconds = gunKickSeconds;
-    feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+    world.physics.dynamicsWorld->rayTest(from, to, callback);
+    world.feedback.gunKickSeconds = gunKickSeconds;
+    world.feedback.muzzleFlashSeconds = muzzleFlashSeconds;
 
     // What the world's ray met first, then any enemy head nearer than that.
     float nearest = callback.hasHit() ? callback.m_closestHitFraction * shotLength : shotLength;
     int number = -1;
     if (callback.hasHit() && isEnemyBody(callback.m_collisionObject))
         number = int(reinterpret_cast<std::intptr_t>(callback.m_collisionObject->getUserPointer()));
-    for (const scene::Enemy* enemy : level.enemies) {
+    for (const scene::Enemy* enemy : world.level.enemies) {
         const float entry = rayEntersSphere(ray, glm::vec3(enemy->sphereMesh->modelMatrix[3]), headRadius);
         if (entry >= 0.0f && entry < nearest) {
             nearest = entry;
@@ -78,44 +83,44 @@ void fireShot() {
     }
 
     if (!callback.hasHit() && number < 0) {
-        tuningBar.enemyText = "none selected";
+        world.shotEnemy = World::noEnemyHit;
     } else if (number >= 0) {
-        tuningBar.enemyText = formatInt(number);
-        for (size_t i = 0; i < level.enemies.size(); ++i) {
-            if (level.enemies[i]->number != number) continue;
+        world.shotEnemy = number;
+        for (size_t i = 0; i < world.level.enemies.size(); ++i) {
+            if (world.level.enemies[i]->number != number) continue;
             // Out of the world at once; it falls and fades where it stood, then goes.
-            scene::Enemy* hit = level.enemies[i];
-            feedback.heard.fellAt = hit->centre();
-            hit->detach(physics.dynamicsWorld);
-            level.enemies.erase(level.enemies.begin() + long(i));
+            scene::Enemy* hit = world.level.enemies[i];
+            world.feedback.heard.fellAt = hit->centre();
+            hit->detach(world.physics.dynamicsWorld);
+            world.level.enemies.erase(world.level.enemies.begin() + long(i));
             hit->startFalling(ray.origin);
-            level.fallingEnemies.push_back(hit);
+            world.level.fallingEnemies.push_back(hit);
             --i; // the next enemy moved into slot i
         }
-        feedback.hitSeconds = hitMarkSeconds;
-        feedback.heard.enemyFell = true;
+        world.feedback.hitSeconds = hitMarkSeconds;
+        world.feedback.heard.enemyFell = true;
     } else if (callback.m_collisionObject->isStaticObject()) {
         // A wall, the floor or a crate: a spark where the shot struck.
         const btVector3 at = callback.m_hitPointWorld;
-        feedback.sparkAt = glm::vec3(at.x(), at.y(), at.z());
-        feedback.sparkSeconds = sparkSeconds;
-        feedback.heard.strike = true;
+        world.feedback.sparkAt = glm::vec3(at.x(), at.y(), at.z());
+        world.feedback.sparkSeconds = sparkSeconds;
+        world.feedback.heard.strike = true;
     }
 }
 
-void settleFeedback(double frameTime) {
+void settleFeedback(World& world, double frameTime) {
     const float seconds = float(frameTime);
-    for (float* left : {&feedback.hitSeconds, &feedback.sparkSeconds, &feedback.hurtSeconds, &feedback.gunKickSeconds,
-                        &feedback.muzzleFlashSeconds})
+    for (float* left : {&world.feedback.hitSeconds, &world.feedback.sparkSeconds, &world.feedback.hurtSeconds, &world.feedback.gunKickSeconds,
+                        &world.feedback.muzzleFlashSeconds})
         *left = std::max(0.0f, *left - seconds);
-    feedback.healthLost = std::max(0.0f, feedback.healthLost - healthLostDrainRate * seconds);
-    for (size_t i = 0; i < level.fallingEnemies.size();) {
-        if (level.fallingEnemies[i]->fall(frameTime)) {
+    world.feedback.healthLost = std::max(0.0f, world.feedback.healthLost - healthLostDrainRate * seconds);
+    for (size_t i = 0; i < world.level.fallingEnemies.size();) {
+        if (world.level.fallingEnemies[i]->fall(frameTime)) {
             ++i;
             continue;
         }
-        delete level.fallingEnemies[i];
-        level.fallingEnemies.erase(level.fallingEnemies.begin() + long(i));
+        delete world.level.fallingEnemies[i];
+        world.level.fallingEnemies.erase(world.level.fallingEnemies.begin() + long(i));
     }
 }
 
@@ -123,64 +128,63 @@ void settleFeedback(double frameTime) {
 // orders a pair by creation); enemies against walls, floor, each other or the free sphere do not.
 bool enemyContactCallback(btManifoldPoint&, const btCollisionObjectWrapper* first, int, int,
                           const btCollisionObjectWrapper* second, int, int) {
-    if (!level.player || !level.player->ghostObject()) return false;
     scene::Enemy* enemy = enemyAgainstPlayer(first, second);
     if (!enemy) enemy = enemyAgainstPlayer(second, first);
     if (enemy) enemy->touching = true;
     return false;
 }
 
-void touchCostsPoint(scene::Enemy& enemy) {
+void touchCostsPoint(World& world, scene::Enemy& enemy) {
     const glm::vec3 at = enemy.centre();
-    const glm::vec3 away = awayFromPlayer(at);
-    const float cost = difficultyScale(game.difficulty).touchCost;
-    level.player->setHealth(level.player->health - 1);
-    feedback.hurtSeconds = hurtFlashSeconds;
-    feedback.hurtFrom = at;
-    feedback.healthLost += 1.0f;
-    feedback.heard.hurt = true;
+    const glm::vec3 away = awayFromPlayer(world, at);
+    const float cost = difficultyScale(world.game.difficulty).touchCost;
+    world.level.player->setHealth(world.level.player->health - 1);
+    world.feedback.hurtSeconds = hurtFlashSeconds;
+    world.feedback.hurtFrom = at;
+    world.feedback.healthLost += 1.0f;
+    world.feedback.heard.hurt = true;
     enemy.knockBack(away, enemyStaggerSeconds / cost);
-    physics.pushVelocity = -away * (playerPushDistance / playerPushSeconds);
-    physics.pushSeconds = playerPushSeconds;
+    world.physics.pushVelocity = -away * (playerPushDistance / playerPushSeconds);
+    world.physics.pushSeconds = playerPushSeconds;
 }
 
-void drainHealth(double frameTime) {
+void drainHealth(World& world, double frameTime) {
     // Each creature on its own: pressed long enough it costs a point and is knocked back, so that
     // several together cost more, but none more than its own share. A harder game makes a touch
     // cost sooner and stagger the creature less.
-    const double press = double(touchPressSeconds) / double(difficultyScale(game.difficulty).touchCost);
-    for (scene::Enemy* enemy : level.enemies) {
+    const double press = double(touchPressSeconds) / double(difficultyScale(world.game.difficulty).touchCost);
+    for (scene::Enemy* enemy : world.level.enemies) {
         if (enemy->touching && !enemy->staggering() && frameTime > 0.0) {
             enemy->pressSeconds += std::min(frameTime, longestTouchPerFrame);
-            if (enemy->pressSeconds >= press) touchCostsPoint(*enemy);
+            if (enemy->pressSeconds >= press) touchCostsPoint(world, *enemy);
         }
         enemy->touching = false;
     }
 }
 
-LossCause lossCauseNow() {
-    if (level.player->position.y < fallLimitY) return LossCause::Fall;
-    if (pointDistance(level.darkness->position, level.player->position) < darknessReach) return LossCause::Darkness;
-    if (level.player->health < 1) return LossCause::Enemies;
+LossCause lossCauseNow(const World& world) {
+    if (world.level.player->position.y < fallLimitY) return LossCause::Fall;
+    if (pointDistance(world.level.darkness->position, world.level.player->position) < darknessReach) return LossCause::Darkness;
+    if (world.level.player->health < 1) return LossCause::Enemies;
     return LossCause::None;
 }
 
-bool isGameLost() {
-    return lossCauseNow() != LossCause::None;
+bool isGameLost(const World& world) {
+    return lossCauseNow(world) != LossCause::None;
 }
 
-bool isLevelWon() {
-    return level.player->position.x > winLineX;
+bool isLevelWon(const World& world) {
+    return world.level.player->position.x > winLineX;
 }
 
-void decidePhase() {
-    if (game.phase == GamePhase::Lost) return;
-    const LossCause cause = showDebugInfo ? LossCause::None : lossCauseNow();
+void decidePhase(World& world) {
+    if (world.game.phase == GamePhase::Lost) return;
+    const LossCause cause = world.rules.showDebugInfo ? LossCause::None : lossCauseNow(world);
     if (cause != LossCause::None) {
-        game.phase = GamePhase::Lost;
-        game.lossCause = cause;
-    } else if (game.phase != GamePhase::Paused) {
-        game.phase = isLevelWon() ? GamePhase::Won : GamePhase::Playing;
+        world.game.phase = GamePhase::Lost;
+        world.game.lossCause = cause;
+    } else if (world.game.phase != GamePhase::Paused) {
+        world.game.phase = isLevelWon(world) ? GamePhase::Won : GamePhase::Playing;
     }
 }
 

@@ -19,7 +19,7 @@ constexpr float sightReach = 48.0f;
 // Sight checks each frame, taken round the map in turn: the whole of level 1 in a dozen frames.
 constexpr int sightChecksPerFrame = 32;
 
-int cellIndexAt(float x, float z) {
+int cellIndexAt(const SeenMapRecord& seenMap, float x, float z) {
     const int column = int(std::floor((x - seenMap.originX) / seenMap.cellSize));
     const int row = int(std::floor((z - seenMap.originZ) / seenMap.cellSize));
     if (column < 0 || row < 0 || column >= seenMap.columns || row >= seenMap.rows) return -1;
@@ -27,10 +27,11 @@ int cellIndexAt(float x, float z) {
 }
 } // namespace
 
-void startSeenMap() {
+void startSeenMap(World& world) {
+    SeenMapRecord& seenMap = world.seenMap;
     seenMap = SeenMapRecord{};
     btVector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
-    for (const scene::Mesh* floor : level.floorMeshes) {
+    for (const scene::Mesh* floor : world.level.floorMeshes) {
         if (!floor->staticBody || !floor->staticBody->body) continue;
         btVector3 bodyLow, bodyHigh;
         floor->staticBody->body->getAabb(bodyLow, bodyHigh);
@@ -45,16 +46,17 @@ void startSeenMap() {
     seenMap.columns = std::max(1, int(std::ceil(width / seenMap.cellSize - 0.01f)));
     seenMap.rows = std::max(1, int(std::ceil(depth / seenMap.cellSize - 0.01f)));
     seenMap.seen.assign(size_t(seenMap.columns * seenMap.rows), 0);
-    seenMap.playerX = level.playerStart.x;
-    seenMap.playerZ = level.playerStart.z;
+    seenMap.playerX = world.level.playerStart.x;
+    seenMap.playerZ = world.level.playerStart.z;
 }
 
-void noteSeenCells() {
-    if (seenMap.seen.empty() || !level.player) return;
-    const glm::vec3 eye = level.player->position;
+void noteSeenCells(World& world) {
+    SeenMapRecord& seenMap = world.seenMap;
+    if (seenMap.seen.empty() || !world.level.player) return;
+    const glm::vec3 eye = world.level.player->position;
     seenMap.playerX = eye.x;
     seenMap.playerZ = eye.z;
-    const int here = cellIndexAt(eye.x, eye.z);
+    const int here = cellIndexAt(seenMap, eye.x, eye.z);
     if (here >= 0) seenMap.seen[size_t(here)] = 1;
     const int cells = int(seenMap.seen.size());
     for (int check = 0; check < std::min(sightChecksPerFrame, cells); ++check) {
@@ -68,7 +70,7 @@ void noteSeenCells() {
         const btVector3 from(eye.x, eye.y, eye.z), to(x, eye.y, z);
         btCollisionWorld::ClosestRayResultCallback ray(from, to);
         ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-        physics.dynamicsWorld->rayTest(from, to, ray);
+        world.physics.dynamicsWorld->rayTest(from, to, ray);
         if (!ray.hasHit()) seenMap.seen[size_t(i)] = 1;
     }
 }

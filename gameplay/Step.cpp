@@ -7,64 +7,84 @@
 
 namespace brelt {
 
-bool moveAndStep(const FrameActions& actions) {
+bool moveAndStep(World& world, const FrameActions& actions) {
+    PaceRecord& pace = world.pace;
     bool step = false;
     if (actions.moves()) {
-        applyMovement(actions);
-        if (footstepTimer > footstepInterval) {
+        applyMovement(world, actions);
+        if (pace.footstepTimer > pace.footstepInterval) {
             step = true;
-            footstepTimer = 0.0f;
+            pace.footstepTimer = 0.0f;
         }
     } else {
-        idleStep();
+        idleStep(world);
     }
-    if (footstepTimer <= footstepInterval) footstepTimer = float(double(footstepTimer) + deltaTime);
+    if (pace.footstepTimer <= pace.footstepInterval) pace.footstepTimer = float(double(pace.footstepTimer) + world.deltaTime);
     return step;
 }
 
-bool fireWhenReady(bool held) {
-    if (held && shotTimer > shotCooldown) {
-        fireShot();
-        shotTimer = float(deltaTime);
+bool fireWhenReady(World& world, bool held) {
+    PaceRecord& pace = world.pace;
+    if (held && pace.shotTimer > shotCooldown) {
+        fireShot(world);
+        pace.shotTimer = float(world.deltaTime);
         return true;
     }
-    if (shotTimer <= shotCooldown) shotTimer = float(double(shotTimer) + deltaTime);
+    if (pace.shotTimer <= shotCooldown) pace.shotTimer = float(double(pace.shotTimer) + world.deltaTime);
     return false;
 }
 
-void advanceWorld(StepReport& report) {
-    updateWorld();
+void advanceWorld(World& world, StepReport& report) {
+    LevelRecord& level = world.level;
+    updateWorld(world);
     report.darknessBefore = pointDistance(level.darkness->position, level.player->position);
-    level.darkness->move(deltaTime, level.player->position);
+    level.darkness->move(world.deltaTime, level.player->position, difficultyScale(world.game.difficulty).darknessPace);
 }
 
-bool advanceGame(StepReport& report) {
+bool advanceGame(World& world, StepReport& report) {
     // The player's position follows its capsule in every frame, also when the world stands still:
     // otherwise a player who walks back over the win line, or walks after losing, would keep a
     // stale position and the won state could never end.
-    level.player->update(deltaTime);
-    decidePhase();
-    if (game.phase != GamePhase::Playing) return false;
-    game.seconds += deltaTime;
-    advanceWorld(report);
-    decidePhase(); // this frame's move may have crossed the line
+    world.level.player->update(world.deltaTime);
+    decidePhase(world);
+    if (world.game.phase != GamePhase::Playing) return false;
+    world.game.seconds += world.deltaTime;
+    advanceWorld(world, report);
+    decidePhase(world); // this frame's move may have crossed the line
     report.advanced = true;
     return true;
 }
 
-StepReport stepGame(double frameSeconds, const FrameActions& actions, bool act) {
+namespace {
+// F10 and F11, pressed in this frame: they act from the next step, paused or not.
+void switchRules(World& world, const FunctionKeys& keys) {
+    RuleSwitches& rules = world.rules;
+    if (keys.f10) rules.showDebugInfo = !rules.showDebugInfo;
+    if (keys.f11) {
+        rules.darknessMoving = !rules.darknessMoving;
+        if (world.level.darkness) world.level.darkness->speed = rules.darknessMoving ? darknessMovingSpeed : 0.0f;
+    }
+    // The helps of practice count from the step after their key, as they act.
+    if (!world.game.over())
+        world.game.practice |= (rules.showDebugInfo ? practiceCannotLose : 0u) |
+                               (rules.darknessMoving ? 0u : practiceDarknessStopped);
+}
+} // namespace
+
+StepReport stepGame(World& world, double frameSeconds, const FrameActions& actions, bool act) {
     StepReport report;
-    deltaTime = frameSeconds;
+    world.deltaTime = frameSeconds;
     // The actions read since the last step act first, so that the world's step moves the player
     // as asked, and the frame drawn after it shows the turn and the shot. Paused, nothing acts;
     // over, the player still looks, walks and shoots.
-    if (act && game.phase != GamePhase::Paused) {
-        turnView(actions.turn);
-        report.footstep = moveAndStep(actions);
-        report.shot = fireWhenReady(actions.fire);
-        applySprint(actions.sprint);
+    if (act && world.game.phase != GamePhase::Paused) {
+        turnView(world, actions.turn);
+        report.footstep = moveAndStep(world, actions);
+        report.shot = fireWhenReady(world, actions.fire);
+        applySprint(world, actions.sprint);
     }
-    advanceGame(report);
+    advanceGame(world, report);
+    switchRules(world, actions.toggles);
     return report;
 }
 

@@ -1,4 +1,4 @@
-// The per-frame world update: player, flashlight, bar texts, enemies, world step, contact damage.
+// The per-frame world update: player, flashlight, enemies, world step, contact damage.
 #include "gameplay/Gameplay.h"
 #include "state/State.h"
 #include "scene/Scene.h"
@@ -7,18 +7,16 @@
 
 namespace brelt {
 
-LampPlace lamp;
-
 namespace {
 // Distance along the view to the nearest surface (wall, floor, crate, enemy), or -1 when there is
 // none within the lamp's reach. The player's own capsule is not a surface.
-float surfaceAhead(glm::vec3 eye, glm::vec3 view) {
+float surfaceAhead(const World& world, glm::vec3 eye, glm::vec3 view) {
     const glm::vec3 end = eye + farPlane * view;
     const btVector3 from(eye.x, eye.y, eye.z), to(end.x, end.y, end.z);
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
     ray.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
     ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter;
-    physics.dynamicsWorld->rayTest(from, to, ray);
+    world.physics.dynamicsWorld->rayTest(from, to, ray);
     return ray.hasHit() ? ray.m_closestHitFraction * farPlane : -1.0f;
 }
 } // namespace
@@ -34,38 +32,33 @@ glm::vec3 flashlightDirection(glm::vec3 eye, glm::vec3 view, glm::vec3 lamp, flo
     return glm::normalize(view + weight * (eye - lamp) / surfaceDistance);
 }
 
-void placeFlashlight() {
-    const glm::vec3 p = level.player->position, d = level.player->viewDirection, u = level.player->upVector;
+void placeFlashlight(World& world) {
+    const glm::vec3 p = world.level.player->position, d = world.level.player->viewDirection, u = world.level.player->upVector;
     const glm::vec3 r(d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x);
-    lamp.position = glm::vec3(p.x + flashlightRight * r.x, float(double(p.y) - double(flashlightBelow)),
+    world.lamp.position = glm::vec3(p.x + flashlightRight * r.x, float(double(p.y) - double(flashlightBelow)),
                               p.z + flashlightRight * r.z);
-    const float ahead = physics.dynamicsWorld ? surfaceAhead(p, d) : -1.0f;
-    lamp.direction = flashlightDirection(p, d, lamp.position, ahead);
+    const float ahead = world.physics.dynamicsWorld ? surfaceAhead(world, p, d) : -1.0f;
+    world.lamp.direction = flashlightDirection(p, d, world.lamp.position, ahead);
 }
 
-void updateWorld() {
-    level.player->update(deltaTime);
-    placeFlashlight();
+void updateWorld(World& world) {
+    LevelRecord& level = world.level;
+    const double seconds = world.deltaTime;
+    level.player->update(seconds);
+    placeFlashlight(world);
 
-    tuningBar.healthText = formatInt(level.player->health);
-    if (deltaTime > 0.0) tuningBar.fpsText = formatReal(1.0 / deltaTime);
-    tuningBar.frameTimeText = formatReal(deltaTime);
-    tuningBar.xText = formatReal(level.player->position.x);
-    tuningBar.yText = formatReal(level.player->position.y);
-    tuningBar.zText = formatReal(level.player->position.z);
+    for (auto* mesh : level.wallMeshes) mesh->update(seconds);
+    for (auto* mesh : level.floorMeshes) mesh->update(seconds);
+    for (auto* mesh : level.crateMeshes) mesh->update(seconds);
+    for (auto* enemy : level.enemies) enemy->move(seconds, level.player->position);
+    level.finishMesh->update(seconds);
 
-    for (auto* mesh : level.wallMeshes) mesh->update(deltaTime);
-    for (auto* mesh : level.floorMeshes) mesh->update(deltaTime);
-    for (auto* mesh : level.crateMeshes) mesh->update(deltaTime);
-    for (auto* enemy : level.enemies) enemy->move(deltaTime, level.player->position);
-    level.finishMesh->update(deltaTime);
-
-    stepPhysics(deltaTime);
-    scene::keepPlayerOutOfWalls();
-    scene::keepEnemiesOutOfWalls();
-    settleFeedback(deltaTime);
-    drainHealth(deltaTime);
-    noteSeenCells();
+    stepPhysics(world, seconds);
+    scene::keepPlayerOutOfWalls(*level.player, world.physics.dynamicsWorld);
+    scene::keepEnemiesOutOfWalls(level.enemies, world.physics.dynamicsWorld);
+    settleFeedback(world, seconds);
+    drainHealth(world, seconds);
+    noteSeenCells(world);
 }
 
 } // namespace brelt

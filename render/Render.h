@@ -1,8 +1,8 @@
 // Public face of rendering: the renderer's records (programs, targets, textures, the flashlight)
 // with its start-up and shut-down, the frame renderer with its render targets, shadow mapping,
 // post-processing and the physics debug line drawer. No other folder of the game calls GL but
-// content's records and the bar layer's back end; the others set the play values and options that
-// the renderer reads when it draws.
+// content's records and the bar layer's back end; the frame loop hands the renderer the World to
+// draw, read and never written, with the settings and switches it is drawn with.
 #pragma once
 
 #include "state/State.h"
@@ -28,13 +28,6 @@ struct SpotLight {
     float outerAngle;
 };
 
-// Where the ghost of the best run stands, as the game places it after each step.
-struct GhostStand {
-    bool present = false; // the level has a best run to follow
-    glm::vec3 position{0.0f};
-    float heading = 0.0f;
-};
-
 // What the player chose of the picture, as the settings handed to the frame have it.
 struct PictureChoices {
     float fieldOfView = defaultFieldOfView;
@@ -49,8 +42,10 @@ struct GraphicsRecord {
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.
     ShaderProgram* coneMaskShader = nullptr;
+    // As the frame being drawn was handed them.
     GhostStand ghost;
     PictureChoices choices;
+    PictureSwitches switches;
     // How far the player has walked, for the gun's sway, and where the player was last frame.
     struct GunSway {
         float walked = 0.0f;
@@ -117,10 +112,10 @@ void sendFlashlight(const LampPlace& lamp);
 // it to the mesh shader.
 float vignetteStrength(float darknessDistance);
 glm::vec3 vignetteShape(float strength);
-glm::vec3 vignetteNow();
+glm::vec3 vignetteNow(const World& world);
 // The options the bar switches, onto the GL state and the textures: blending, and the texture
-// filter modes when their texts changed. Every frame does it first.
-void applyRenderOptions();
+// filter modes when they changed. Every frame does it first with the switches it is handed.
+void applyRenderOptions(const PictureSwitches& switches);
 // A new game: the motion blur forgets the last frame's view.
 void forgetPreviousFrame();
 // Reports one pending OpenGL error on standard error, if any.
@@ -181,10 +176,10 @@ constexpr float sparkAngle = 0.06f, sparkSize = 1.5f;
 // The stencil value the cone mask gives a pixel that the lamp reaches (others keep 0).
 constexpr int litStencilMark = 1;
 GLuint createAimMark();
-void drawAimMark();
+void drawAimMark(const World& world);
 GLuint createSpark();
 // Into the bound target, depth-tested against the scene drawn there.
-void drawSpark(const glm::mat4& viewProjection);
+void drawSpark(const World& world, const glm::mat4& viewProjection);
 void drawFullScreenQuad(GLuint buffer);
 // Frees the render targets (shadow, scene, and the image between two full-screen passes) and the
 // quad buffers.
@@ -201,9 +196,11 @@ void releaseFrameTarget();
 glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 
 // ---- The frame ----
-// The frame with the player's settings as they are now (field of view, blur, the darkness's
-// vignette, the ghost) and the flashlight where it hangs.
-void renderFrame(const SettingsRecord& settings, const LampPlace& lamp);
+// The frame of a World, read and never written: with the player's settings as they are now (field
+// of view, blur, the darkness's vignette, the ghost shown), the tuning bar's switches, where the
+// ghost of the best run stands, and the flashlight where the World's lamp hangs.
+void renderFrame(const World& world, const SettingsRecord& settings, const PictureSwitches& switches,
+                 const GhostStand& ghost = {});
 // The frame's own 1024 x 768 target (the window's framebuffer, 0, unless the window is of another
 // size), the scene's picture of the last frame drawn through it, and whether the scene pass masks
 // the flashlight's cone (a driver whose shaders may write the stencil).
@@ -212,19 +209,17 @@ GLuint sceneImage();
 bool coneMaskUsed();
 // Notes this frame's view as the one the next frame's blur starts from (the end of every frame).
 void keepViewForBlur();
-// Places the ghost of the best run for the frames to come (drawn while the ghost setting is on).
-void placeGhost(bool present, const glm::vec3& position, float heading);
-void shadowPass();
+void shadowPass(const World& world);
 // The lit scene into `target` (the scene image, or the frame's own target), cleared first. With
 // the cone mask, the solids' depths and the mask come first and the lit pass shades only the
 // nearest surface of each pixel inside the cone: the picture is the same, the work about a half.
-void scenePass(GLuint target);
+void scenePass(const World& world, GLuint target);
 // The full-screen passes: each reads `source` and draws into the bound framebuffer.
-void motionBlurPass(GLuint source);
-void celShadingPass(GLuint source);
+void motionBlurPass(const World& world, GLuint source);
+void celShadingPass(const World& world, GLuint source);
 void plainCopyPass(GLuint source);
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene
 // target, depth-tested against the scene. Returns the number of lines.
-size_t physicsDebugView();
+size_t physicsDebugView(const World& world);
 
 } // namespace brelt

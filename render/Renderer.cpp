@@ -74,23 +74,23 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
 // for every pass: the level's meshes, the enemies and the darkness (the finish lets the maze show
 // through). Where two surfaces meet at the same depth, the first drawn is the one seen.
 template <typename Draw>
-void forEachSolid(Draw draw) {
-    for (auto* mesh : level.wallMeshes) draw(mesh->modelMatrix, textures.wallTexture, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.floorMeshes) draw(mesh->modelMatrix, textures.floorTexture, [mesh] { mesh->draw(); });
-    for (auto* mesh : level.crateMeshes) draw(mesh->modelMatrix, textures.crateTexture, [mesh] { mesh->draw(); });
-    for (auto* enemy : level.enemies) {
+void forEachSolid(const World& world, Draw draw) {
+    for (auto* mesh : world.level.wallMeshes) draw(mesh->modelMatrix, textures.wallTexture, [mesh] { mesh->draw(); });
+    for (auto* mesh : world.level.floorMeshes) draw(mesh->modelMatrix, textures.floorTexture, [mesh] { mesh->draw(); });
+    for (auto* mesh : world.level.crateMeshes) draw(mesh->modelMatrix, textures.crateTexture, [mesh] { mesh->draw(); });
+    for (auto* enemy : world.level.enemies) {
         draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
         draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
     }
-    if (level.darkness) draw(level.darkness->modelMatrix, textures.blackTexture, [] { level.darkness->draw(); });
+    if (world.level.darkness) draw(world.level.darkness->modelMatrix, textures.blackTexture, [&world] { world.level.darkness->draw(); });
 }
 
 // The creatures' eyes glow whatever the light: the mask marks them wherever they are (the lit pass
 // must shade them outside the cone too), and the lit pass adds their glow, faded as the creature
 // fades. `draw(model, drawEyes)` draws one pair.
 template <typename Draw>
-void forEachEyes(Draw draw) {
-    for (auto* enemy : level.enemies) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
+void forEachEyes(const World& world, Draw draw) {
+    for (auto* enemy : world.level.enemies) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
 }
 
 void setGlow(const MeshUniforms& uniforms, float strength) {
@@ -109,9 +109,9 @@ constexpr float gunKickBack = 0.09f, gunKickRadians = 0.2f;
 // The muzzle in the gun model's space.
 const glm::vec3 muzzleInModel(0.0f, 0.035f, -0.62f);
 
-glm::mat4 gunInView() {
+glm::mat4 gunInView(const World& world) {
     const float phase = graphics.gun.walked * float(2.0 * M_PI) / (2.0f * gunStride);
-    const float kick = feedback.gunKickSeconds / gunKickSeconds;
+    const float kick = world.feedback.gunKickSeconds / gunKickSeconds;
     const glm::vec3 sway(gunSwing * std::sin(phase), -gunBob * std::fabs(std::sin(phase)), gunKickBack * kick);
     const glm::mat4 held = glm::rotate(glm::translate(glm::mat4(1.0f), gunHeld + sway), gunTurnedIn, glm::vec3(0, 1, 0));
     return glm::rotate(held, gunKickRadians * kick, glm::vec3(1, 0, 0));
@@ -121,9 +121,9 @@ glm::mat4 gunInView() {
 struct MuzzleFlash {
     glm::vec3 at{0.0f}, light{0.0f};
 };
-MuzzleFlash muzzleFlashNow(const glm::mat4& view) {
-    if (!(feedback.muzzleFlashSeconds > 0.0f)) return {};
-    return {glm::vec3(glm::inverse(view) * gunInView() * glm::vec4(muzzleInModel, 1.0f)),
+MuzzleFlash muzzleFlashNow(const World& world, const glm::mat4& view) {
+    if (!(world.feedback.muzzleFlashSeconds > 0.0f)) return {};
+    return {glm::vec3(glm::inverse(view) * gunInView(world) * glm::vec4(muzzleInModel, 1.0f)),
             glm::vec3(muzzleFlashRed, muzzleFlashGreen, muzzleFlashBlue)};
 }
 
@@ -142,7 +142,7 @@ void bindColorTexture(const Texture* texture) {
 // The depth of every solid and, in the stencil, whether the lamp's cone holds each pixel's nearest
 // surface (or lies within a muzzle flash's reach); then the lit pass is set to draw only there, at
 // exactly those depths (the same vertex shader makes them), each pixel shaded once. The finish, seen through, is drawn after it all as before.
-void markLitPixels(const glm::mat4& viewProjection, const MuzzleFlash& flash) {
+void markLitPixels(const World& world, const glm::mat4& viewProjection, const MuzzleFlash& flash) {
     glUseProgram(graphics.coneMaskShader->program);
     maskUniforms.refresh(*graphics.coneMaskShader);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -155,9 +155,9 @@ void markLitPixels(const glm::mat4& viewProjection, const MuzzleFlash& flash) {
         draw();
     };
     sendMuzzleFlash(maskUniforms, flash);
-    forEachSolid([&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
+    forEachSolid(world, [&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
     setGlow(maskUniforms, 1.0f);
-    forEachEyes(mark);
+    forEachEyes(world, mark);
     setGlow(maskUniforms, 0.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // A drawn pixel leaves the mark: of two surfaces at the same depth only the first is drawn, as
@@ -176,12 +176,12 @@ void endMask() {
 
 // Shot enemies fall and fade: blended whatever the transparency switch says, leaving the depth to
 // what stands behind them.
-void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightVP) {
-    if (level.fallingEnemies.empty()) return;
+void drawFallingEnemies(const World& world, const glm::mat4& viewProjection, const glm::mat4& lightVP) {
+    if (world.level.fallingEnemies.empty()) return;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     bindColorTexture(textures.enemyTexture);
-    for (scene::Enemy* enemy : level.fallingEnemies) {
+    for (scene::Enemy* enemy : world.level.fallingEnemies) {
         const float left = 1.0f - enemy->fallen();
         glUniform1f(meshUniforms.alpha, left);
         drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
@@ -192,33 +192,33 @@ void drawFallingEnemies(const glm::mat4& viewProjection, const glm::mat4& lightV
     }
     glUniform1f(meshUniforms.alpha, 1.0f);
     glDepthMask(GL_TRUE);
-    if (!transparencyOn) glDisable(GL_BLEND);
+    if (!graphics.switches.transparency) glDisable(GL_BLEND);
 }
 
 // The ghost of the best run: a pale, see-through figure with a faint light of its own, so that it
 // shows in the dark; drawn with a program of its own that weighs no light, it leaves the depth to
 // what stands behind it and casts no shadow.
-void drawGhost(const glm::mat4& viewProjection) {
+void drawGhost(const World& world, const glm::mat4& viewProjection) {
     const GhostStand& ghost = graphics.ghost;
-    if (!ghost.present || !graphics.choices.ghost || !level.ghostMesh || !graphics.ghostShader) return;
-    const float away = pointDistance(ghost.position, level.player->position);
+    if (!ghost.present || !graphics.choices.ghost || !world.level.ghostMesh || !graphics.ghostShader) return;
+    const float away = pointDistance(ghost.position, world.level.player->position);
     const float strength = std::clamp((away - ghostHiddenWithin) / (ghostShownFrom - ghostHiddenWithin), 0.0f, 1.0f);
     if (strength <= 0.0f) return;
-    level.ghostMesh->modelMatrix =
+    const glm::mat4 model =
         glm::rotate(glm::translate(glm::mat4(1.0f), ghost.position), ghost.heading, glm::vec3(0.0f, 1.0f, 0.0f));
     const GLuint p = graphics.ghostShader->program;
     glUseProgram(p);
-    setMatrix(p, "MVP", viewProjection * level.ghostMesh->modelMatrix);
-    setMatrix(p, "modelMatrix", level.ghostMesh->modelMatrix);
-    const glm::vec3 eye = level.player->position;
+    setMatrix(p, "MVP", viewProjection * model);
+    setMatrix(p, "modelMatrix", model);
+    const glm::vec3 eye = world.level.player->position;
     glUniform3f(glGetUniformLocation(p, "eye"), eye.x, eye.y, eye.z);
     glUniform3f(glGetUniformLocation(p, "glow"), ghostGlowRed, ghostGlowGreen, ghostGlowBlue);
     glUniform1f(glGetUniformLocation(p, "alpha"), ghostAlpha * strength);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    level.ghostMesh->draw();
+    world.level.ghostMesh->draw();
     glDepthMask(GL_TRUE);
-    if (!transparencyOn) glDisable(GL_BLEND);
+    if (!graphics.switches.transparency) glDisable(GL_BLEND);
     glUseProgram(graphics.meshShader->program);
 }
 
@@ -230,18 +230,18 @@ bool reportIncompleteFramebuffer() {
     return false;
 }
 
-void scenePass(GLuint target) {
+void scenePass(const World& world, GLuint target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, screenWidth, screenHeight);
     glCullFace(GL_BACK);
-    const glm::mat4 view = cameraView();
+    const glm::mat4 view = cameraView(*world.level.player);
     // The wire frame's lines would leave the mask full of holes: it shades every fragment.
-    const MuzzleFlash flash = muzzleFlashNow(view);
-    const bool masked = graphics.coneMaskShader && !wireFrameOn;
+    const MuzzleFlash flash = muzzleFlashNow(world, view);
+    const bool masked = graphics.coneMaskShader && !graphics.switches.wireFrame;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
-    if (masked) markLitPixels(viewProjection, flash);
+    if (masked) markLitPixels(world, viewProjection, flash);
 
     glUseProgram(graphics.meshShader->program);
     meshUniforms.refresh(*graphics.meshShader);
@@ -255,29 +255,29 @@ void scenePass(GLuint target) {
     glUniform1f(meshUniforms.nearPlane, graphics.nearPlaneDistance);
     glUniform1f(meshUniforms.farPlane, graphics.farPlaneDistance);
     glUniform1f(meshUniforms.alpha, 1.0f);
-    const glm::vec3 shade = vignetteNow();
+    const glm::vec3 shade = vignetteNow(world);
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
     glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
     sendMuzzleFlash(meshUniforms, flash);
 
-    forEachSolid([&](const glm::mat4& model, const Texture* texture, auto draw) {
+    forEachSolid(world, [&](const glm::mat4& model, const Texture* texture, auto draw) {
         bindColorTexture(texture);
         drawLit(model, viewProjection, lightVP, draw);
     });
     bindColorTexture(textures.enemyTexture);
     setGlow(meshUniforms, 1.0f);
-    forEachEyes([&](const glm::mat4& model, auto draw) { drawLit(model, viewProjection, lightVP, draw); });
+    forEachEyes(world, [&](const glm::mat4& model, auto draw) { drawLit(model, viewProjection, lightVP, draw); });
     setGlow(meshUniforms, 0.0f);
     if (masked) endMask();
-    if (level.finishMesh) {
+    if (world.level.finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);
         bindColorTexture(textures.finishTexture);
-        drawLit(level.finishMesh->modelMatrix, viewProjection, lightVP, [] { level.finishMesh->draw(); });
+        drawLit(world.level.finishMesh->modelMatrix, viewProjection, lightVP, [&world] { world.level.finishMesh->draw(); });
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
-    drawFallingEnemies(viewProjection, lightVP);
-    drawGhost(viewProjection);
-    drawSpark(viewProjection);
+    drawFallingEnemies(world, viewProjection, lightVP);
+    drawGhost(world, viewProjection);
+    drawSpark(world, viewProjection);
 }
 
 namespace {
@@ -410,11 +410,11 @@ void drawLines(GLuint buffer, GLsizei ends, const glm::mat4& matrix, glm::vec3 c
 }
 } // namespace
 
-void drawAimMark() {
+void drawAimMark(const World& world) {
     if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
     glViewport(0, 0, screenWidth, screenHeight);
     glDisable(GL_DEPTH_TEST);
-    if (!(feedback.hitSeconds > 0.0f)) {
+    if (!(world.feedback.hitSeconds > 0.0f)) {
         drawLines(graphics.aimMarkBuffer, 8, glm::mat4(1.0f), glm::vec3(aimMarkColor));
     } else {
         // The cross turned a quarter of a right angle in window pixels (clip units are not square)
@@ -435,12 +435,12 @@ GLuint createSpark() {
     return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
 }
 
-void drawSpark(const glm::mat4& viewProjection) {
-    if (!(feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
+void drawSpark(const World& world, const glm::mat4& viewProjection) {
+    if (!(world.feedback.sparkSeconds > 0.0f) || !graphics.sparkBuffer || !graphics.lineShader) return;
     // As large on the screen near or far: up against a wall a spark is a spark, not a web of lines.
-    const float across = std::min(sparkSize, sparkAngle * pointDistance(level.player->position, feedback.sparkAt));
-    const float size = across * (0.4f + 0.6f * feedback.sparkSeconds / sparkSeconds);
-    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), feedback.sparkAt), glm::vec3(size));
+    const float across = std::min(sparkSize, sparkAngle * pointDistance(world.level.player->position, world.feedback.sparkAt));
+    const float size = across * (0.4f + 0.6f * world.feedback.sparkSeconds / sparkSeconds);
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), world.feedback.sparkAt), glm::vec3(size));
     drawLines(graphics.sparkBuffer, 8, viewProjection * model, glm::vec3(1.0f, 0.9f, 0.5f));
 }
 
@@ -460,7 +460,7 @@ void releaseRenderTargets() {
     meshUniforms = maskUniforms = MeshUniforms();
 }
 
-void shadowPass() {
+void shadowPass(const World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.shadowFramebuffer);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     glCullFace(GL_BACK);
@@ -475,19 +475,19 @@ void shadowPass() {
         setMatrix(depthMVP, lightVP * model);
         draw();
     };
-    forEachSolid(cast);
-    if (level.finishMesh) cast(level.finishMesh->modelMatrix, nullptr, [] { level.finishMesh->draw(); });
+    forEachSolid(world, cast);
+    if (world.level.finishMesh) cast(world.level.finishMesh->modelMatrix, nullptr, [&world] { world.level.finishMesh->draw(); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void motionBlurPass(GLuint source) {
-    const glm::mat4 view = cameraView();
-    const glm::mat4 blurMVP = graphics.projectionMatrix * view * level.player->modelMatrix;
+void motionBlurPass(const World& world, GLuint source) {
+    const glm::mat4 view = cameraView(*world.level.player);
+    const glm::mat4 blurMVP = graphics.projectionMatrix * view * world.level.player->modelMatrix;
     glViewport(0, 0, screenWidth, screenHeight);
     const GLuint p = graphics.blurShader->program;
     glUseProgram(p);
     const glm::mat4 inverseViewProjection = glm::inverse(graphics.viewProjectionMatrix);
-    const float frameRate = float(1.0 / deltaTime);
+    const float frameRate = float(1.0 / world.deltaTime);
     const float blurScale = 60.0f / frameRate;
     setMatrix(p, "blurMVP", blurMVP);
     glUniform1f(glGetUniformLocation(p, "nearPlane"), graphics.nearPlaneDistance);
@@ -508,8 +508,8 @@ void motionBlurPass(GLuint source) {
     glBindSampler(0, 0);
 }
 
-void celShadingPass(GLuint source) {
-    const glm::mat4 normal = normalMatrixOf(level.player->modelMatrix);
+void celShadingPass(const World& world, GLuint source) {
+    const glm::mat4 normal = normalMatrixOf(world.level.player->modelMatrix);
     const GLuint p = graphics.celShader->program;
     glUseProgram(p);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -529,11 +529,11 @@ void plainCopyPass(GLuint source) {
     drawFullScreenQuad(graphics.quadBuffer2);
 }
 
-size_t physicsDebugView() {
-    auto* lines = dynamic_cast<GLDebugDrawer*>(physics.dynamicsWorld->getDebugDrawer());
+size_t physicsDebugView(const World& world) {
+    auto* lines = dynamic_cast<GLDebugDrawer*>(world.physics.dynamicsWorld->getDebugDrawer());
     if (!lines || !graphics.lineShader) return 0;
-    physics.dynamicsWorld->debugDrawWorld();
-    return lines->drawCollected(graphics.lineShader->program, graphics.projectionMatrix * cameraView());
+    world.physics.dynamicsWorld->debugDrawWorld();
+    return lines->drawCollected(graphics.lineShader->program, graphics.projectionMatrix * cameraView(*world.level.player));
 }
 
 GLuint frameTarget() {
@@ -552,16 +552,12 @@ void keepViewForBlur() {
     graphics.previousViewProjectionMatrix = graphics.viewProjectionMatrix;
 }
 
-void placeGhost(bool present, const glm::vec3& position, float heading) {
-    graphics.ghost = GhostStand{present, position, heading};
-}
-
 namespace {
 
 // The gun's sway follows the distance the player has walked since the last frame.
-void noteGunSway() {
-    if (!level.player) return;
-    const glm::vec3 at = level.player->position;
+void noteGunSway(const World& world) {
+    if (!world.level.player) return;
+    const glm::vec3 at = world.level.player->position;
     const glm::vec3 last = graphics.gun.lastAt;
     if (graphics.gun.placed) graphics.gun.walked += glm::length(glm::vec2(at.x - last.x, at.z - last.z));
     graphics.gun.lastAt = at;
@@ -569,16 +565,16 @@ void noteGunSway() {
 }
 
 // The gun in the player's hand, drawn into the frame's target over everything else, lit by the lamp.
-void drawGun() {
-    if (!level.gunMesh || !level.player || !textures.gunTexture) return;
+void drawGun(const World& world) {
+    if (!world.level.gunMesh || !world.level.player || !textures.gunTexture) return;
     // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
     // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
-    const glm::mat4 view = cameraView();
-    const glm::mat4 held = gunInView();
+    const glm::mat4 view = cameraView(*world.level.player);
+    const glm::mat4 held = gunInView(world);
     // Only where the gun can stand on the screen: the box round its corners' places there.
-    const MeshGeometry& gun = *level.gunMesh->geometry;
+    const MeshGeometry& gun = *world.level.gunMesh->geometry;
     glm::vec2 low{float(screenWidth), float(screenHeight)}, high{0.0f};
     for (int k = 0; k < gun.vertexCount; ++k) {
         const glm::vec4 clip = graphics.projectionMatrix * held * glm::vec4(glm::make_vec3(gun.positions + 3 * k), 1.0f);
@@ -598,27 +594,28 @@ void drawGun() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
     bindColorTexture(textures.gunTexture);
-    level.gunMesh->modelMatrix = glm::inverse(view) * held;
     glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
-    drawLit(level.gunMesh->modelMatrix, graphics.projectionMatrix * view, lightViewProjection(),
-            [] { level.gunMesh->draw(); });
+    drawLit(glm::inverse(view) * held, graphics.projectionMatrix * view, lightViewProjection(),
+            [&world] { world.level.gunMesh->draw(); });
     glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
     glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace
 
-void renderFrame(const SettingsRecord& settings, const LampPlace& lamp) {
+void renderFrame(const World& world, const SettingsRecord& settings, const PictureSwitches& switches,
+                 const GhostStand& ghost) {
     graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};
-    applyRenderOptions();
-    sendFlashlight(lamp);
+    graphics.ghost = ghost;
+    applyRenderOptions(switches);
+    sendFlashlight(world.lamp);
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
-    if (game.over()) {
+    if (world.game.over()) {
         // The picture covers the whole frame: no scene is drawn under it.
         glDisable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
         const Texture* picture =
-            game.phase == GamePhase::Lost ? losePictureFor(game.lossCause) : textures.winPicture;
+            world.game.phase == GamePhase::Lost ? losePictureFor(world.game.lossCause) : textures.winPicture;
         picturePass(picture->id, screenWidth, screenHeight);
         glEnable(GL_DEPTH_TEST);
         keepViewForBlur();
@@ -626,43 +623,43 @@ void renderFrame(const SettingsRecord& settings, const LampPlace& lamp) {
     }
     // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
     // straight into the frame's target: no scene image, no copy of it.
-    const bool blurred = sprinting && graphics.choices.motionBlur;
-    const bool postProcessed = blurred || celShadingOn || showDebugInfo;
+    const bool blurred = world.pace.sprinting && graphics.choices.motionBlur;
+    const bool postProcessed = blurred || graphics.switches.celShading || world.rules.showDebugInfo;
     // The player's field of view, as the settings have it now.
     graphics.projectionMatrix = buildProjectionMatrix(graphics.choices.fieldOfView);
     // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
     // since the frame before, never from a view of the last time the player sprinted.
-    graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView();
+    graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView(*world.level.player);
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
-    glPolygonMode(GL_FRONT_AND_BACK, wireFrameOn ? GL_LINE : GL_FILL);
-    shadowPass();
-    scenePass(postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
+    glPolygonMode(GL_FRONT_AND_BACK, graphics.switches.wireFrame ? GL_LINE : GL_FILL);
+    shadowPass(world);
+    scenePass(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (showDebugInfo) physicsDebugView();
+    if (world.rules.showDebugInfo) physicsDebugView(world);
 
     glDisable(GL_DEPTH_TEST);
     if (postProcessed) {
         // The post-processing chain: each pass reads the image the one before it made, the last
         // draws into the frame. Two passes at most, so one image between them is enough.
-        void (*passes[2])(GLuint source) = {};
+        void (*passes[2])(const World& world, GLuint source) = {};
         int count = 0;
         if (blurred) passes[count++] = motionBlurPass;
-        if (celShadingOn) passes[count++] = celShadingPass;
-        if (count == 0) passes[count++] = plainCopyPass;
+        if (graphics.switches.celShading) passes[count++] = celShadingPass;
+        if (count == 0) passes[count++] = [](const World&, GLuint source) { plainCopyPass(source); };
         GLuint image = graphics.sceneColorTexture;
         for (int i = 0; i < count; ++i) {
             glBindFramebuffer(GL_FRAMEBUFFER, i == count - 1 ? graphics.frameFramebuffer : graphics.postFramebuffer);
-            passes[i](image);
+            passes[i](world, image);
             image = graphics.postColorTexture;
         }
         // The debug view's inset: the scene as it was drawn, in the lower left corner.
-        if (showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
+        if (world.rules.showDebugInfo) picturePass(graphics.sceneColorTexture, 256, 256);
     }
-    noteGunSway();
-    drawGun();
+    noteGunSway(world);
+    drawGun(world);
     glDisable(GL_DEPTH_TEST);
-    drawAimMark();
+    drawAimMark(world);
     glEnable(GL_DEPTH_TEST);
     keepViewForBlur();
 }

@@ -162,25 +162,27 @@ glm::vec3 vignetteShape(float strength) {
     return glm::vec3(clearTo, clearTo + vignetteBand, vignetteEdgeAtStart + (1.0f - vignetteEdgeAtStart) * strength);
 }
 
-glm::vec3 vignetteNow() {
+glm::vec3 vignetteNow(const World& world) {
+    const LevelRecord& level = world.level;
     if (!graphics.choices.darknessVignette || !level.darkness || !level.player) return glm::vec3(0.0f);
     return vignetteShape(vignetteStrength(pointDistance(level.darkness->position, level.player->position)));
 }
 
-void applyRenderOptions() {
-    if (transparencyOn) glEnable(GL_BLEND);
+void applyRenderOptions(const PictureSwitches& switches) {
+    graphics.switches = switches;
+    if (graphics.switches.transparency) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
-    const bool samplingChanged = graphics.appliedSampling != tuningBar.textureSamplingText;
-    const bool mipMappingChanged = graphics.appliedMipMapping != tuningBar.mipMappingText;
+    const bool samplingChanged = graphics.appliedSampling != graphics.switches.textureSampling;
+    const bool mipMappingChanged = graphics.appliedMipMapping != graphics.switches.mipMapping;
     if (!samplingChanged && !mipMappingChanged) return;
     for (const TextureFile& file : textureFiles) {
         Texture* texture = textures.*file.slot;
         if (!file.followsBar || !texture) continue;
-        if (samplingChanged) texture->setTextureSampling(tuningBar.textureSamplingText);
-        if (mipMappingChanged) texture->setMipMapping(tuningBar.mipMappingText);
+        if (samplingChanged) texture->setTextureSampling(graphics.switches.textureSampling);
+        if (mipMappingChanged) texture->setMipMapping(graphics.switches.mipMapping);
     }
-    graphics.appliedSampling = tuningBar.textureSamplingText;
-    graphics.appliedMipMapping = tuningBar.mipMappingText;
+    graphics.appliedSampling = graphics.switches.textureSampling;
+    graphics.appliedMipMapping = graphics.switches.mipMapping;
 }
 
 void forgetPreviousFrame() {

@@ -6,8 +6,8 @@
 
 namespace brelt {
 
-glm::mat4 cameraView() {
-    return glm::lookAt(level.player->position, level.player->position + level.player->viewDirection, level.player->upVector);
+glm::mat4 cameraView(const scene::Player& player) {
+    return glm::lookAt(player.position, player.position + player.viewDirection, player.upVector);
 }
 
 glm::mat4 normalMatrixOf(const glm::mat4& model) {

@@ -22,7 +22,7 @@ void Darkness::draw() {
     geometry.draw();
 }
 
-void Darkness::move(double frameTime, glm::vec3 playerPosition) {
+void Darkness::move(double frameTime, glm::vec3 playerPosition, float darknessPace) {
     const float t = float(frameTime);
     target = playerPosition;
     const glm::vec3 d = target - position;
@@ -30,7 +30,7 @@ void Darkness::move(double frameTime, glm::vec3 playerPosition) {
     // Standing exactly on the player there is no direction to go: stay put.
     if (!(length > 0.0f)) return;
     const float k = 1.0f / length;
-    const float pace = speed * difficultyScale(game.difficulty).darknessPace;
+    const float pace = speed * darknessPace;
     const glm::vec3 step(pace * (t * (k * d.x)), pace * (t * (k * d.y)), pace * (t * (k * d.z)));
     modelMatrix = glm::translate(modelMatrix, step);
     position += step;

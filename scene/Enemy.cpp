@@ -105,12 +105,12 @@ void Enemy::move(double frameTime, glm::vec3 p) {
     syncMeshes(body, frameTime);
 }
 
-void keepEnemiesOutOfWalls() {
+void keepEnemiesOutOfWalls(const std::vector<Enemy*>& enemies, btDiscreteDynamicsWorld* world) {
     constexpr float coreRadius = enemyHalfWidth / 2; // half the body's radius
-    for (Enemy* enemy : level.enemies) {
+    for (Enemy* enemy : enemies) {
         btRigidBody* body = enemy->body();
         const btVector3 to = body->getWorldTransform().getOrigin();
-        const btVector3 kept = clearOfWalls(enemy->safeOrigin, to, coreRadius);
+        const btVector3 kept = clearOfWalls(world, enemy->safeOrigin, to, coreRadius);
         if (kept != to) {
             btTransform back = body->getWorldTransform();
             back.setOrigin(kept);

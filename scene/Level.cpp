@@ -5,6 +5,7 @@
 #include "content/Content.h"
 #include "maze/Maze.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,9 +15,9 @@
 namespace brelt {
 
 std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamicsWorld* world,
-                                     std::vector<scene::Mesh*> list) {
+                                     std::vector<scene::Mesh*> list, bool drawn) {
     const glm::mat4 identity(1.0f);
-    for (const aiMesh* mesh : loadTriangleMeshes(path)) list.push_back(new scene::Mesh(mesh, identity, world));
+    for (const aiMesh* mesh : loadTriangleMeshes(path)) list.push_back(new scene::Mesh(mesh, identity, world, drawn));
     return list;
 }
 
@@ -28,13 +29,14 @@ void deleteAll(List& list) {
 }
 } // namespace
 
-void unloadLevel() {
+void unloadLevel(World& world) {
+    LevelRecord& level = world.level;
     // Every body leaves the world before its owner goes.
     std::vector<scene::SceneObject*> owners;
     for (const auto* list : {&level.wallMeshes, &level.floorMeshes, &level.crateMeshes}) owners.insert(owners.end(), list->begin(), list->end());
     owners.insert(owners.end(), level.enemies.begin(), level.enemies.end());
     if (level.player) owners.push_back(level.player);
-    for (scene::SceneObject* owner : owners) owner->detach(physics.dynamicsWorld);
+    for (scene::SceneObject* owner : owners) owner->detach(world.physics.dynamicsWorld);
     deleteAll(level.wallMeshes);
     deleteAll(level.floorMeshes);
     deleteAll(level.crateMeshes);
@@ -58,7 +60,9 @@ std::string levelPath(int levelNumber) {
     return "Brelt/level" + std::to_string(levelNumber) + ".blt";
 }
 
-void loadLevel(const std::string& path) {
+void loadLevel(World& world, const std::string& path) {
+    LevelRecord& level = world.level;
+    btDiscreteDynamicsWorld* const bodies = world.physics.dynamicsWorld;
     const std::string prefix = maze::levelModelPrefix(path);
     level.file = path;
     std::ifstream file(path, std::ios::binary);
@@ -67,12 +71,12 @@ void loadLevel(const std::string& path) {
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
     for (const auto& [name, meshes] : {std::pair{"walls.obj", &level.wallMeshes}, std::pair{"floor.obj", &level.floorMeshes}}) {
-        *meshes = loadMeshes(prefix + name, physics.dynamicsWorld, *meshes);
+        *meshes = loadMeshes(prefix + name, bodies, *meshes, !level.unseen);
         if (meshes->empty()) fatalError("Model " + prefix + name + " has no triangle mesh");
     }
-    level.crateMeshes = loadMeshes(prefix + "crates.obj", physics.dynamicsWorld, level.crateMeshes);
+    level.crateMeshes = loadMeshes(prefix + "crates.obj", bodies, level.crateMeshes, !level.unseen);
     // What only shows is not read for a level played unseen.
-    const auto shown = [](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
+    const auto shown = [&level](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
     const glm::mat4 identity(1.0f);
     level.finishMesh = new scene::Mesh(shown(prefix + "finish.obj"), identity);
     level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/ghost.obj"), identity);
@@ -88,7 +92,9 @@ void loadLevel(const std::string& path) {
     auto buildPlayer = [&] {
         level.playerStart = description.player;
         level.player = new scene::Player(description.player.x, description.player.y, description.player.z,
-                                         physics.dynamicsWorld);
+                                         bodies);
+        // The contact callback finds the World a touch happened in through the player's capsule.
+        level.player->ghostObject()->setUserPointer(&world);
     };
     auto buildEnemies = [&] {
         if (description.enemies.empty()) return;
@@ -100,14 +106,14 @@ void loadLevel(const std::string& path) {
         for (size_t i = 0; i < description.enemies.size(); ++i) {
             const glm::vec3 mark = description.enemies[i];
             const glm::vec3 at(mark.x, float(double(mark.y) - double(enemyBodyBelowMark)), mark.z);
-            level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, int(i), at, physics.dynamicsWorld));
+            level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, int(i), at, bodies));
         }
     };
     if (description.enemiesFirst) buildEnemies();
     buildPlayer();
     if (!description.enemiesFirst) buildEnemies();
-    if (!std::isnan(description.horizontalAngle)) horizontalAngle = description.horizontalAngle;
-    if (!std::isnan(description.verticalAngle)) verticalAngle = description.verticalAngle;
+    if (!std::isnan(description.horizontalAngle)) world.horizontalAngle = description.horizontalAngle;
+    if (!std::isnan(description.verticalAngle)) world.verticalAngle = description.verticalAngle;
     level.darkness = new scene::Darkness(shown("Brelt/OBJ/Darkness.obj"), identity, description.darkness.x,
                                          description.darkness.y, description.darkness.z, darknessMovingSpeed);
 }

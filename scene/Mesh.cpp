@@ -25,10 +25,10 @@ void BodyParts::detach(btDiscreteDynamicsWorld* world) {
 
 Mesh::Mesh(SharedGeometry shared, const glm::mat4& model) : SceneObject(model), geometry(std::move(shared)) {}
 
-Mesh::Mesh(const aiMesh* source, const glm::mat4& model)
-    : Mesh(shareGeometry(level.unseen ? nullptr : source), model) {}
+Mesh::Mesh(const aiMesh* source, const glm::mat4& model) : Mesh(shareGeometry(source), model) {}
 
-Mesh::Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world) : Mesh(source, model) {
+Mesh::Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world, bool drawn)
+    : Mesh(drawn ? source : nullptr, model) {
     auto entry = std::make_unique<BodyParts>();
     auto triangles = std::make_unique<btTriangleMesh>(true, true);
     for (unsigned f = 0; f < source->mNumFaces; ++f) {

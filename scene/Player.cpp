@@ -64,7 +64,7 @@ void Player::setHealth(int value) {
     health = value;
 }
 
-btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius) {
+btVector3 clearOfWalls(btDiscreteDynamicsWorld* world, const btVector3& from, const btVector3& to, float coreRadius) {
     // The controller treats each wall face as a surface it may be pushed across by enemies or
     // slide across at a corner, and a body pressed hard enough goes through one. A ray from the
     // safe place to the new one catches every crossing of a face by the centre (from either
@@ -77,7 +77,7 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
     btCollisionWorld::ClosestRayResultCallback ray(from, to);
     ray.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
     ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    physics.dynamicsWorld->rayTest(from, to, ray);
+    world->rayTest(from, to, ray);
     if (ray.hasHit()) fraction = ray.m_closestHitFraction;
     const btSphereShape core(coreRadius);
     btTransform start, end;
@@ -88,31 +88,31 @@ btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRad
     btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
     sweep.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
     sweep.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    physics.dynamicsWorld->convexSweepTest(&core, start, end, sweep);
+    world->convexSweepTest(&core, start, end, sweep);
     if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     if (fraction >= 1) return to;
     return from.lerp(to, std::max(btScalar(0), fraction - backOff / from.distance(to)));
 }
 
-void keepPlayerOutOfWalls() {
+void keepPlayerOutOfWalls(Player& player, btDiscreteDynamicsWorld* world) {
     // The core is the capsule but for its outer tenth: pushed by enemies, no part of the capsule
     // goes further into a wall than that, while one that only leans on a wall stays clear of it.
     constexpr float coreRadius = capsuleRadius - deepestIntoWall;
-    const btVector3 from(level.player->safePosition.x, level.player->safePosition.y, level.player->safePosition.z);
-    const btVector3 to = level.player->ghostObject()->getWorldTransform().getOrigin();
-    const btVector3 kept = clearOfWalls(from, to, coreRadius);
-    if (kept != to) level.player->controller()->warp(kept);
-    level.player->update(0.0);
-    level.player->safePosition = level.player->position;
+    const btVector3 from(player.safePosition.x, player.safePosition.y, player.safePosition.z);
+    const btVector3 to = player.ghostObject()->getWorldTransform().getOrigin();
+    const btVector3 kept = clearOfWalls(world, from, to, coreRadius);
+    if (kept != to) player.controller()->warp(kept);
+    player.update(0.0);
+    player.safePosition = player.position;
 }
 
-bool playerOnGround() {
-    return level.player && level.player->controller() && level.player->controller()->onGround();
+bool playerOnGround(const Player* player) {
+    return player && player->controller() && player->controller()->onGround();
 }
 
-void playerJump() {
+void playerJump(Player& player) {
     // The controller no longer checks the ground itself: a jump in the air is refused here.
-    if (playerOnGround()) level.player->controller()->jump();
+    if (playerOnGround(&player)) player.controller()->jump();
 }
 
 } // namespace brelt::scene

@@ -23,7 +23,11 @@ class btCapsuleShape;
 
 namespace brelt {
 
+struct World;
+
 namespace scene {
+
+class Enemy;
 
 class SceneObject {
 public:
@@ -60,8 +64,9 @@ public:
     Mesh(const aiMesh* source, const glm::mat4& model);
     // Drawing only, with geometry shared with other Meshes.
     Mesh(SharedGeometry shared, const glm::mat4& model);
-    // Drawing plus a static triangle-mesh body in the world (identity placement only).
-    Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world);
+    // Drawing (unless `drawn` is false: a level played unseen gets no GL buffers) plus a static
+    // triangle-mesh body in the world (identity placement only).
+    Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world, bool drawn = true);
     ~Mesh() override;
     void update(double frameTime) override;
     void draw() override;
@@ -108,19 +113,20 @@ private:
     CharacterParts parts;
 };
 
-// True while the controller stands on the ground (a jump is allowed only then).
-bool playerOnGround();
+// True while the player's controller stands on the ground (a jump is allowed only then); false
+// without a player.
+bool playerOnGround(const Player* player);
 // Makes the player jump if it stands on the ground.
-void playerJump();
+void playerJump(Player& player);
 // Where a body's centre may go from `from` towards `to` without its core (a sphere of
 // `coreRadius` about the centre) crossing level geometry: `to` itself, or a point just before
 // the first crossing.
-btVector3 clearOfWalls(const btVector3& from, const btVector3& to, float coreRadius);
+btVector3 clearOfWalls(btDiscreteDynamicsWorld* world, const btVector3& from, const btVector3& to, float coreRadius);
 // Once a frame, after all movement: if the capsule's core crossed level geometry since the last
 // frame (pushed or slid through a wall's face), puts it back just before the crossing.
-void keepPlayerOutOfWalls();
+void keepPlayerOutOfWalls(Player& player, btDiscreteDynamicsWorld* world);
 // The same for every enemy's body: the player or other enemies can press one into a wall.
-void keepEnemiesOutOfWalls();
+void keepEnemiesOutOfWalls(const std::vector<Enemy*>& enemies, btDiscreteDynamicsWorld* world);
 
 class Enemy : public SceneObject {
 public:
@@ -181,7 +187,8 @@ public:
     ~Darkness() override;
     void update(double frameTime) override;
     void draw() override;
-    void move(double frameTime, glm::vec3 playerPosition);
+    // Glides towards the player at its speed times `pace` (the difficulty's).
+    void move(double frameTime, glm::vec3 playerPosition, float pace);
 
     MeshGeometry geometry;
     glm::vec3 position;
@@ -191,23 +198,26 @@ public:
 
 } // namespace scene
 
-// Appends one collision Mesh per triangle mesh of the file to the list and returns it.
+// Appends one collision Mesh per triangle mesh of the file to the list and returns it (without GL
+// buffers unless `drawn`).
 std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamicsWorld* world,
-                                     std::vector<scene::Mesh*> list);
+                                     std::vector<scene::Mesh*> list, bool drawn = true);
 
 // The description file of level N of the game: "Brelt/level" N ".blt".
 std::string levelPath(int levelNumber);
 // Builds the level of that description file and its models (named after it:
-// maze::levelModelPrefix) into `level`. Loading another level
-// is the same call after unloadLevel.
-void loadLevel(const std::string& levelFilePath);
-// Takes out of the world and frees everything a level brought (walls, floor, crates, finish,
-// enemies, the player, the darkness) and the imported models behind them; the world, the shader
-// programs, the textures and the sounds stay for the next level. Safe on a half-built level.
-void unloadLevel();
+// maze::levelModelPrefix) into the World's level, its bodies into the World's physics world, and
+// sets the view the file gives. Loading another level is the same call after unloadLevel.
+void loadLevel(World& world, const std::string& levelFilePath);
+// Takes out of the World's physics world and frees everything a level brought (walls, floor,
+// crates, finish, enemies, the player, the darkness) and the imported models behind them; the
+// physics world, the shader programs, the textures and the sounds stay for the next level. Safe
+// on a half-built level.
+void unloadLevel(World& world);
 
 // ---- The camera ----
-glm::mat4 cameraView();
+// The view from the player's eye.
+glm::mat4 cameraView(const scene::Player& player);
 glm::mat4 normalMatrixOf(const glm::mat4& model);
 struct Ray {
     glm::vec3 origin;

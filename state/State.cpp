@@ -1,4 +1,5 @@
-// The game's state: every record and play value with its initial value, and the fatal-error path.
+// What the game's state files share: the bar's number texts, the difficulties, the projection and
+// the fatal-error path.
 #include "state/State.h"
 
 #include <cmath>
@@ -8,58 +9,6 @@
 #include <unistd.h>
 
 namespace brelt {
-
-// Objects, GL names and pointers start empty and are filled by start-up and the level loader;
-// the play values start as resetGameState gives them.
-double deltaTime;
-double cursorX, cursorY;
-float horizontalAngle, verticalAngle;
-float moveSpeed;
-
-PhaseRecord game;
-bool showDebugInfo, sprinting, celShadingOn, transparencyOn, wireFrameOn, frustumCullingOn, showFps;
-bool darknessMoving;
-
-LevelRecord level;
-std::string levelFile;
-SeenMapRecord seenMap;
-FeedbackRecord feedback;
-
-PhysicsRecord physics;
-float breathingVolume;
-float footstepTimer;
-float footstepInterval;
-float shotTimer;
-BarRecord tuningBar;
-
-void resetGameState() {
-    deltaTime = 0.0;
-    cursorX = cursorY = 0.0;
-    horizontalAngle = verticalAngle = 0.0f;
-    moveSpeed = walkSpeed;
-    game = PhaseRecord{};
-    feedback = FeedbackRecord{};
-    showDebugInfo = sprinting = celShadingOn = wireFrameOn = frustumCullingOn = showFps = false;
-    transparencyOn = darknessMoving = true;
-    physics.pushVelocity = glm::vec3(0.0f);
-    physics.pushSeconds = 0.0f;
-    breathingVolume = walkBreathingVolume;
-    footstepTimer = walkFootstepInterval;
-    footstepInterval = walkFootstepInterval;
-    shotTimer = shotCooldown;
-    tuningBar.barHeight = barBaseHeight;
-    tuningBar.healthText = tuningBar.fpsText = tuningBar.frameTimeText = tuningBar.enemyText = "";
-    tuningBar.xText = tuningBar.yText = tuningBar.zText = formatInt(0);
-    tuningBar.textureSamplingText = "Bilinear";
-    tuningBar.mipMappingText = "Linear";
-    tuningBar.celShadingText = "off";
-    tuningBar.transparencyText = "On";
-}
-
-namespace {
-// The play values are set once before main, by the same code that resets them.
-const bool startValuesSet = (resetGameState(), true);
-} // namespace
 
 std::string formatInt(int value) {
     return std::to_string(value);

@@ -1,8 +1,8 @@
-// The game's state at the bottom of the program: the frame's actions, the game's phase, the level
-// being played, records of handles per subsystem (physics, the bar), the play values, the
-// tuning numbers, the types of the records handed between layers (the settings, the lamp), and
-// the fatal-error path. Every folder may include it; it includes no folder of
-// the game. The renderer's records are its own (render/).
+// The types at the bottom of the program, handed between the layers: the frame's actions, the
+// game's phase, the level record, the World a game's simulation is (with its records: physics,
+// feedback, the seen map, the pace, the rules' switches), the settings, the lamp, the ghost's
+// stand and the picture's switches; the tuning numbers and the fatal-error path. Every folder may
+// include it; it includes no folder of the game, and declares no variable.
 #pragma once
 
 #include "state/Tuning.h"
@@ -25,7 +25,6 @@ class btGhostPairCallback;
 namespace brelt {
 
 namespace scene { class Mesh; class Player; class Enemy; class Darkness; }
-namespace ui { struct Bar; }
 
 // Where the flashlight hangs and where it shines: gameplay places it each frame (its `lamp`), the
 // renderer lights and shadows the scene from the place it is given.
@@ -33,12 +32,6 @@ struct LampPlace {
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
-
-// ---- Frame timing and input ----
-extern double deltaTime;
-extern double cursorX, cursorY;
-extern float horizontalAngle, verticalAngle;
-extern float moveSpeed;
 
 // ---- One frame's actions ----
 // The function keys pressed since the last frame: each press acts once, however short, and a key
@@ -94,11 +87,23 @@ struct PhaseRecord {
     unsigned practice = 0;
     bool over() const { return phase == GamePhase::Won || phase == GamePhase::Lost; }
 };
-extern PhaseRecord game;
 
-// ---- Game flags ----
-extern bool showDebugInfo, sprinting, celShadingOn, transparencyOn;
-extern bool wireFrameOn, frustumCullingOn, showFps, darknessMoving;
+// Where the ghost of the best run stands, as app places it after each step and hands it to the
+// renderer with each frame.
+struct GhostStand {
+    bool present = false; // the level has a best run to follow
+    glm::vec3 position{0.0f};
+    float heading = 0.0f;
+};
+
+// ---- The picture's switches ----
+// The tuning bar's keys (F2 to F9) change only how the frame is drawn: the bar keeps them, the
+// frame loop hands them to the renderer with each frame.
+struct PictureSwitches {
+    bool celShading = false, transparency = true, wireFrame = false, frustumCulling = false, showFps = false;
+    std::string textureSampling = "Bilinear"; // or "Nearest Neighbor"
+    std::string mipMapping = "Linear";        // or "Nearest Neighbor", "Off"
+};
 
 // ---- The level being played ----
 // Everything a level brings, built by loadLevel from its file and released by unloadLevel; the
@@ -119,10 +124,6 @@ struct LevelRecord {
     // models that only show.
     bool unseen = false;
 };
-extern LevelRecord level;
-// A level file chosen on the command line instead of level N under Brelt/ (empty: none).
-extern std::string levelFile;
-
 
 // ---- Every shot answered, every touch felt ----
 // What the player sees of the play for a moment: gameplay notes it and counts its seconds down
@@ -142,7 +143,6 @@ struct FeedbackRecord {
         glm::vec3 fellAt{0.0f};
     } heard;
 };
-extern FeedbackRecord feedback;
 
 // ---- The player's settings ----
 // The record app keeps (read at start from the settings file, then the command line; see app's
@@ -186,9 +186,7 @@ struct SeenMapRecord {
     std::vector<unsigned char> seen; // columns x rows, row by row
     int nextCell = 0;                // where the next frame's sight checks begin
     float playerX = 0.0f, playerZ = 0.0f; // where the player was last noted
-    bool shown = false;
 };
-extern SeenMapRecord seenMap;
 
 // The physics world with its parts, the free sphere dropped at start-up, and the contact damage.
 struct PhysicsRecord {
@@ -206,28 +204,54 @@ struct PhysicsRecord {
     glm::vec3 pushVelocity{0.0f};
     float pushSeconds = 0.0f;
 };
-extern PhysicsRecord physics;
 
-// How loud the breathing is: gameplay sets it with the pace, the sound layer plays it.
-extern float breathingVolume;
-extern float footstepTimer;
-extern float footstepInterval;
-extern float shotTimer;
-
-// The tuning bar and the texts of its rows.
-struct BarRecord {
-    ui::Bar* tweakBar = nullptr;
-    int barHeight = barBaseHeight;
-    std::string mazeText; // a maze of the game's own: its number in the run and its seed
-    std::string healthText, xText, yText, zText, enemyText, fpsText, frameTimeText;
-    std::string celShadingText, textureSamplingText, mipMappingText, transparencyText;
-    bool hidden = false; // F1: the bar out of the picture, which is then the game alone
+// The player's pace and the timers of its steps and shots: walking or sprinting.
+struct PaceRecord {
+    float moveSpeed = walkSpeed;
+    bool sprinting = false;
+    // How loud the breathing is: the step sets it with the pace, the sound layer plays it.
+    float breathingVolume = walkBreathingVolume;
+    float footstepInterval = walkFootstepInterval;
+    float footstepTimer = walkFootstepInterval; // seconds since the last footstep
+    float shotTimer = shotCooldown;             // seconds since the last shot
 };
-extern BarRecord tuningBar;
 
-// Puts the play values (timing, angles, flags, timers, bar texts) back to their start values;
-// objects and GL resources are start-up's and tear-down's business.
-void resetGameState();
+// The rules' switches of practice: F10 (the debug view, in which the player cannot lose) and F11
+// (the darkness stopped), each a press in the frame's actions acting inside the step.
+struct RuleSwitches {
+    bool showDebugInfo = false;
+    bool darknessMoving = true;
+};
+
+// Everything one game's simulation is: the level with its bodies, the physics world they are in,
+// how the game stands on the rules' clock, what the player sees and hears of the play, the map of
+// what was seen, the view, the pace and the rules' switches. Gameplay makes and steps it; the
+// game, each proof of a level, a replay checked by --verify and the title each have one of their
+// own, and the renderer, the bar and the sound layer are handed it to read. A fresh World holds
+// the start values of a game: the level and the physics world are made into it (see gameplay).
+struct World {
+    LevelRecord level;
+    PhysicsRecord physics;
+    PhaseRecord game;
+    FeedbackRecord feedback;
+    SeenMapRecord seenMap;
+    float horizontalAngle = 0.0f, verticalAngle = 0.0f; // the view's heading and pitch, radians
+    double deltaTime = 0.0;                            // the last step's seconds
+    PaceRecord pace;
+    RuleSwitches rules;
+    LampPlace lamp; // where the flashlight hangs and shines, placed by each step
+    // The enemy the last shot that met anything hit: its number, noEnemyHit for a shot that met
+    // nothing, noShotYet before the first shot.
+    int shotEnemy = noShotYet;
+    static constexpr int noShotYet = -2, noEnemyHit = -1;
+
+    World() = default;
+    // A World owns bodies through its level and physics: it is never copied. A fresh one is moved
+    // over a World only once that World's level and physics world are released (renewWorld).
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    World& operator=(World&&) = default;
+};
 
 // Bar number texts: plain decimal, and fixed point with six decimals.
 std::string formatInt(int value);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -30,11 +31,11 @@ struct Keys : FunctionKeys {
 
 // One frame with these presses.
 void act(const FunctionKeys& keys) {
-    deltaTime = 0.2;
     FrameActions actions;
     actions.toggles = keys;
-    updateTuningBar(actions);
-    applyRenderOptions(); // as the next frame does first
+    TriggerAfterPause trigger;
+    playFrame(testWorld(), 0.2, actions, trigger);
+    applyRenderOptions(pictureSwitches()); // as the next frame does first
 }
 
 const ui::Bar& playerBar() {
@@ -77,22 +78,22 @@ TEST_F(Bar, SetUpShowsFiveRows) {
     EXPECT_EQ(labels(), startRows);
     EXPECT_EQ(bar.width, 220);
     EXPECT_EQ(bar.height, 115);
-    EXPECT_EQ(tuningBar.barHeight, 115);
+    EXPECT_EQ(tuningBarState().barHeight, 115);
     EXPECT_TRUE(bar.alwaysOnTop);
     EXPECT_DOUBLE_EQ(bar.refreshSeconds, 0.1);
-    EXPECT_EQ(tuningBar.enemyText, "none selected");
+    EXPECT_EQ(tuningBarState().enemyText, "none selected");
     // A size that is not positive is ignored; resizing puts the bar's own height back.
-    tuningBar.tweakBar->setSize(200, 90);
+    tuningBarState().tweakBar->setSize(200, 90);
     EXPECT_EQ(bar.height, 90);
-    tuningBar.tweakBar->setSize(200, 0);
-    tuningBar.tweakBar->setSize(-1, 50);
+    tuningBarState().tweakBar->setSize(200, 0);
+    tuningBarState().tweakBar->setSize(-1, 50);
     EXPECT_EQ(bar.width, 200);
     EXPECT_EQ(bar.height, 90);
     resizeBar();
     EXPECT_EQ(bar.height, 115);
     // A row label is shown once.
-    EXPECT_FALSE(tuningBar.tweakBar->addRow("Health: ", &tuningBar.xText));
-    EXPECT_FALSE(tuningBar.tweakBar->removeRow("Nobody"));
+    EXPECT_FALSE(tuningBarState().tweakBar->addRow("Health: ", &tuningBarState().xText));
+    EXPECT_FALSE(tuningBarState().tweakBar->removeRow("Nobody"));
     EXPECT_EQ(labels(), startRows);
 }
 
@@ -107,7 +108,7 @@ TEST_F(Bar, SwitchRowsAndSizes) {
     EXPECT_EQ(playerBar().height, 115);
 
     act(Keys().with(&FunctionKeys::f9));
-    EXPECT_FALSE(transparencyOn);
+    EXPECT_FALSE(pictureSwitches().transparency);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(playerBar().height, 100);
     EXPECT_EQ(labels(), std::vector<std::string>(startRows.begin(), startRows.end() - 1));
@@ -120,12 +121,12 @@ TEST_F(Bar, SwitchRowsAndSizes) {
 
     // Two keys in one frame both act.
     act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f3));
-    EXPECT_TRUE(showFps);
-    EXPECT_TRUE(wireFrameOn);
+    EXPECT_TRUE(pictureSwitches().showFps);
+    EXPECT_TRUE(pictureSwitches().wireFrame);
     EXPECT_EQ(labels().back(), "Wire Frame");
-    EXPECT_EQ(tuningBar.barHeight, 175 + 30 + 15);
+    EXPECT_EQ(tuningBarState().barHeight, 175 + 30 + 15);
     act(Keys().with(&FunctionKeys::f3).with(&FunctionKeys::f8));
-    EXPECT_FALSE(wireFrameOn);
+    EXPECT_FALSE(pictureSwitches().wireFrame);
     EXPECT_EQ(labels().back(), "Frustum Culling");
 }
 
@@ -134,7 +135,7 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
     const GLint filters[] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
     for (int i = 0; i < 3; ++i) {
         act(Keys().with(&FunctionKeys::f5));
-        EXPECT_EQ(tuningBar.mipMappingText, mips[i]);
+        EXPECT_EQ(pictureSwitches().mipMapping, mips[i]);
         for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture})
             EXPECT_EQ(minFilter(t), filters[i]) << mips[i];
         EXPECT_EQ(minFilter(textures.winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
@@ -146,23 +147,23 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
                                        losePictureFor(LossCause::Enemies), losePictureFor(LossCause::Fall)};
     for (const char* sampling : {"Nearest Neighbor", "Bilinear"}) {
         act(Keys().with(&FunctionKeys::f4));
-        EXPECT_EQ(tuningBar.textureSamplingText, sampling);
+        EXPECT_EQ(pictureSwitches().textureSampling, sampling);
         const GLint magnified = std::string(sampling) == "Bilinear" ? GL_LINEAR : GL_NEAREST;
         for (const Texture* t : levelTextures) EXPECT_EQ(filter(t, GL_TEXTURE_MAG_FILTER), magnified) << sampling;
         for (const Texture* t : pictures) EXPECT_EQ(filter(t, GL_TEXTURE_MAG_FILTER), GL_LINEAR) << sampling;
     }
 
-    EXPECT_EQ(tuningBar.celShadingText, "off");
+    EXPECT_EQ(tuningBarState().celShadingText, "off");
     act(Keys().with(&FunctionKeys::f7));
-    EXPECT_EQ(tuningBar.celShadingText, "1");
-    EXPECT_TRUE(celShadingOn);
+    EXPECT_EQ(tuningBarState().celShadingText, "1");
+    EXPECT_TRUE(pictureSwitches().celShading);
     act(Keys().with(&FunctionKeys::f7));
-    EXPECT_EQ(tuningBar.celShadingText, "0");
+    EXPECT_EQ(tuningBarState().celShadingText, "0");
 
     act(Keys().with(&FunctionKeys::f11));
-    EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
+    EXPECT_FLOAT_EQ(testWorld().level.darkness->speed, 0.0f);
     act(Keys().with(&FunctionKeys::f11));
-    EXPECT_FLOAT_EQ(level.darkness->speed, 8.0f);
+    EXPECT_FLOAT_EQ(testWorld().level.darkness->speed, 8.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -172,26 +173,26 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
 TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     GLFWwindow* window = testing_support::glContext();
     const auto frame = [&] {
-        const FrameActions actions = readControls(window);
+        const FrameActions actions = readControls(window, testWorld());
         updateTuningBar(actions);
         return actions;
     };
-    const bool before = celShadingOn;
+    const bool before = pictureSwitches().celShading;
     noteKeyEvent(GLFW_KEY_F7, GLFW_PRESS); // pressed and released between two frames
     noteKeyEvent(GLFW_KEY_F7, GLFW_RELEASE);
     frame();
-    EXPECT_NE(celShadingOn, before);
+    EXPECT_NE(pictureSwitches().celShading, before);
     for (int i = 0; i < 50; ++i) { // held: the window reports repeats only
         noteKeyEvent(GLFW_KEY_F7, GLFW_REPEAT);
         frame();
     }
-    EXPECT_NE(celShadingOn, before);
+    EXPECT_NE(pictureSwitches().celShading, before);
     noteKeyEvent(GLFW_KEY_F7, GLFW_PRESS);
     noteKeyEvent(GLFW_KEY_F2, GLFW_PRESS);
     noteKeyEvent(GLFW_KEY_A, GLFW_PRESS); // not a function key
     EXPECT_FALSE(frame().playAgain);
-    EXPECT_EQ(celShadingOn, before);
-    EXPECT_TRUE(showFps);
+    EXPECT_EQ(pictureSwitches().celShading, before);
+    EXPECT_TRUE(pictureSwitches().showFps);
     noteKeyEvent(GLFW_KEY_ENTER, GLFW_PRESS);
     noteKeyEvent(GLFW_KEY_ESCAPE, GLFW_PRESS);
     const FrameActions enter = frame();
@@ -199,16 +200,16 @@ TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     const FrameActions next = frame();
     EXPECT_FALSE(next.playAgain || next.quit) << "a press counts in one frame";
 
-    applySprint(true);
-    EXPECT_FLOAT_EQ(moveSpeed, 20.0f);
-    EXPECT_FLOAT_EQ(footstepInterval, 0.2f);
-    EXPECT_FLOAT_EQ(breathingVolume, 1.0f);
-    EXPECT_TRUE(sprinting);
-    applySprint(false);
-    EXPECT_FLOAT_EQ(moveSpeed, 10.0f);
-    EXPECT_FLOAT_EQ(footstepInterval, 0.4f);
-    EXPECT_FLOAT_EQ(breathingVolume, 0.5f);
-    EXPECT_FALSE(sprinting);
+    applySprint(testWorld(), true);
+    EXPECT_FLOAT_EQ(testWorld().pace.moveSpeed, 20.0f);
+    EXPECT_FLOAT_EQ(testWorld().pace.footstepInterval, 0.2f);
+    EXPECT_FLOAT_EQ(testWorld().pace.breathingVolume, 1.0f);
+    EXPECT_TRUE(testWorld().pace.sprinting);
+    applySprint(testWorld(), false);
+    EXPECT_FLOAT_EQ(testWorld().pace.moveSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(testWorld().pace.footstepInterval, 0.4f);
+    EXPECT_FLOAT_EQ(testWorld().pace.breathingVolume, 0.5f);
+    EXPECT_FALSE(testWorld().pace.sprinting);
 }
 
 TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
@@ -216,13 +217,13 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::barCount(), 0);
     act(Keys().with(&FunctionKeys::f2).with(&FunctionKeys::f9).with(&FunctionKeys::f11));
-    EXPECT_TRUE(showFps);
-    EXPECT_FALSE(transparencyOn);
+    EXPECT_TRUE(pictureSwitches().showFps);
+    EXPECT_FALSE(pictureSwitches().transparency);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FLOAT_EQ(level.darkness->speed, 0.0f);
-    EXPECT_EQ(tuningBar.barHeight, 115 + 30 - 15);
+    EXPECT_FLOAT_EQ(testWorld().level.darkness->speed, 0.0f);
+    EXPECT_EQ(tuningBarState().barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
-    ui::drawBars(settings);
+    ui::drawBars(testWorld(), settings);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -235,7 +236,7 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
         glViewport(0, 0, screenWidth, screenHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars(settings);
+        ui::drawBars(testWorld(), settings);
         // The band 30 to 130 pixels below the top, across the middle third.
         std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
         glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -261,7 +262,7 @@ double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
     glViewport(0, 0, screenWidth, screenHeight);
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ui::drawBars(settings);
+    ui::drawBars(testWorld(), settings);
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     double sum = 0;
@@ -282,15 +283,15 @@ TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
 
     deleteTuningBars();
     // At the start, looking down the first corridor with the lamp in hand.
-    horizontalAngle = 1.5708f;
-    verticalAngle = 0.0f;
-    turnView({0.0f, 0.0f});
-    placeFlashlight();
+    testWorld().horizontalAngle = 1.5708f;
+    testWorld().verticalAngle = 0.0f;
+    turnView(testWorld(), {0.0f, 0.0f});
+    placeFlashlight(testWorld());
     const auto frameAt = [](float distance) {
-        level.darkness->position = level.player->position - glm::vec3(distance, 0.0f, 0.0f);
+        testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(distance, 0.0f, 0.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderFrame(settings, lamp);
+        renderFrame(testWorld(), settings, pictureSwitches());
         const auto light = [](int x, int y, int width, int height) {
             std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -315,14 +316,14 @@ TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
 // The player's display: the health bar as long as the health, over the game alone when F1 hides
 // the bar; captions show for two seconds after their sound, when the setting is on.
 TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
-    level.darkness->position = level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
     const auto healthLight = [] {
         drawnLight(16, 16, 180, 12, 0.0f);
         return drawnLight(16, 18, 180, 10, 0.0f);
     };
-    level.player->setHealth(10);
+    testWorld().level.player->setHealth(10);
     const double full = healthLight();
-    level.player->setHealth(5);
+    testWorld().level.player->setHealth(5);
     const double half = healthLight();
     EXPECT_GT(full, 0.2);
     EXPECT_NEAR(half, full * 0.6, full * 0.15) << "half the bar bright red, half dark";
@@ -358,7 +359,7 @@ TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
 // flashes red (left, right, the top for one ahead, the bottom for one behind) and no other, the
 // points just lost stay pale on the health bar, and both are gone a moment later.
 TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
-    level.darkness->position = level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
     const auto light = [](int x, int y, int width, int height) {
         drawnLight(x, y, width, height, 0.0f);
         return drawnLight(x, y, width, height, 0.0f);
@@ -370,10 +371,10 @@ TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
     };
     const char* names[] = {"left", "right", "top", "bottom"};
     const auto lostPart = [&] { return light(146, 18, 46, 10); }; // the bar from 7 points to 10
-    ASSERT_FALSE(level.enemies.empty());
-    turnView({0.0f, 0.0f}); // the view as the first frame sets it
-    scene::Enemy& creature = *level.enemies.front();
-    const glm::vec3 eye = level.player->position, view = level.player->viewDirection;
+    ASSERT_FALSE(testWorld().level.enemies.empty());
+    turnView(testWorld(), {0.0f, 0.0f}); // the view as the first frame sets it
+    scene::Enemy& creature = *testWorld().level.enemies.front();
+    const glm::vec3 eye = testWorld().level.player->position, view = testWorld().level.player->viewDirection;
     const glm::vec3 ahead = glm::normalize(glm::vec3(view.x, 0.0f, view.z));
     const glm::vec3 right = glm::vec3(-ahead.z, 0.0f, ahead.x);
     const struct {
@@ -382,15 +383,15 @@ TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
     } cases[] = {{-right, 0}, {right, 1}, {ahead, 2}, {-ahead, 3}};
     const std::array<double, 4> calm = edges();
     for (const auto& c : cases) {
-        level.player->setHealth(10);
-        feedback = FeedbackRecord{};
+        testWorld().level.player->setHealth(10);
+        testWorld().feedback = FeedbackRecord{};
         for (int touch = 0; touch < 3; ++touch) {
             const glm::vec3 at = eye + 3.0f * c.from;
             creature.body()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-            touchCostsPoint(creature);
+            touchCostsPoint(testWorld(), creature);
         }
-        ASSERT_EQ(level.player->health, 7);
-        EXPECT_TRUE(feedback.heard.hurt) << "heard as well";
+        ASSERT_EQ(testWorld().level.player->health, 7);
+        EXPECT_TRUE(testWorld().feedback.heard.hurt) << "heard as well";
         const std::array<double, 4> flash = edges();
         for (int edge = 0; edge < 4; ++edge) {
             if (edge == c.edge) EXPECT_GT(flash[size_t(edge)], calm[size_t(edge)] + 0.05) << names[c.edge] << " flashes";
@@ -398,9 +399,9 @@ TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
         }
         if (c.edge != 0) continue;
         const double justLost = lostPart();
-        settleFeedback(hurtFlashSeconds + 3.0f / healthLostDrainRate);
+        settleFeedback(testWorld(), hurtFlashSeconds + 3.0f / healthLostDrainRate);
         EXPECT_NEAR(edges()[0], calm[0], 0.005) << "a moment's flash";
         EXPECT_GT(justLost, lostPart() + 0.2) << "the lost points were pale on the bar, then drained away";
     }
-    feedback = FeedbackRecord{};
+    testWorld().feedback = FeedbackRecord{};
 }

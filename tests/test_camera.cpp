@@ -10,17 +10,18 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 
 namespace {
 struct LoosePlayer {
     LoosePlayer() {
-        horizontalAngle = verticalAngle = 0.0f;
-        level.player = new scene::Player(1, 2, 3);
+        testWorld().horizontalAngle = testWorld().verticalAngle = 0.0f;
+        testWorld().level.player = new scene::Player(1, 2, 3);
     }
     ~LoosePlayer() {
-        delete level.player;
-        level.player = nullptr;
-        horizontalAngle = verticalAngle = 0.0f;
+        delete testWorld().level.player;
+        testWorld().level.player = nullptr;
+        testWorld().horizontalAngle = testWorld().verticalAngle = 0.0f;
     }
 };
 void expectVec(glm::vec3 a, glm::vec3 b, float tolerance) {
@@ -32,44 +33,44 @@ void expectVec(glm::vec3 a, glm::vec3 b, float tolerance) {
 
 TEST(Camera, MouseLookFromTheCentre) {
     LoosePlayer p;
-    turnView({0.0f, 0.0f});
-    expectVec(level.player->viewDirection, {0, 0, 1}, 1e-6f);
-    expectVec(level.player->upVector, {0, 0.9999997f, 0}, 1e-5f);
+    turnView(testWorld(), {0.0f, 0.0f});
+    expectVec(testWorld().level.player->viewDirection, {0, 0, 1}, 1e-6f);
+    expectVec(testWorld().level.player->upVector, {0, 0.9999997f, 0}, 1e-5f);
     // Mouse to the right turns right (yaw decreases); up raises the view.
-    turnView(mouseTurn(100.0, -50.0));
-    EXPECT_NEAR(horizontalAngle, -0.5f, 1e-6);
-    EXPECT_NEAR(verticalAngle, 0.25f, 1e-6);
-    EXPECT_NEAR(glm::length(level.player->viewDirection), 1.0f, 1e-5);
-    EXPECT_NEAR(glm::dot(level.player->viewDirection, level.player->upVector), 0.0f, 1e-3);
+    turnView(testWorld(), mouseTurn(100.0, -50.0));
+    EXPECT_NEAR(testWorld().horizontalAngle, -0.5f, 1e-6);
+    EXPECT_NEAR(testWorld().verticalAngle, 0.25f, 1e-6);
+    EXPECT_NEAR(glm::length(testWorld().level.player->viewDirection), 1.0f, 1e-5);
+    EXPECT_NEAR(glm::dot(testWorld().level.player->viewDirection, testWorld().level.player->upVector), 0.0f, 1e-3);
 }
 
 TEST(Camera, PitchStaysWithinLimits) {
     LoosePlayer p;
     for (double dy : {-100000.0, -100.0, 100000.0, 3000.0, -434.0}) {
-        turnView(mouseTurn(0.0, dy));
-        EXPECT_LE(verticalAngle, 1.4f);
-        EXPECT_GE(verticalAngle, -1.4f);
+        turnView(testWorld(), mouseTurn(0.0, dy));
+        EXPECT_LE(testWorld().verticalAngle, 1.4f);
+        EXPECT_GE(testWorld().verticalAngle, -1.4f);
     }
-    turnView(mouseTurn(0.0, -100000.0));
-    EXPECT_FLOAT_EQ(verticalAngle, 1.4f);
-    EXPECT_NEAR(level.player->viewDirection.y, std::sin(1.4), 1e-6);
+    turnView(testWorld(), mouseTurn(0.0, -100000.0));
+    EXPECT_FLOAT_EQ(testWorld().verticalAngle, 1.4f);
+    EXPECT_NEAR(testWorld().level.player->viewDirection.y, std::sin(1.4), 1e-6);
 }
 
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
-    turnView(mouseTurn(100.0, -50.0));
-    const Ray ray = computePickRay(cameraView(), graphics.projectionMatrix);
-    expectVec(ray.direction, level.player->viewDirection, 1e-4f);
-    expectVec(ray.origin, level.player->position + 0.01f * level.player->viewDirection, 1e-3f);
+    turnView(testWorld(), mouseTurn(100.0, -50.0));
+    const Ray ray = computePickRay(cameraView(*testWorld().level.player), graphics.projectionMatrix);
+    expectVec(ray.direction, testWorld().level.player->viewDirection, 1e-4f);
+    expectVec(ray.origin, testWorld().level.player->position + 0.01f * testWorld().level.player->viewDirection, 1e-3f);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);
 }
 
 TEST(Camera, ViewPutsTheEyeAtTheOriginLookingDownMinusZ) {
     LoosePlayer p;
-    turnView({0.0f, 0.0f});
+    turnView(testWorld(), {0.0f, 0.0f});
     // The eye maps to the origin of view space, and the view direction to -z.
-    const glm::vec4 eye = cameraView() * glm::vec4(level.player->position, 1.0f);
+    const glm::vec4 eye = cameraView(*testWorld().level.player) * glm::vec4(testWorld().level.player->position, 1.0f);
     expectVec(glm::vec3(eye), {0, 0, 0}, 1e-5f);
-    const glm::vec4 ahead = cameraView() * glm::vec4(level.player->position + level.player->viewDirection, 1.0f);
+    const glm::vec4 ahead = cameraView(*testWorld().level.player) * glm::vec4(testWorld().level.player->position + testWorld().level.player->viewDirection, 1.0f);
     expectVec(glm::vec3(ahead), {0, 0, -1}, 1e-5f);
 }

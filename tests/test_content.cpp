@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 namespace fs = std::filesystem;
@@ -46,28 +47,28 @@ testing_support::ProcessResult generate(const std::string& map, const std::strin
 TEST(Content, LevelOneLoadsAsTheMapSays) {
     GameFolder folder;
     GameWorld world;
-    loadLevel(levelPath(1));
-    ASSERT_NE(level.player, nullptr);
-    ASSERT_NE(level.darkness, nullptr);
-    EXPECT_EQ(int(level.enemies.size()), enemiesInMap());
-    EXPECT_GE(level.enemies.size(), 8u);
-    EXPECT_LE(level.enemies.size(), 15u);
-    EXPECT_NEAR(level.player->position.y, 5.0f, 0.01);
-    EXPECT_LT(std::fabs(level.player->position.x), 10.0f);
-    EXPECT_NEAR(horizontalAngle, float(M_PI / 2), 1e-3);
-    const float behind = pointDistance(level.player->position, level.darkness->position);
+    loadLevel(testWorld(), levelPath(1));
+    ASSERT_NE(testWorld().level.player, nullptr);
+    ASSERT_NE(testWorld().level.darkness, nullptr);
+    EXPECT_EQ(int(testWorld().level.enemies.size()), enemiesInMap());
+    EXPECT_GE(testWorld().level.enemies.size(), 8u);
+    EXPECT_LE(testWorld().level.enemies.size(), 15u);
+    EXPECT_NEAR(testWorld().level.player->position.y, 5.0f, 0.01);
+    EXPECT_LT(std::fabs(testWorld().level.player->position.x), 10.0f);
+    EXPECT_NEAR(testWorld().horizontalAngle, float(M_PI / 2), 1e-3);
+    const float behind = pointDistance(testWorld().level.player->position, testWorld().level.darkness->position);
     EXPECT_GE(behind, 200.0f);
     EXPECT_LE(behind, 300.0f);
-    EXPECT_FALSE(level.wallMeshes.empty());
-    EXPECT_FALSE(level.floorMeshes.empty());
-    EXPECT_FALSE(level.crateMeshes.empty());
-    ASSERT_NE(level.finishMesh, nullptr);
+    EXPECT_FALSE(testWorld().level.wallMeshes.empty());
+    EXPECT_FALSE(testWorld().level.floorMeshes.empty());
+    EXPECT_FALSE(testWorld().level.crateMeshes.empty());
+    ASSERT_NE(testWorld().level.finishMesh, nullptr);
     // The finish object stands beyond the win line.
     float minX = 1e9f;
-    for (int k = 0; k < level.finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, level.finishMesh->geometry->positions[3 * k]);
+    for (int k = 0; k < testWorld().level.finishMesh->geometry->vertexCount; ++k) minX = std::min(minX, testWorld().level.finishMesh->geometry->positions[3 * k]);
     EXPECT_GT(minX, winLineX);
     // Enemy bodies stand on the floor, not in it.
-    for (scene::Enemy* e : level.enemies) EXPECT_NEAR(e->body()->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
+    for (scene::Enemy* e : testWorld().level.enemies) EXPECT_NEAR(e->body()->getWorldTransform().getOrigin().y(), 2.0f, 0.01);
 }
 
 TEST(Content, ModelsAreTriangleMeshesWithNormalsAndUvs) {
@@ -237,40 +238,40 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
 
     GameWorld world;
     world.loadLevel();
-    for (scene::Enemy* e : level.enemies) { // the run is about the level, not the fight
-        e->detach(physics.dynamicsWorld);
+    for (scene::Enemy* e : testWorld().level.enemies) { // the run is about the level, not the fight
+        e->detach(testWorld().physics.dynamicsWorld);
         delete e;
     }
-    level.enemies.clear();
-    moveSpeed = sprintSpeed;
+    testWorld().level.enemies.clear();
+    testWorld().pace.moveSpeed = sprintSpeed;
     size_t next = 1;
     double seconds = 0.0, lowest = 1e9, nearest = 1e9;
-    glm::vec3 last = level.player->position;
+    glm::vec3 last = testWorld().level.player->position;
     int stuck = 0, episodes = 0;
-    while (seconds < 60.0 && level.player->position.x <= winLineX) {
-        deltaTime = 1.0 / 60.0;
-        const glm::vec2 here(level.player->position.x, level.player->position.z);
+    while (seconds < 60.0 && testWorld().level.player->position.x <= winLineX) {
+        testWorld().deltaTime = 1.0 / 60.0;
+        const glm::vec2 here(testWorld().level.player->position.x, testWorld().level.player->position.z);
         while (next + 1 < waypoints.size() && glm::distance(here, waypoints[next]) < 3.0f) ++next;
         const glm::vec2 to = waypoints[next] - here;
-        horizontalAngle = std::atan2(to.x, to.y);
-        turnView({0.0f, 0.0f});
+        testWorld().horizontalAngle = std::atan2(to.x, to.y);
+        turnView(testWorld(), {0.0f, 0.0f});
         FrameActions keys;
         keys.moveForward = 1.0f;
         // Side-step round a crate in the way, to one side and then the other.
         if (stuck > 0) keys.moveRight = episodes % 2 == 1 ? 1.0f : -1.0f;
-        updateScene();
-        applyMovement(keys);
-        if (glm::distance(level.player->position, last) < 0.05f && stuck == 0) {
+        updateScene(testWorld());
+        applyMovement(testWorld(), keys);
+        if (glm::distance(testWorld().level.player->position, last) < 0.05f && stuck == 0) {
             stuck = 20;
             ++episodes;
         }
         else if (stuck > 0) --stuck;
-        last = level.player->position;
-        lowest = std::min(lowest, double(level.player->position.y));
-        nearest = std::min(nearest, double(pointDistance(level.player->position, level.darkness->position)));
-        seconds += deltaTime;
+        last = testWorld().level.player->position;
+        lowest = std::min(lowest, double(testWorld().level.player->position.y));
+        nearest = std::min(nearest, double(pointDistance(testWorld().level.player->position, testWorld().level.darkness->position)));
+        seconds += testWorld().deltaTime;
     }
-    EXPECT_GT(level.player->position.x, winLineX) << "stuck at " << level.player->position.x << ", " << level.player->position.z;
+    EXPECT_GT(testWorld().level.player->position.x, winLineX) << "stuck at " << testWorld().level.player->position.x << ", " << testWorld().level.player->position.z;
     EXPECT_LT(seconds, 40.0);
     EXPECT_GT(lowest, 4.0); // never fell
     EXPECT_GE(nearest, darknessReach + 8.0); // the darkness, gliding all the while, never came near

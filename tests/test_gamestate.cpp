@@ -1,12 +1,15 @@
-// Game state: start values and their reset, the projection matrix, the number texts and the GL error texts.
+// Game state: a World's start values and a new game's, the projection matrix, the number texts and the GL error texts.
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "gameplay/Gameplay.h"
 #include "render/Render.h"
+#include "ui/Ui.h"
 
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 
 TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
     EXPECT_NEAR(graphics.projectionMatrix[0][0], 1.2990381f, 1e-6);
@@ -20,31 +23,40 @@ TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
     EXPECT_EQ(zeros, 11);
 }
 
-// The start values as a fresh process has them (no earlier test can have changed them), and the
-// same values again after a game has changed them and resetGameState has run.
-TEST(GameState, StartValuesInAFreshProcessAndAfterAReset) {
+// The start values of a World as a fresh process has them (no earlier test can have changed them),
+// and the same values again once a game has changed them and a new game has begun: the World made
+// afresh and the bar set up again.
+TEST(GameState, StartValuesInAFreshProcessAndAfterANewGame) {
     const std::string expected =
-        "deltaTime=0\ncursor=0,0\nangles=0,0\nmoveSpeed=10\nflags=0000010001\npush=000\n"
+        "deltaTime=0\nangles=0,0\nmoveSpeed=10\nflags=00001\npush=000\n"
         "viewProjection=11\nbreathingVolume=0.5\nfootstepTimer=0.4\nfootstepInterval=0.4\nshotTimer=0.5\n"
-        "barHeight=100\ntexts=||||0|0|0|Bilinear|Linear|off|On\n";
+        "shotEnemy=-2\npicture=01000Bilinear|Linear\nrows=\n";
     const auto fresh = testing_support::run(std::string(BRELT_PROBE) + " start-values");
     EXPECT_EQ(fresh.exitCode, 0);
     EXPECT_EQ(fresh.output, expected);
 
-    game.phase = GamePhase::Lost;
-    game.lossCause = LossCause::Fall;
-    sprinting = showDebugInfo = true;
-    transparencyOn = darknessMoving = false;
-    moveSpeed = sprintSpeed;
-    shotTimer = footstepTimer = 0.0f;
-    tuningBar.barHeight = 175;
-    tuningBar.celShadingText = "1";
-    tuningBar.xText = "12.5";
-    horizontalAngle = 1.0f;
-    physics.pushSeconds = 0.1f;
-    physics.pushVelocity = glm::vec3(2.0f, 0.0f, 3.0f);
-    resetGameState();
+    testing_support::glContext();
+    World& world = testWorld();
+    world.game.phase = GamePhase::Lost;
+    world.game.lossCause = LossCause::Fall;
+    world.pace.sprinting = world.rules.showDebugInfo = true;
+    world.rules.darknessMoving = false;
+    world.pace.moveSpeed = sprintSpeed;
+    world.pace.shotTimer = world.pace.footstepTimer = 0.0f;
+    world.horizontalAngle = 1.0f;
+    world.physics.pushSeconds = 0.1f;
+    world.physics.pushVelocity = glm::vec3(2.0f, 0.0f, 3.0f);
+    world.shotEnemy = 3;
+    FrameActions keys;
+    keys.toggles.f4 = keys.toggles.f5 = keys.toggles.f7 = keys.toggles.f9 = true;
+    updateTuningBar(keys);
+    EXPECT_NE(testing_support::describePlayValues(), expected);
+    renewWorld(world, nullptr);
+    setUpTuningBar("");
+    deleteTuningBars();
+    releaseTuningBarLibrary();
     EXPECT_EQ(testing_support::describePlayValues(), expected);
+    releaseWorld(world);
 }
 
 TEST(GameState, NumberTexts) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -24,10 +25,10 @@ const std::vector<std::string> example = {"playerpos", "0", "2", "0", "hAngle", 
 // What a loaded level amounts to, as text for easy comparison.
 std::string summary() {
     std::ostringstream out;
-    out << "player " << level.player->position.x << " " << level.player->position.y << " " << level.player->position.z;
-    out << " angles " << horizontalAngle << " " << verticalAngle;
-    out << " darkness " << level.darkness->position.x << " " << level.darkness->position.y << " " << level.darkness->position.z;
-    for (scene::Enemy* e : level.enemies) {
+    out << "player " << testWorld().level.player->position.x << " " << testWorld().level.player->position.y << " " << testWorld().level.player->position.z;
+    out << " angles " << testWorld().horizontalAngle << " " << testWorld().verticalAngle;
+    out << " darkness " << testWorld().level.darkness->position.x << " " << testWorld().level.darkness->position.y << " " << testWorld().level.darkness->position.z;
+    for (scene::Enemy* e : testWorld().level.enemies) {
         const btVector3 o = e->body()->getWorldTransform().getOrigin();
         out << " enemy" << e->number << " " << o.x() << " " << o.y() << " " << o.z();
     }
@@ -38,7 +39,7 @@ std::string load(const std::string& text) {
     GameFolder folder;
     folder.write("Brelt/level1.blt", text);
     GameWorld world;
-    loadLevel(levelPath(1));
+    loadLevel(testWorld(), levelPath(1));
     return summary();
 }
 
@@ -81,27 +82,27 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
     folder.write("Brelt/level1.blt", "playerpos\n0\n2\n0\ndarknesspos\n-30\n2\n-30\nenemycount\n3\nenemypos\n"
                                      "10\n5\n4\n-8\n5\n12\n0\n5\n20\n");
     GameWorld world;
-    loadLevel(levelPath(1));
-    ASSERT_EQ(level.enemies.size(), 3u);
-    const MeshGeometry* figure = level.enemies[0]->bodyMesh->geometry.get();
-    const MeshGeometry* sphere = level.enemies[0]->sphereMesh->geometry.get();
+    loadLevel(testWorld(), levelPath(1));
+    ASSERT_EQ(testWorld().level.enemies.size(), 3u);
+    const MeshGeometry* figure = testWorld().level.enemies[0]->bodyMesh->geometry.get();
+    const MeshGeometry* sphere = testWorld().level.enemies[0]->sphereMesh->geometry.get();
     EXPECT_NE(figure, sphere);
-    for (scene::Enemy* e : level.enemies) {
+    for (scene::Enemy* e : testWorld().level.enemies) {
         EXPECT_EQ(e->bodyMesh->geometry.get(), figure);
         EXPECT_EQ(e->sphereMesh->geometry.get(), sphere);
     }
     const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
     for (int shot = 0; shot < 2; ++shot) {
-        level.enemies[0]->detach(physics.dynamicsWorld);
-        delete level.enemies[0];
-        level.enemies.erase(level.enemies.begin());
+        testWorld().level.enemies[0]->detach(testWorld().physics.dynamicsWorld);
+        delete testWorld().level.enemies[0];
+        testWorld().level.enemies.erase(testWorld().level.enemies.begin());
         for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
-        level.enemies[0]->draw();
+        testWorld().level.enemies[0]->draw();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    level.enemies[0]->detach(physics.dynamicsWorld);
-    delete level.enemies[0];
-    level.enemies.clear();
+    testWorld().level.enemies[0]->detach(testWorld().physics.dynamicsWorld);
+    delete testWorld().level.enemies[0];
+    testWorld().level.enemies.clear();
     for (GLuint buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer)) << "the last enemy frees them";
 }
 
@@ -126,45 +127,45 @@ TEST(LevelLoader, AnotherLevelFileLoadsInPlaceOfTheOneBefore) {
     folder.write("Brelt/mazes/OBJ/Maze/maze_finish.obj", testing_support::boxObj(30, 0, 35, 31, 1, 36, "finish"));
     folder.write("Brelt/mazes/maze.blt", "playerpos\n3\n5\n7\ndarknesspos\n-50\n5\n7\nenemycount\n1\nenemypos\n9\n5\n20\n");
     GameWorld world;
-    loadLevel(levelPath(1));
-    EXPECT_EQ(level.file, "Brelt/level1.blt");
-    EXPECT_GT(level.enemies.size(), 1u);
-    unloadLevel();
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), 1) << "only the free sphere stays";
-    EXPECT_EQ(level.player, nullptr);
-    EXPECT_TRUE(level.enemies.empty() && level.wallMeshes.empty() && level.crateMeshes.empty());
+    loadLevel(testWorld(), levelPath(1));
+    EXPECT_EQ(testWorld().level.file, "Brelt/level1.blt");
+    EXPECT_GT(testWorld().level.enemies.size(), 1u);
+    unloadLevel(testWorld());
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), 1) << "only the free sphere stays";
+    EXPECT_EQ(testWorld().level.player, nullptr);
+    EXPECT_TRUE(testWorld().level.enemies.empty() && testWorld().level.wallMeshes.empty() && testWorld().level.crateMeshes.empty());
 
-    loadLevel("Brelt/mazes/maze.blt");
-    EXPECT_EQ(level.file, "Brelt/mazes/maze.blt");
-    EXPECT_EQ(level.playerStart, glm::vec3(3, 5, 7));
+    loadLevel(testWorld(), "Brelt/mazes/maze.blt");
+    EXPECT_EQ(testWorld().level.file, "Brelt/mazes/maze.blt");
+    EXPECT_EQ(testWorld().level.playerStart, glm::vec3(3, 5, 7));
     const std::string loaded = summary();
     EXPECT_EQ(loaded.substr(0, loaded.find(" angles")), "player 3 5 7");
     EXPECT_EQ(loaded.substr(loaded.find(" darkness")), " darkness -50 5 7 enemy0 9 1 20");
-    ASSERT_EQ(level.wallMeshes.size(), 1u);
-    EXPECT_TRUE(level.crateMeshes.empty());
+    ASSERT_EQ(testWorld().level.wallMeshes.size(), 1u);
+    EXPECT_TRUE(testWorld().level.crateMeshes.empty());
     // walls, floor, the enemy, the player and the free sphere
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), 5);
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), 5);
 }
 
 // Each object with a body owns it: detaching every object leaves only the free sphere in the world,
 // attaching them again gives the same world back (the floor under the player is solid again).
 TEST(LevelLoader, ObjectsAttachAndDetachTheirOwnBodies) {
     GameWorld world;
-    loadLevel(levelPath(1));
-    std::vector<scene::SceneObject*> owners(level.enemies.begin(), level.enemies.end());
+    loadLevel(testWorld(), levelPath(1));
+    std::vector<scene::SceneObject*> owners(testWorld().level.enemies.begin(), testWorld().level.enemies.end());
     int levelBodies = 0;
-    for (const auto* list : {&level.wallMeshes, &level.floorMeshes, &level.crateMeshes})
+    for (const auto* list : {&testWorld().level.wallMeshes, &testWorld().level.floorMeshes, &testWorld().level.crateMeshes})
         for (scene::Mesh* mesh : *list) {
             owners.push_back(mesh);
             levelBodies += mesh->staticBody != nullptr;
         }
-    owners.push_back(level.player);
+    owners.push_back(testWorld().level.player);
     ASSERT_GT(levelBodies, 0);
-    btDiscreteDynamicsWorld* dynamics = physics.dynamicsWorld;
+    btDiscreteDynamicsWorld* dynamics = testWorld().physics.dynamicsWorld;
     const int loaded = dynamics->getNumCollisionObjects();
-    EXPECT_EQ(loaded, levelBodies + int(level.enemies.size()) + 1 /* player */ + 1 /* free sphere */);
+    EXPECT_EQ(loaded, levelBodies + int(testWorld().level.enemies.size()) + 1 /* player */ + 1 /* free sphere */);
     const auto floorBelowPlayer = [&] {
-        const btVector3 eye(level.player->position.x, level.player->position.y, level.player->position.z);
+        const btVector3 eye(testWorld().level.player->position.x, testWorld().level.player->position.y, testWorld().level.player->position.z);
         btCollisionWorld::ClosestRayResultCallback ray(eye, eye - btVector3(0, 50, 0));
         dynamics->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
         return ray.hasHit();

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -128,58 +129,58 @@ void check(Figures& f, const MazeMap& map, const std::string& what, glm::vec3 at
 Figures pushAround(const MazeMap& map, double frameTime) {
     GameFolder folder;
     GameWorld world(true); // the whole start-up, level 1 included
-    darknessMoving = false;
-    level.darkness->position = glm::vec3(-900, 5, 48);
+    testWorld().rules.darknessMoving = false;
+    testWorld().level.darkness->position = glm::vec3(-900, 5, 48);
     Figures f;
-    float playerHeight = level.player->position.y;
-    std::vector<float> enemyHeights(level.enemies.size(), 0.0f);
+    float playerHeight = testWorld().level.player->position.y;
+    std::vector<float> enemyHeights(testWorld().level.enemies.size(), 0.0f);
     const double secondsPerPush = 2.0;
     const int framesPerPush = int(std::lround(secondsPerPush / frameTime));
     for (const Push& push : pushesOf(map)) {
         ++f.pushes;
 
-        level.player->controller()->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
-        level.player->controller()->reset(physics.dynamicsWorld);
-        level.player->update(0.0);
-        level.player->safePosition = level.player->position; // a deliberate jump, not a crossing
-        playerHeight = level.player->position.y;
-        horizontalAngle = std::atan2(push.inward.x, push.inward.y);
-        verticalAngle = 0.0f;
-        turnView({0.0f, 0.0f});
-        moveSpeed = 20.0f; // sprinting
+        testWorld().level.player->controller()->warp(btVector3(push.spot.x, 5.0f, push.spot.y));
+        testWorld().level.player->controller()->reset(testWorld().physics.dynamicsWorld);
+        testWorld().level.player->update(0.0);
+        testWorld().level.player->safePosition = testWorld().level.player->position; // a deliberate jump, not a crossing
+        playerHeight = testWorld().level.player->position.y;
+        testWorld().horizontalAngle = std::atan2(push.inward.x, push.inward.y);
+        testWorld().verticalAngle = 0.0f;
+        turnView(testWorld(), {0.0f, 0.0f});
+        testWorld().pace.moveSpeed = 20.0f; // sprinting
         // The nearest enemy comes from behind; the others wait where they are.
         // The next enemy in turn comes from behind, unless another already stands there; the
         // others stay where the earlier pushes left them.
-        const size_t chaser = size_t(f.pushes) % level.enemies.size();
+        const size_t chaser = size_t(f.pushes) % testWorld().level.enemies.size();
         const glm::vec2 behind = push.spot - 4.0f * push.inward;
         bool free = true;
-        for (scene::Enemy* e : level.enemies) {
+        for (scene::Enemy* e : testWorld().level.enemies) {
             const btVector3 o = e->body()->getWorldTransform().getOrigin();
             free = free && glm::length(glm::vec2(o.x(), o.z()) - behind) > 3.0f;
         }
         if (free) {
-            placeEnemy(level.enemies[chaser], behind);
+            placeEnemy(testWorld().level.enemies[chaser], behind);
             enemyHeights[chaser] = 2.0f;
         }
         // The reset emptied the capsule's list of what it overlaps; the world finds it anew, as
         // its next step would.
-        physics.dynamicsWorld->performDiscreteCollisionDetection();
+        testWorld().physics.dynamicsWorld->performDiscreteCollisionDetection();
         for (int i = 0; i < framesPerPush; ++i) {
-            deltaTime = frameTime;
+            testWorld().deltaTime = frameTime;
             FrameActions keys;
             keys.moveForward = 1.0f;
             // The second half slides along the wall: forward and sideways.
             if (i > framesPerPush / 2) keys.moveRight = i / 10 % 2 ? -1.0f : 1.0f;
-            movementAndFootsteps(keys);
-            updateScene();
-            level.player->health = 10; // nothing ends this run
+            movementAndFootsteps(testWorld(), keys);
+            updateScene(testWorld());
+            testWorld().level.player->health = 10; // nothing ends this run
             ++f.frames;
-            const glm::vec2 at(level.player->position.x, level.player->position.z);
-            if (level.player->position.y >= 0.0f) f.deepest = std::max(f.deepest, wallOverlap(map, at, 1.0f));
-            check(f, map, "player", level.player->position, playerHeight);
-            for (size_t e = 0; e < level.enemies.size(); ++e) {
-                const btVector3 o = level.enemies[e]->body()->getWorldTransform().getOrigin();
-                check(f, map, "enemy " + std::to_string(level.enemies[e]->number), glm::vec3(o.x(), o.y(), o.z()),
+            const glm::vec2 at(testWorld().level.player->position.x, testWorld().level.player->position.z);
+            if (testWorld().level.player->position.y >= 0.0f) f.deepest = std::max(f.deepest, wallOverlap(map, at, 1.0f));
+            check(f, map, "player", testWorld().level.player->position, playerHeight);
+            for (size_t e = 0; e < testWorld().level.enemies.size(); ++e) {
+                const btVector3 o = testWorld().level.enemies[e]->body()->getWorldTransform().getOrigin();
+                check(f, map, "enemy " + std::to_string(testWorld().level.enemies[e]->number), glm::vec3(o.x(), o.y(), o.z()),
                       enemyHeights[e]);
             }
         }

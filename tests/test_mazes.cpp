@@ -17,6 +17,7 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::fileText;
 using testing_support::GameFolder;
@@ -139,8 +140,6 @@ TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
         const std::vector<glm::vec2> tried = c.intoWall ? std::vector<glm::vec2>{route[0], {300.0f, route[0].y}} : route;
         const std::string verdict = proveInPlay("Brelt/level1.blt", tried);
         EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
-        EXPECT_EQ(level.player, nullptr) << "no level stays loaded";
-        EXPECT_EQ(physics.dynamicsWorld, nullptr) << "the world it made for itself is gone";
     }
 }
 
@@ -168,22 +167,22 @@ TEST(Mazes, TheProofsPersonTurnsToACreatureBeforeItsAim) {
         folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-300\n"
                                          "enemycount\n1\nenemypos\n" + std::to_string(c.x) + "\n9\n" + std::to_string(c.z) + "\n");
         GameWorld world;
-        level.unseen = true;
-        loadLevel("Brelt/level1.blt");
+        testWorld().level.unseen = true;
+        loadLevel(testWorld(), "Brelt/level1.blt");
         double seconds = 0.0, firstShot = -1.0, mostTurn = 0.0;
         // Standing at the start, the person has nowhere to go but the creature to face.
-        playRoute({{10.0f, 10.0f}, {10.0f, 10.2f}}, true, PersonPace{personAimSeconds, personQuarterTurnSeconds, 0},
+        playRoute(testWorld(), {{10.0f, 10.0f}, {10.0f, 10.2f}}, true, PersonPace{personAimSeconds, personQuarterTurnSeconds, 0},
                   [&](const FrameActions& actions) {
                       if (firstShot < 0.0 && actions.fire) firstShot = seconds;
                       if (firstShot < 0.0) mostTurn = std::max(mostTurn, std::fabs(double(actions.turn.x)));
                       seconds += proofFrameMicroseconds / 1e6;
-                      if (seconds > 8.0) game.phase = GamePhase::Lost; // seen enough: ends the play
+                      if (seconds > 8.0) testWorld().game.phase = GamePhase::Lost; // seen enough: ends the play
                   });
         EXPECT_NEAR(firstShot, c.firstShot, 0.15) << c.where;
         // At most a quarter turn in 0.75 s in any frame (and a little for following the creature).
         EXPECT_LE(mostTurn, M_PI / 2 / quarter / 60.0 + 0.01) << c.where;
-        unloadLevel();
-        level.unseen = false;
+        unloadLevel(testWorld());
+        testWorld().level.unseen = false;
     }
 }
 
@@ -197,12 +196,12 @@ TEST(Mazes, TheProofPlaysAtAPersonsPace) {
     const std::string mapText = fileText(levelOneMap);
     const auto sprint = [&](const PersonPace& pace, double stray) {
         GameWorld world;
-        level.unseen = true;
-        loadLevel("Brelt/level1.blt");
-        const RoutePlay play = playRoute(routeOf(mapText, stray), true, pace);
+        testWorld().level.unseen = true;
+        loadLevel(testWorld(), "Brelt/level1.blt");
+        const RoutePlay play = playRoute(testWorld(), routeOf(mapText, stray), true, pace);
         EXPECT_EQ(play.phase, GamePhase::Won);
-        unloadLevel();
-        level.unseen = false;
+        unloadLevel(testWorld());
+        testWorld().level.unseen = false;
         return play;
     };
     const RoutePlay machine = sprint(machinePace, 0.0);
@@ -305,14 +304,14 @@ TEST(Mazes, AMazeLoadsAsALevel) {
     std::string file;
     ASSERT_TRUE(maze::writeMaze(maze::provenMaze(7, 0), folder.path() + "/mazes", file));
     GameWorld world;
-    loadLevel(file);
-    ASSERT_NE(level.player, nullptr);
-    EXPECT_EQ(level.player->position.x, 4.0f);
-    EXPECT_GE(level.enemies.size(), 1u);
-    ASSERT_NE(level.darkness, nullptr);
-    EXPECT_LT(level.darkness->position.x, -12.0f) << "the darkness starts behind the player";
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(),
-              int(level.wallMeshes.size() + level.floorMeshes.size() + level.crateMeshes.size() + level.enemies.size()) +
+    loadLevel(testWorld(), file);
+    ASSERT_NE(testWorld().level.player, nullptr);
+    EXPECT_EQ(testWorld().level.player->position.x, 4.0f);
+    EXPECT_GE(testWorld().level.enemies.size(), 1u);
+    ASSERT_NE(testWorld().level.darkness, nullptr);
+    EXPECT_LT(testWorld().level.darkness->position.x, -12.0f) << "the darkness starts behind the player";
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(),
+              int(testWorld().level.wallMeshes.size() + testWorld().level.floorMeshes.size() + testWorld().level.crateMeshes.size() + testWorld().level.enemies.size()) +
                   2 /* player, free sphere */);
 }
 
@@ -324,37 +323,37 @@ TEST(Mazes, AWinLeadsToTheNextMazeOfTheRunAndALossToTheSameAgain) {
     setenv("XDG_CACHE_HOME", (folder.path() + "/cache").c_str(), 1);
     GameWorld world(true);
     const auto enter = [](GamePhase phase) {
-        game.phase = phase;
-        continueAfterEnd();
-        EXPECT_EQ(game.phase, GamePhase::Playing);
+        testWorld().game.phase = phase;
+        continueAfterEnd(testWorld());
+        EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
     };
     enter(GamePhase::Won);
     ASSERT_TRUE(mazeRun.mazes);
     EXPECT_EQ(mazeRun.number, 1);
     const std::uint64_t first = mazeRun.seed;
     const std::string firstFile = folder.path() + "/cache/brelt/mazes/maze" + std::to_string(first) + ".blt";
-    EXPECT_EQ(level.file, firstFile);
-    const size_t firstEnemies = level.enemies.size();
+    EXPECT_EQ(testWorld().level.file, firstFile);
+    const size_t firstEnemies = testWorld().level.enemies.size();
 
     enter(GamePhase::Lost);
-    EXPECT_EQ(level.file, firstFile);
+    EXPECT_EQ(testWorld().level.file, firstFile);
     EXPECT_EQ(mazeRun.number, 1);
-    EXPECT_EQ(level.enemies.size(), firstEnemies);
+    EXPECT_EQ(testWorld().level.enemies.size(), firstEnemies);
 
     enter(GamePhase::Won);
     EXPECT_EQ(mazeRun.number, 2);
     EXPECT_EQ(mazeRun.seed, maze::nextMazeSeed(first));
     EXPECT_EQ(mazeRun.label, "2, seed " + std::to_string(mazeRun.seed));
-    EXPECT_EQ(level.file, folder.path() + "/cache/brelt/mazes/maze" + std::to_string(mazeRun.seed) + ".blt");
+    EXPECT_EQ(testWorld().level.file, folder.path() + "/cache/brelt/mazes/maze" + std::to_string(mazeRun.seed) + ".blt");
     ASSERT_NE(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::findBar("Player")->rows.front().label, "Maze: ");
 
     // A level file of the player's (here level 1 named on the command line) comes again after a win.
     levelFile = fs::absolute("Brelt/level1.blt").string();
     mazeRun = RunRecord{};
-    playLevel(levelFile);
+    playLevel(testWorld(), levelFile);
     enter(GamePhase::Won);
-    EXPECT_EQ(level.file, levelFile);
+    EXPECT_EQ(testWorld().level.file, levelFile);
     EXPECT_FALSE(mazeRun.mazes);
     levelFile.clear();
     unsetenv("XDG_CACHE_HOME");
@@ -366,19 +365,19 @@ TEST(Mazes, TheSameSeedGivesTheSameMazeAtStartUpAndInARun) {
     GameFolder folder;
     for (std::uint64_t seed : {5ull, 13ull}) {
         std::string file;
-        ASSERT_EQ(physics.dynamicsWorld, nullptr);
+        ASSERT_EQ(testWorld().physics.dynamicsWorld, nullptr);
         ASSERT_EQ(writeProvenMaze(seed, 1, folder.path() + "/start", file), "");
         {
             GameWorld world;
             world.loadLevel();
             StepReport report;
             for (int frame = 0; frame < 30; ++frame) { // a game under way: the world has stepped
-                deltaTime = 1.0 / 60.0;
-                advanceWorld(report);
+                testWorld().deltaTime = 1.0 / 60.0;
+                advanceWorld(testWorld(), report);
             }
-            btDiscreteDynamicsWorld* const gameWorld = physics.dynamicsWorld;
+            btDiscreteDynamicsWorld* const gameWorld = testWorld().physics.dynamicsWorld;
             ASSERT_EQ(writeProvenMaze(seed, 1, folder.path() + "/run", file), "");
-            EXPECT_EQ(physics.dynamicsWorld, gameWorld) << "the game's world is the game's again";
+            EXPECT_EQ(testWorld().physics.dynamicsWorld, gameWorld) << "the game's world is the game's again";
         }
         EXPECT_TRUE(filesUnder(folder.path() + "/start") == filesUnder(folder.path() + "/run")) << seed;
     }

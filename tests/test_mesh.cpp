@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -69,10 +70,10 @@ TEST(Mesh, CollisionVariantAddsAStaticBody) {
     GameFolder folder;
     GameWorld world;
     folder.write("floor.obj", testing_support::boxObj(-10, -1, -10, 10, 0, 10));
-    const int before = physics.dynamicsWorld->getNumCollisionObjects();
-    level.floorMeshes = loadMeshes("floor.obj", physics.dynamicsWorld, level.floorMeshes);
-    ASSERT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), before + 1);
-    const btCollisionObject* body = physics.dynamicsWorld->getCollisionObjectArray()[before];
+    const int before = testWorld().physics.dynamicsWorld->getNumCollisionObjects();
+    testWorld().level.floorMeshes = loadMeshes("floor.obj", testWorld().physics.dynamicsWorld, testWorld().level.floorMeshes);
+    ASSERT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), before + 1);
+    const btCollisionObject* body = testWorld().physics.dynamicsWorld->getCollisionObjectArray()[before];
     EXPECT_EQ(body->getCollisionShape()->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
     EXPECT_TRUE(body->isStaticObject());
     EXPECT_EQ(body->getBroadphaseHandle()->m_collisionFilterGroup, int(btBroadphaseProxy::StaticFilter));
@@ -88,9 +89,9 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     folder.write("empty.obj", "# a model with nothing in it but this comment line\n# and one more\n");
 
     std::vector<scene::Mesh*> list;
-    list = loadMeshes("two.obj", physics.dynamicsWorld, list);
+    list = loadMeshes("two.obj", testWorld().physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), 2u);
-    list = loadMeshes("three.obj", physics.dynamicsWorld, list);
+    list = loadMeshes("three.obj", testWorld().physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), 5u);
     const float firstX[] = {0, 1, 10, 11, 12};
     for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i]->geometry->positions[0], firstX[i]) << i;
@@ -104,12 +105,12 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     EXPECT_TRUE(quad->HasNormals());
 
     const size_t before = list.size();
-    list = loadMeshes("lines.obj", physics.dynamicsWorld, list);
+    list = loadMeshes("lines.obj", testWorld().physics.dynamicsWorld, list);
     ASSERT_EQ(list.size(), before + 1);
     EXPECT_EQ(list.back()->geometry->vertexCount, 3);
-    list = loadMeshes("empty.obj", physics.dynamicsWorld, list);
+    list = loadMeshes("empty.obj", testWorld().physics.dynamicsWorld, list);
     EXPECT_EQ(list.size(), before + 1);
-    level.wallMeshes = list; // released by tear-down
+    testWorld().level.wallMeshes = list; // released by tear-down
 }
 
 TEST(ModelImport, BrokenModelsAreFatal) {

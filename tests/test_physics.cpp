@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -25,23 +26,23 @@ struct PlayerOnFloor {
 
     explicit PlayerOnFloor(glm::vec3 start, const std::string& extraObj = "") {
         folder.write("floor.obj", testing_support::boxObj(-100, -1, -100, 100, 0, 100, "floor"));
-        level.floorMeshes = loadMeshes("floor.obj", physics.dynamicsWorld, level.floorMeshes);
+        testWorld().level.floorMeshes = loadMeshes("floor.obj", testWorld().physics.dynamicsWorld, testWorld().level.floorMeshes);
         if (!extraObj.empty()) {
             folder.write("walls.obj", extraObj);
-            level.wallMeshes = loadMeshes("walls.obj", physics.dynamicsWorld, level.wallMeshes);
+            testWorld().level.wallMeshes = loadMeshes("walls.obj", testWorld().physics.dynamicsWorld, testWorld().level.wallMeshes);
         }
-        level.player = new scene::Player(start.x, start.y, start.z, physics.dynamicsWorld);
-        turnView({0.0f, 0.0f}); // view along +z
+        testWorld().level.player = new scene::Player(start.x, start.y, start.z, testWorld().physics.dynamicsWorld);
+        turnView(testWorld(), {0.0f, 0.0f}); // view along +z
     }
 
     // Frames as the game runs them: movement or idle step, then the world step, then the sync.
     void frames(int count, FrameActions actions = {}, double dt = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) {
-            deltaTime = dt;
-            if (actions.moves()) applyMovement(actions);
-            else idleStep();
-            stepPhysics(dt);
-            level.player->update(dt);
+            testWorld().deltaTime = dt;
+            if (actions.moves()) applyMovement(testWorld(), actions);
+            else idleStep(testWorld());
+            stepPhysics(testWorld(), dt);
+            testWorld().level.player->update(dt);
         }
     }
 };
@@ -50,62 +51,62 @@ struct PlayerOnFloor {
 
 TEST(Physics, FreeSphereFallsAndRestsOnTheFloor) {
     PlayerOnFloor scene({30, 6, 30});
-    EXPECT_FLOAT_EQ(physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
-    EXPECT_FLOAT_EQ(physics.dynamicsWorld->getGravity().y(), -9.81f);
-    for (int i = 0; i < 600; ++i) stepPhysics(1.0 / 60.0);
-    EXPECT_NEAR(physics.sphereBody->getWorldTransform().getOrigin().y(), 1.0, 0.05);
+    EXPECT_FLOAT_EQ(testWorld().physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
+    EXPECT_FLOAT_EQ(testWorld().physics.dynamicsWorld->getGravity().y(), -9.81f);
+    for (int i = 0; i < 600; ++i) stepPhysics(testWorld(), 1.0 / 60.0);
+    EXPECT_NEAR(testWorld().physics.sphereBody->getWorldTransform().getOrigin().y(), 1.0, 0.05);
 }
 
 TEST(Physics, LongFrameAdvancesAtMostTenSubSteps) {
     GameFolder folder;
     GameWorld world;
-    stepPhysics(0.5);
+    stepPhysics(testWorld(), 0.5);
     // Free fall for 10/60 s, not 0.5 s.
-    EXPECT_NEAR(physics.sphereBody->getLinearVelocity().y(), -9.81 * 10.0 / 60.0, 1e-3);
+    EXPECT_NEAR(testWorld().physics.sphereBody->getLinearVelocity().y(), -9.81 * 10.0 / 60.0, 1e-3);
 }
 
 TEST(Player, StandsWithTheEyeFiveAboveTheFloor) {
     PlayerOnFloor scene({0, 7, 0});
-    EXPECT_EQ(level.player->position, glm::vec3(0, 7, 0));
-    EXPECT_EQ(level.player->health, 10);
-    EXPECT_EQ(level.player->ghostObject()->getCollisionFlags(),
+    EXPECT_EQ(testWorld().level.player->position, glm::vec3(0, 7, 0));
+    EXPECT_EQ(testWorld().level.player->health, 10);
+    EXPECT_EQ(testWorld().level.player->ghostObject()->getCollisionFlags(),
               int(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT));
-    EXPECT_EQ(level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterGroup, 32);
-    EXPECT_EQ(level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterMask, 3);
+    EXPECT_EQ(testWorld().level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterGroup, 32);
+    EXPECT_EQ(testWorld().level.player->ghostObject()->getBroadphaseHandle()->m_collisionFilterMask, 3);
     scene.frames(180);
-    EXPECT_NEAR(level.player->position.y, 5.0, 0.1);
+    EXPECT_NEAR(testWorld().level.player->position.y, 5.0, 0.1);
     // The capsule stands upright.
-    const btVector3 up = level.player->ghostObject()->getWorldTransform().getBasis().getColumn(1);
+    const btVector3 up = testWorld().level.player->ghostObject()->getWorldTransform().getBasis().getColumn(1);
     EXPECT_NEAR(up.y(), 1.0, 1e-4);
-    EXPECT_TRUE(scene::playerOnGround());
+    EXPECT_TRUE(scene::playerOnGround(testWorld().level.player));
 }
 
 TEST(Player, JumpRisesByTheControllerHeightAndNotAgainInTheAir) {
     PlayerOnFloor scene({0, 5.5, 0});
     scene.frames(120);
-    const float ground = level.player->position.y;
+    const float ground = testWorld().level.player->position.y;
     FrameActions space;
     space.jump = true;
     float top = ground;
     scene.frames(1, space);
     for (int i = 0; i < 90; ++i) {
         scene.frames(1, i == 10 ? space : FrameActions{}); // a second jump while rising
-        top = std::max(top, level.player->position.y);
+        top = std::max(top, testWorld().level.player->position.y);
     }
     const double expected = 15.0 * 15.0 / (2.0 * 29.4);
     EXPECT_NEAR(top - ground, expected, 0.35);
-    EXPECT_NEAR(level.player->position.y, ground, 0.1);
+    EXPECT_NEAR(testWorld().level.player->position.y, ground, 0.1);
 }
 
 TEST(Player, WalksTenUnitsInOneSecondAndWallsStopIt) {
     PlayerOnFloor open({0, 5.5, 0});
     open.frames(60);
-    const glm::vec3 before = level.player->position;
+    const glm::vec3 before = testWorld().level.player->position;
     FrameActions w;
     w.moveForward = 1.0f;
     open.frames(60, w);
-    EXPECT_NEAR(level.player->position.z - before.z, 10.0, 0.5);
-    EXPECT_NEAR(level.player->position.x - before.x, 0.0, 0.1);
+    EXPECT_NEAR(testWorld().level.player->position.z - before.z, 10.0, 0.5);
+    EXPECT_NEAR(testWorld().level.player->position.x - before.x, 0.0, 0.1);
 }
 
 TEST(Player, WallStopsWalking) {
@@ -114,8 +115,8 @@ TEST(Player, WallStopsWalking) {
     FrameActions w;
     w.moveForward = 1.0f;
     walled.frames(120, w);
-    EXPECT_LT(level.player->position.z, 8.0 - 0.9);
-    EXPECT_GT(level.player->position.z, 5.0);
+    EXPECT_LT(testWorld().level.player->position.z, 8.0 - 0.9);
+    EXPECT_GT(testWorld().level.player->position.z, 5.0);
 }
 
 // Forward and sideways at once go no faster than forward alone: a second of any pair of movement
@@ -136,30 +137,30 @@ TEST(Player, NoDirectionOfMovementIsFasterThanStraightAhead) {
     for (const auto& c : cases) {
         PlayerOnFloor open({0, 5.5, 0});
         open.frames(60);
-        horizontalAngle = c.turn;
-        turnView({0.0f, 0.0f});
-        moveSpeed = walkSpeed;
+        testWorld().horizontalAngle = c.turn;
+        turnView(testWorld(), {0.0f, 0.0f});
+        testWorld().pace.moveSpeed = walkSpeed;
         FrameActions actions;
         actions.moveForward = c.forward;
         actions.moveRight = c.right;
-        const glm::vec3 before = level.player->position;
+        const glm::vec3 before = testWorld().level.player->position;
         open.frames(60, actions);
-        const float travelled = glm::length(glm::vec2(level.player->position.x - before.x, level.player->position.z - before.z));
+        const float travelled = glm::length(glm::vec2(testWorld().level.player->position.x - before.x, testWorld().level.player->position.z - before.z));
         EXPECT_NEAR(travelled, c.expected, 0.5) << c.name << " turned " << c.turn;
-        EXPECT_LE(glm::length(movementVelocity(actions)), walkSpeed + 1e-4f) << c.name;
+        EXPECT_LE(glm::length(movementVelocity(testWorld(), actions)), walkSpeed + 1e-4f) << c.name;
     }
 }
 
 TEST(Player, MovementKeyVelocities) {
     PlayerOnFloor scene({0, 5.5, 0});
-    moveSpeed = 10.0f;
-    EXPECT_NEAR(keyVelocity('W').z, 10.0, 1e-4);
-    EXPECT_NEAR(keyVelocity('D').x, -10.0, 1e-2); // looking along +z, right is -x
-    EXPECT_NEAR(keyVelocity('A').x, 10.0, 1e-2);
-    turnView({0.0f, 0.5f}); // look up by 0.5 rad
-    EXPECT_NEAR(keyVelocity('S').y, 10.0 * std::sin(0.5), 1e-3); // S while looking up rises
-    EXPECT_NEAR(keyVelocity('W').y, 0.0, 1e-6);
-    EXPECT_NEAR(keyVelocity('W').z, 10.0 * std::cos(0.5), 1e-3);
+    testWorld().pace.moveSpeed = 10.0f;
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Forward).z, 10.0, 1e-4);
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Right).x, -10.0, 1e-2); // looking along +z, right is -x
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Left).x, 10.0, 1e-2);
+    turnView(testWorld(), {0.0f, 0.5f}); // look up by 0.5 rad
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Back).y, 10.0 * std::sin(0.5), 1e-3); // S while looking up rises
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Forward).y, 0.0, 1e-6);
+    EXPECT_NEAR(wayVelocity(testWorld(), MoveWay::Forward).z, 10.0 * std::cos(0.5), 1e-3);
     FrameActions none;
     EXPECT_FALSE(none.moves());
     none.jump = true;

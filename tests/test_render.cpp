@@ -19,11 +19,15 @@
 #include <utility>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
 namespace {
+
+// The tuning bar's switches the frames below are drawn with; a test that changes one puts it back.
+PictureSwitches switches;
 
 using Frame = std::vector<unsigned char>; // 1024 x 768 RGB, bottom row first
 
@@ -55,28 +59,29 @@ struct RenderLevel {
         folder.write("Brelt/level1.blt",
                      "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-90\n" + levelLines);
         world = std::make_unique<GameWorld>(true);
+        switches = PictureSwitches{}; // each test's pictures start from the bar's start values
         deleteTuningBars(); // the bar is not part of these pictures
-        gunAside.reset(std::exchange(level.gunMesh, nullptr));
+        gunAside.reset(std::exchange(testWorld().level.gunMesh, nullptr));
         look(0.0f);
     }
 
-    void holdGun() { level.gunMesh = gunAside.release(); }
+    void holdGun() { testWorld().level.gunMesh = gunAside.release(); }
 
     // Turns the view to the left by that many radians.
     void look(float left) {
-        turnView({left, 0.0f});
+        turnView(testWorld(), {left, 0.0f});
         glUseProgram(graphics.meshShader->program);
-        placeFlashlight();
+        placeFlashlight(testWorld());
         glUseProgram(graphics.simpleShader->program); // as the previous frame's last pass leaves it
     }
 
     Frame render(double frameSeconds = 1.0 / 60.0) {
-        deltaTime = frameSeconds;
+        testWorld().deltaTime = frameSeconds;
         // As the frame loop does: the window's buffers are cleared before the frame.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glClear(GL_DEPTH_BUFFER_BIT);
-        renderFrame(settings, lamp);
+        renderFrame(testWorld(), settings, switches);
         Frame frame(1024 * 768 * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -87,7 +92,7 @@ struct RenderLevel {
 };
 
 glm::ivec2 pixelOf(glm::vec3 relative) {
-    const glm::vec3 w = glm::project(relative + O, cameraView(), graphics.projectionMatrix, glm::vec4(0, 0, 1024, 768));
+    const glm::vec3 w = glm::project(relative + O, cameraView(*testWorld().level.player), graphics.projectionMatrix, glm::vec4(0, 0, 1024, 768));
     return glm::ivec2(int(w.x), int(w.y));
 }
 
@@ -185,12 +190,12 @@ TEST(Render, EndPicturesHideEverythingElse) {
         FreeImage_Unload(bitmap);
         return pixels;
     };
-    sprinting = celShadingOn = showDebugInfo = true;
-    level.player->position.x = 243.5f; // beyond the win line
-    game.phase = GamePhase::Won;
+    testWorld().pace.sprinting = switches.celShading = testWorld().rules.showDebugInfo = true;
+    testWorld().level.player->position.x = 243.5f; // beyond the win line
+    testWorld().game.phase = GamePhase::Won;
     const Frame won = scene.render();
     EXPECT_LT(meanDifference(won, picture("Brelt/TEX/pics/win.jpg")), 0.004);
-    game.phase = GamePhase::Lost;
+    testWorld().game.phase = GamePhase::Lost;
     // The lose picture names what happened; each differs from the others.
     const struct {
         LossCause cause;
@@ -199,16 +204,16 @@ TEST(Render, EndPicturesHideEverythingElse) {
                   {LossCause::Enemies, "Brelt/TEX/pics/lose-enemies.jpg", "Brelt/TEX/pics/lose-fall.jpg"},
                   {LossCause::Fall, "Brelt/TEX/pics/lose-fall.jpg", "Brelt/TEX/pics/lose.jpg"}};
     for (const auto& loss : losses) {
-        game.lossCause = loss.cause;
+        testWorld().game.lossCause = loss.cause;
         const Frame lost = scene.render();
         dump(lost, std::string("lost-") + std::to_string(int(loss.cause)));
         EXPECT_LT(meanDifference(lost, picture(loss.picture)), 0.004) << loss.picture;
         EXPECT_GT(meanDifference(lost, picture(loss.other)), 0.02) << loss.picture;
     }
-    game = PhaseRecord{};
-    level.player->position.x = 243.0f; // exactly on the line is not won
-    decidePhase();
-    showDebugInfo = sprinting = celShadingOn = false;
+    testWorld().game = PhaseRecord{};
+    testWorld().level.player->position.x = 243.0f; // exactly on the line is not won
+    decidePhase(testWorld());
+    testWorld().rules.showDebugInfo = testWorld().pace.sprinting = switches.celShading = false;
     EXPECT_GT(meanDifference(scene.render(), picture("Brelt/TEX/pics/win.jpg")), 0.05);
 }
 
@@ -283,9 +288,9 @@ TEST(Render, AimMarkAtTheCentreOnlyWhilePlaying) {
     EXPECT_FALSE(markAt(playing, 512 + 14, 384, true));
     EXPECT_LT(brightness(playing, {512, 300}, 20), 0.02); // the dark it stands on
 
-    game.phase = GamePhase::Lost;
+    testWorld().game.phase = GamePhase::Lost;
     const Frame lost = scene.render();
-    game.phase = GamePhase::Won;
+    testWorld().game.phase = GamePhase::Won;
     const Frame won = scene.render();
     for (const Frame* end : {&lost, &won})
         for (const int d : {4, 6, 9}) EXPECT_FALSE(markAt(*end, 512 + d, 384, true)) << d;
@@ -304,12 +309,12 @@ TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
     RenderLevel scene(pole, lowFinish);
     CountingDrawer drawer;
     drawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
-    physics.dynamicsWorld->setDebugDrawer(&drawer);
+    testWorld().physics.dynamicsWorld->setDebugDrawer(&drawer);
     const Frame plain = scene.render();
     EXPECT_EQ(drawer.handed, 0u); // no physics lines without the debug display
-    showDebugInfo = true;
+    testWorld().rules.showDebugInfo = true;
     const Frame debug = scene.render();
-    physics.dynamicsWorld->setDebugDrawer(nullptr);
+    testWorld().physics.dynamicsWorld->setDebugDrawer(nullptr);
     dump(debug, "debug");
     EXPECT_GT(drawer.handed, 36u); // at least the pole's and the wall's triangle edges
 
@@ -349,12 +354,12 @@ TEST(Render, DebugDisplayShowsTheInsetAndTheCollisionShapesWhereTheyAre) {
 TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
     RenderLevel scene(lowFinish, box({-2, 3, 8}, {2, 7, 8.3f}, "finish"));
     const glm::ivec2 centre = pixelOf({0, 5, 8});
-    const glm::mat4 placed = level.finishMesh->modelMatrix;
-    level.finishMesh->modelMatrix = glm::translate(placed, glm::vec3(0, -500, 0));
+    const glm::mat4 placed = testWorld().level.finishMesh->modelMatrix;
+    testWorld().level.finishMesh->modelMatrix = glm::translate(placed, glm::vec3(0, -500, 0));
     const double wallOnly = brightness(scene.render(), centre);
-    level.finishMesh->modelMatrix = placed;
+    testWorld().level.finishMesh->modelMatrix = placed;
     const Frame blended = scene.render();
-    transparencyOn = false;
+    switches.transparency = false;
     glDisable(GL_BLEND);
     const Frame opaque = scene.render();
     dump(blended, "blended");
@@ -376,7 +381,7 @@ TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
     };
     for (const Case c : {Case{0.0f, false}, Case{0.35f, false}, Case{-0.5f, false}, Case{0.35f, true}}) {
         scene.look(c.turn);
-        celShadingOn = c.cel;
+        switches.celShading = c.cel;
         const Frame masked = scene.render();
         std::vector<unsigned char> marks(1024 * 768);
         if (!c.cel) glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());
@@ -404,7 +409,7 @@ TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
         EXPECT_LT(marked, 1024u * 768u * 4 / 5) << name;
         EXPECT_EQ(lightOutside, 0u) << name;
     }
-    celShadingOn = false;
+    switches.celShading = false;
 }
 
 TEST(Render, CelShadingFlattensColours) {
@@ -415,7 +420,7 @@ TEST(Render, CelShadingFlattensColours) {
         return distinct.size();
     };
     const size_t plain = colours(scene.render());
-    celShadingOn = true;
+    switches.celShading = true;
     const Frame celFrame = scene.render();
     dump(celFrame, "cel");
     const size_t cel = colours(celFrame);
@@ -423,7 +428,7 @@ TEST(Render, CelShadingFlattensColours) {
     EXPECT_LT(cel * 5, plain);
     // The brick keeps its hue: of the pixels that are clearly red in the plain frame, hardly any
     // turn green or yellow (green at least red) in the cel frame; the outlines' black is no hue.
-    celShadingOn = false;
+    switches.celShading = false;
     const Frame plainFrame = scene.render();
     size_t red = 0, shifted = 0;
     for (size_t i = 0; i < plainFrame.size(); i += 3) {
@@ -435,48 +440,48 @@ TEST(Render, CelShadingFlattensColours) {
     EXPECT_GT(red, 20000u);
     EXPECT_LT(double(shifted), 0.02 * double(red)) << shifted << " of " << red;
     // Sprinting, with the view turning: the blurred image goes through the cel shading too.
-    celShadingOn = sprinting = true;
+    switches.celShading = testWorld().pace.sprinting = true;
     scene.render(); // a still frame first: the turn is the only motion
     scene.look(mouseTurn(12.0, 0.0).x);
     const Frame sprintingCel = scene.render();
     dump(sprintingCel, "cel-sprinting");
-    celShadingOn = sprinting = false;
+    switches.celShading = testWorld().pace.sprinting = false;
     EXPECT_LT(colours(sprintingCel) * 5, plain);
 }
 
 TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     RenderLevel scene(pole, lowFinish);
     const Frame plain = scene.render();
-    sprinting = true;
+    testWorld().pace.sprinting = true;
     const Frame still = scene.render(); // the view as the plain frame left it
     EXPECT_LT(meanDifference(plain, still), 0.002);
     scene.look(mouseTurn(12.0, 0.0).x); // a turn of 0.06 rad
     const Frame blurred = scene.render();
-    sprinting = false;
+    testWorld().pace.sprinting = false;
     const Frame turnedPlain = scene.render(); // the same view, standing: nothing to smear
-    sprinting = true;
+    testWorld().pace.sprinting = true;
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
     EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
     // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
     scene.render();
-    level.player->position.x += 0.4f;
+    testWorld().level.player->position.x += 0.4f;
     scene.look(mouseTurn(12.0, 0.0).x);
     const Frame steppedBlurred = scene.render();
-    sprinting = false;
+    testWorld().pace.sprinting = false;
     const Frame steppedPlain = scene.render();
-    sprinting = true;
+    testWorld().pace.sprinting = true;
     const double stepSmear = meanDifference(steppedPlain, steppedBlurred);
     EXPECT_GT(stepSmear, 0.004);
     EXPECT_LT(stepSmear, 0.021);
     // The smear follows the frame's time: the same turn in a frame twice as long smears further.
     const auto smearOfTurn = [&](double frameSeconds) {
-        sprinting = true;
+        testWorld().pace.sprinting = true;
         scene.render(frameSeconds);
         scene.look(mouseTurn(6.0, 0.0).x);
         const Frame blurred = scene.render(frameSeconds);
-        sprinting = false;
+        testWorld().pace.sprinting = false;
         return meanDifference(scene.render(), blurred);
     };
     const double at60 = smearOfTurn(1.0 / 60.0), at30 = smearOfTurn(1.0 / 30.0);
@@ -492,23 +497,23 @@ TEST(Render, APlayerSprintingIntoAWallSeesItUnblurred) {
     FrameActions forward;
     forward.moveForward = 1.0f;
     const auto frame = [&](double seconds, bool sprint) {
-        deltaTime = seconds;
-        updateScene();
-        turnView({0.0f, 0.0f});
-        applyMovement(forward);
-        applySprint(sprint);
+        testWorld().deltaTime = seconds;
+        updateScene(testWorld());
+        turnView(testWorld(), {0.0f, 0.0f});
+        applyMovement(testWorld(), forward);
+        applySprint(testWorld(), sprint);
         return scene.render();
     };
     for (double frameSeconds : {1.0 / 60.0, 1.0 / 20.0}) {
         for (int i = 0; i < 90; ++i) frame(frameSeconds, true); // into the wall 15 ahead, and on pressing
-        ASSERT_GT(level.player->position.z, 10.0f + 12.0f) << "the player reached the wall";
+        ASSERT_GT(testWorld().level.player->position.z, 10.0f + 12.0f) << "the player reached the wall";
         // A look along the wall without sprinting, then the sprint again.
         for (float turn : {0.2f, 0.2f, 0.1f}) {
             scene.look(turn);
             frame(frameSeconds, false);
         }
         const Frame held = frame(frameSeconds, true);
-        applySprint(false);
+        applySprint(testWorld(), false);
         const Frame standing = scene.render();
         dump(held, "held-by-wall");
         dump(standing, "standing-at-wall");
@@ -540,21 +545,21 @@ TEST(Render, AShotIsAnsweredOnTheScreen) {
         return white;
     };
     const auto changed = [](const Frame& a, const Frame& b) { return meanDifference(a, b, 412, 234, 612, 534); };
-    deltaTime = 1.0 / 60.0;
-    updateScene(); // the enemy's figure where its body stands
+    testWorld().deltaTime = 1.0 / 60.0;
+    updateScene(testWorld()); // the enemy's figure where its body stands
     const Frame before = scene.render();
     EXPECT_LT(xAtMark(before), 2);
-    fireShot();
-    ASSERT_TRUE(level.enemies.empty());
-    ASSERT_EQ(level.fallingEnemies.size(), 1u);
-    settleFeedback(muzzleFlashSeconds); // the muzzle's flash lights the whole view for a moment
+    fireShot(testWorld());
+    ASSERT_TRUE(testWorld().level.enemies.empty());
+    ASSERT_EQ(testWorld().level.fallingEnemies.size(), 1u);
+    settleFeedback(testWorld(), muzzleFlashSeconds); // the muzzle's flash lights the whole view for a moment
     const Frame hit = scene.render();
     EXPECT_GT(xAtMark(hit), 12) << "the hit on the aiming mark";
-    settleFeedback(hitMarkSeconds);
+    settleFeedback(testWorld(), hitMarkSeconds);
     const Frame falling = scene.render();
     EXPECT_LT(xAtMark(falling), 2) << "the hit mark is a moment's";
-    settleFeedback(fallSeconds);
-    EXPECT_TRUE(level.fallingEnemies.empty()) << "gone once faded";
+    settleFeedback(testWorld(), fallSeconds);
+    EXPECT_TRUE(testWorld().level.fallingEnemies.empty()) << "gone once faded";
     const Frame gone = scene.render();
     dump(hit, "shot-hit");
     dump(falling, "shot-falling");
@@ -564,11 +569,11 @@ TEST(Render, AShotIsAnsweredOnTheScreen) {
     EXPECT_GT(changed(hit, falling), fallen * 0.2) << "midway it has fallen and faded some";
     EXPECT_GT(changed(falling, gone), fallen * 0.2) << "midway it is still there";
 
-    fireShot(); // at the wall now
-    EXPECT_GT(feedback.sparkSeconds, 0.0f);
-    EXPECT_NEAR(feedback.sparkAt.z, 10.0f + 15.0f, 0.01f) << "where the shot struck the wall";
+    fireShot(testWorld()); // at the wall now
+    EXPECT_GT(testWorld().feedback.sparkSeconds, 0.0f);
+    EXPECT_NEAR(testWorld().feedback.sparkAt.z, 10.0f + 15.0f, 0.01f) << "where the shot struck the wall";
     const Frame spark = scene.render();
-    settleFeedback(sparkSeconds);
+    settleFeedback(testWorld(), sparkSeconds);
     const Frame after = scene.render();
     dump(spark, "shot-spark");
     int bright = 0;
@@ -591,17 +596,17 @@ TEST(Render, ACreatureInTheDarkShowsByItsEyes) {
                       "enemycount\n1\nenemypos\n" + std::to_string(at.x) + "\n" + std::to_string(at.y) + "\n" +
                           std::to_string(at.z) + "\n");
     scene.look(float(M_PI)); // along -z
-    deltaTime = 1.0 / 60.0;
-    updateScene();
-    ASSERT_EQ(level.enemies.size(), 1u);
-    const glm::vec3 eyes = level.enemies[0]->centre() + glm::vec3(0.0f, 1.5f, 0.0f);
-    EXPECT_LT(glm::dot(glm::normalize(eyes - lamp.position), lamp.direction), flashlightOuterCosine)
+    testWorld().deltaTime = 1.0 / 60.0;
+    updateScene(testWorld());
+    ASSERT_EQ(testWorld().level.enemies.size(), 1u);
+    const glm::vec3 eyes = testWorld().level.enemies[0]->centre() + glm::vec3(0.0f, 1.5f, 0.0f);
+    EXPECT_LT(glm::dot(glm::normalize(eyes - testWorld().lamp.position), testWorld().lamp.direction), flashlightOuterCosine)
         << "outside the lamp's cone";
     const Frame with = scene.render();
-    scene::Enemy* creature = level.enemies[0];
-    creature->detach(physics.dynamicsWorld);
+    scene::Enemy* creature = testWorld().level.enemies[0];
+    creature->detach(testWorld().physics.dynamicsWorld);
     delete creature;
-    level.enemies.clear();
+    testWorld().level.enemies.clear();
     const Frame without = scene.render();
     dump(with, "dark-creature");
     dump(without, "dark-no-creature");
@@ -634,19 +639,19 @@ TEST(Render, TheGunInHandAndTheMuzzleFlash) {
         const Frame swayed = scene.render();
         EXPECT_GT(lowerRight(held, swayed), 0.002) << "the gun sways with the steps";
         graphics.gun.walked -= gunStride / 2;
-        feedback.gunKickSeconds = gunKickSeconds;
+        testWorld().feedback.gunKickSeconds = gunKickSeconds;
         const Frame kicked = scene.render();
-        feedback.gunKickSeconds = 0.0f;
+        testWorld().feedback.gunKickSeconds = 0.0f;
         EXPECT_GT(lowerRight(held, kicked), 0.002) << "a shot kicks it back";
 
         // The back wall right of the view's middle: outside the cone (the lamp, aimed at the pole
         // close by, shines to the left of the view), within the flash's reach.
         const auto wallEnds = [](const Frame& f) { return brightness(f, {850, 450}, 20); };
         EXPECT_LT(wallEnds(held), 0.01) << "dark outside the cone";
-        feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+        testWorld().feedback.muzzleFlashSeconds = muzzleFlashSeconds;
         const Frame flash = scene.render();
         dump(flash, "gun-flash");
-        settleFeedback(muzzleFlashSeconds);
+        settleFeedback(testWorld(), muzzleFlashSeconds);
         const Frame after = scene.render();
         EXPECT_GT(wallEnds(flash), 0.04) << "the flash lights the wall outside the cone";
         EXPECT_LT(wallEnds(after), 0.01) << "for a moment";
@@ -670,7 +675,7 @@ struct SentNormal {
     float matrix[16] = {};
 };
 SentNormal renderAndReadNormalMatrix(RenderLevel& scene) {
-    level.finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
+    testWorld().level.finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
     scene.render();
     SentNormal sent;
     sent.program = graphics.meshShader->program;
@@ -720,7 +725,7 @@ TEST(Render, ANewMeshProgramUnderAReleasedProgramsNameGetsItsOwnUniforms) {
 TEST(Render, WireFrameDrawsTheSceneAsLines) {
     RenderLevel scene(pole, lowFinish);
     const Frame filled = scene.render();
-    wireFrameOn = true;
+    switches.wireFrame = true;
     const Frame lines = scene.render();
     dump(lines, "wireframe");
     const glm::ivec2 wall = handPixelOf({6.5f, 7, 15}); // lit beside the pole's shadow
@@ -756,11 +761,11 @@ TEST(Render, TheFieldOfViewAndTheBlurAreThePlayersToSet) {
     settings.fieldOfView = 60.0f;
 
     settings.motionBlur = false;
-    sprinting = true;
+    testWorld().pace.sprinting = true;
     scene.render();
     scene.look(mouseTurn(12.0, 0.0).x);
     const Frame turned = scene.render();
-    sprinting = false;
+    testWorld().pace.sprinting = false;
     EXPECT_LT(meanDifference(turned, scene.render()), 0.0005) << "no blur";
     settings = SettingsRecord{};
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -42,13 +43,19 @@ struct ShootingRange {
         for (const auto& [x, z] : enemyPlaces) enemyLines += std::to_string(x) + "\n9\n" + std::to_string(z) + "\n";
         folder.write("Brelt/level1.blt", enemiesFirst ? enemyLines + playerAndDarkness : playerAndDarkness + enemyLines);
         world = std::make_unique<GameWorld>(true);
-        turnView({0.0f, 0.0f});
+        turnView(testWorld(), {0.0f, 0.0f});
     }
 };
 
+// The bar's "Enemy Nr" text after the step, as the window shows it.
+std::string enemyShown() {
+    showStepOnBar(testWorld(), false);
+    return tuningBarState().enemyText;
+}
+
 std::vector<int> numbers() {
     std::vector<int> result;
-    for (scene::Enemy* e : level.enemies) result.push_back(e->number);
+    for (scene::Enemy* e : testWorld().level.enemies) result.push_back(e->number);
     return result;
 }
 
@@ -56,21 +63,21 @@ std::vector<int> numbers() {
 
 TEST(Shooting, HitsTheNearestEnemyThenTheOneBehindIt) {
     ShootingRange range({{10, 20}, {10, 30}, {20, 25}});
-    EXPECT_EQ(tuningBar.enemyText, "none selected");
-    const int objects = physics.dynamicsWorld->getNumCollisionObjects();
-    fireShot();
-    EXPECT_EQ(tuningBar.enemyText, "0");
+    EXPECT_EQ(enemyShown(), "none selected");
+    const int objects = testWorld().physics.dynamicsWorld->getNumCollisionObjects();
+    fireShot(testWorld());
+    EXPECT_EQ(enemyShown(), "0");
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
-    fireShot(); // through where enemy 0 stood
-    EXPECT_EQ(tuningBar.enemyText, "1");
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    fireShot(testWorld()); // through where enemy 0 stood
+    EXPECT_EQ(enemyShown(), "1");
     EXPECT_EQ(numbers(), (std::vector<int>{2}));
-    fireShot(); // now the wall: the text stays
-    EXPECT_EQ(tuningBar.enemyText, "1");
+    fireShot(testWorld()); // now the wall: the text stays
+    EXPECT_EQ(enemyShown(), "1");
     EXPECT_EQ(numbers(), (std::vector<int>{2}));
-    turnView({0.0f, 10.0f}); // straight up into open space
-    fireShot();
-    EXPECT_EQ(tuningBar.enemyText, "none selected");
+    turnView(testWorld(), {0.0f, 10.0f}); // straight up into open space
+    fireShot(testWorld());
+    EXPECT_EQ(enemyShown(), "none selected");
 }
 
 // An enemy standing on the floor 20 ahead: its head floats at eye height, its body below. A shot
@@ -86,20 +93,20 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
                  {"beside the head", 1.5f, 0, false, false}, {"head behind a crate", 0, 0, true, false}};
     for (const auto& c : cases) {
         ShootingRange range({{10, 30}}, c.shielded ? boxObj(8, 3, 20, 12, 7, 21, "crate") : "");
-        scene::Enemy* e = level.enemies[0];
+        scene::Enemy* e = testWorld().level.enemies[0];
         btTransform standing;
         standing.setIdentity();
         standing.setOrigin(btVector3(10, 2, 30)); // on the floor: body 0..4, head about 5
         e->body()->setWorldTransform(standing);
         e->body()->getMotionState()->setWorldTransform(standing);
-        physics.dynamicsWorld->updateSingleAabb(e->body());
+        testWorld().physics.dynamicsWorld->updateSingleAabb(e->body());
         e->syncMeshes(e->body(), 0.0);
-        horizontalAngle = std::atan2(c.across, 20.0f);
-        verticalAngle = -std::atan2(c.down, 20.0f);
-        turnView({0.0f, 0.0f});
-        fireShot();
-        EXPECT_EQ(level.enemies.empty(), c.hits) << c.aim;
-        EXPECT_EQ(tuningBar.enemyText, c.hits ? "0" : "none selected") << c.aim;
+        testWorld().horizontalAngle = std::atan2(c.across, 20.0f);
+        testWorld().verticalAngle = -std::atan2(c.down, 20.0f);
+        turnView(testWorld(), {0.0f, 0.0f});
+        fireShot(testWorld());
+        EXPECT_EQ(testWorld().level.enemies.empty(), c.hits) << c.aim;
+        EXPECT_EQ(enemyShown(), c.hits ? "0" : "none selected") << c.aim;
     }
 }
 
@@ -108,36 +115,36 @@ TEST(Shooting, HeadAndBodyHitBesideMisses) {
 TEST(Shooting, TheHitEnemyLeavesListAndWorldOthersKeepTheirNumbers) {
     ShootingRange range({{4, 20}, {10, 20}, {16, 20}});
     ASSERT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
-    const btCollisionObject* hitBody = level.enemies[1]->body();
-    const btCollisionObject* lastBody = level.enemies[2]->body();
-    const int objects = physics.dynamicsWorld->getNumCollisionObjects();
-    fireShot();
-    EXPECT_EQ(tuningBar.enemyText, "1");
+    const btCollisionObject* hitBody = testWorld().level.enemies[1]->body();
+    const btCollisionObject* lastBody = testWorld().level.enemies[2]->body();
+    const int objects = testWorld().physics.dynamicsWorld->getNumCollisionObjects();
+    fireShot(testWorld());
+    EXPECT_EQ(enemyShown(), "1");
     EXPECT_EQ(numbers(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
-    const auto& inWorld = physics.dynamicsWorld->getCollisionObjectArray();
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), objects - 1);
+    const auto& inWorld = testWorld().physics.dynamicsWorld->getCollisionObjectArray();
     EXPECT_EQ(inWorld.findLinearSearch(const_cast<btCollisionObject*>(hitBody)), inWorld.size());
     EXPECT_LT(inWorld.findLinearSearch(const_cast<btCollisionObject*>(lastBody)), inWorld.size());
-    EXPECT_EQ(level.enemies[1]->body(), lastBody);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(level.enemies[1]->body()->getUserPointer()), 2);
+    EXPECT_EQ(testWorld().level.enemies[1]->body(), lastBody);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(testWorld().level.enemies[1]->body()->getUserPointer()), 2);
 }
 
 TEST(Shooting, CratesAndTheFreeSphereShieldEnemies) {
     ShootingRange range({{10, 20}, {16, 20}}, boxObj(9, 3, 15, 11, 7, 16, "crate"));
-    fireShot();
+    fireShot(testWorld());
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(tuningBar.enemyText, "none selected");
+    EXPECT_EQ(enemyShown(), "none selected");
     // The free sphere in front of enemy 1 stops the shot too.
-    physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(13, 5, 15)));
-    physics.dynamicsWorld->updateAabbs();
-    turnView({float(std::atan2(6.0, 10.0)), 0.0f}); // turn left towards (16, 5, 20)
-    fireShot();
+    testWorld().physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(13, 5, 15)));
+    testWorld().physics.dynamicsWorld->updateAabbs();
+    turnView(testWorld(), {float(std::atan2(6.0, 10.0)), 0.0f}); // turn left towards (16, 5, 20)
+    fireShot(testWorld());
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 50, 0)));
-    physics.dynamicsWorld->updateAabbs();
-    fireShot();
+    testWorld().physics.sphereBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 50, 0)));
+    testWorld().physics.dynamicsWorld->updateAabbs();
+    fireShot(testWorld());
     EXPECT_EQ(numbers(), (std::vector<int>{0}));
-    EXPECT_EQ(tuningBar.enemyText, "1");
+    EXPECT_EQ(enemyShown(), "1");
 }
 
 namespace {
@@ -151,16 +158,14 @@ struct TouchPlay {
 TouchPlay playTouches(const std::vector<std::pair<float, float>>& creatures, double fps, double seconds,
                       bool enemiesFirst = false) {
     ShootingRange range(creatures, "", enemiesFirst);
-    gContactAddedCallback = enemyContactCallback;
     TouchPlay play;
-    while (play.seconds < seconds && level.player->health > 0) {
-        deltaTime = 1.0 / fps;
-        updateScene();
-        idleStep();
-        play.seconds += deltaTime;
+    while (play.seconds < seconds && testWorld().level.player->health > 0) {
+        testWorld().deltaTime = 1.0 / fps;
+        updateScene(testWorld());
+        idleStep(testWorld());
+        play.seconds += testWorld().deltaTime;
     }
-    gContactAddedCallback = nullptr;
-    play.lost = 10 - level.player->health;
+    play.lost = 10 - testWorld().level.player->health;
     return play;
 }
 
@@ -174,14 +179,14 @@ float horizontalDistance(glm::vec3 a, glm::vec3 b) {
 // nothing more until it has come back.
 TEST(Contacts, OnlyThePlayerTouchingAnEnemyCountsAndATouchKnocksTheCreatureBack) {
     ShootingRange range({{10, 30}, {13, 30}});
-    scene::Enemy& creatureA = *level.enemies[0];
-    scene::Enemy& creatureB = *level.enemies[1];
+    scene::Enemy& creatureA = *testWorld().level.enemies[0];
+    scene::Enemy& creatureB = *testWorld().level.enemies[1];
     auto wrap = [](btCollisionObject* object) {
         return btCollisionObjectWrapper(nullptr, object->getCollisionShape(), object, object->getWorldTransform(), -1, -1);
     };
     const btCollisionObjectWrapper a = wrap(creatureA.body()), b = wrap(creatureB.body()),
-                                   ghost = wrap(level.player->ghostObject()), sphere = wrap(physics.sphereBody),
-                                   floor = wrap(physics.dynamicsWorld->getCollisionObjectArray()[1]);
+                                   ghost = wrap(testWorld().level.player->ghostObject()), sphere = wrap(testWorld().physics.sphereBody),
+                                   floor = wrap(testWorld().physics.dynamicsWorld->getCollisionObjectArray()[1]);
     btManifoldPoint point;
     const struct {
         const btCollisionObjectWrapper *first, *second;
@@ -200,25 +205,25 @@ TEST(Contacts, OnlyThePlayerTouchingAnEnemyCountsAndATouchKnocksTheCreatureBack)
     // Pressed for touchPressSeconds (six frames) it costs a point, not before; no touch since
     // costs nothing.
     int pressFrames = 0;
-    while (level.player->health == 10 && pressFrames < 60) {
+    while (testWorld().level.player->health == 10 && pressFrames < 60) {
         creatureA.touching = true;
-        drainHealth(1.0 / 60.0);
+        drainHealth(testWorld(), 1.0 / 60.0);
         ++pressFrames;
     }
     EXPECT_NEAR(pressFrames, touchPressSeconds * 60.0f, 1.0f);
-    EXPECT_EQ(level.player->health, 9);
+    EXPECT_EQ(testWorld().level.player->health, 9);
     EXPECT_FALSE(creatureA.touching);
     EXPECT_TRUE(creatureA.staggering());
-    EXPECT_GT(feedback.hurtSeconds, 0.0f);
+    EXPECT_GT(testWorld().feedback.hurtSeconds, 0.0f);
     // Away from the creature (straight ahead of the player) the player is pushed back.
-    EXPECT_LT(physics.pushVelocity.z, 0.0f);
-    EXPECT_NEAR(physics.pushSeconds, playerPushSeconds, 1e-6f);
+    EXPECT_LT(testWorld().physics.pushVelocity.z, 0.0f);
+    EXPECT_NEAR(testWorld().physics.pushSeconds, playerPushSeconds, 1e-6f);
     // Staggering, its touch costs nothing.
     for (int frame = 0; frame < 20; ++frame) {
         creatureA.touching = true;
-        drainHealth(1.0 / 60.0);
+        drainHealth(testWorld(), 1.0 / 60.0);
     }
-    EXPECT_EQ(level.player->health, 9);
+    EXPECT_EQ(testWorld().level.player->health, 9);
 }
 
 // In the world: a creature pressing into a player who stands still is knocked back a step on each
@@ -228,33 +233,31 @@ TEST(Contacts, OnlyThePlayerTouchingAnEnemyCountsAndATouchKnocksTheCreatureBack)
 TEST(Contacts, TheKnockBackAndItsPaceAtAnyFrameRate) {
     {
         ShootingRange range({{10, 16}});
-        gContactAddedCallback = enemyContactCallback;
-        scene::Enemy& creature = *level.enemies.front();
+        scene::Enemy& creature = *testWorld().level.enemies.front();
         double seconds = 0.0;
-        while (level.player->health == 10 && seconds < 5.0) {
-            deltaTime = 1.0 / 60.0;
-            updateScene();
-            idleStep();
-            seconds += deltaTime;
+        while (testWorld().level.player->health == 10 && seconds < 5.0) {
+            testWorld().deltaTime = 1.0 / 60.0;
+            updateScene(testWorld());
+            idleStep(testWorld());
+            seconds += testWorld().deltaTime;
         }
-        ASSERT_EQ(level.player->health, 9);
-        const glm::vec3 playerAt = level.player->position;
+        ASSERT_EQ(testWorld().level.player->health, 9);
+        const glm::vec3 playerAt = testWorld().level.player->position;
         const glm::vec3 creatureAt = creature.centre();
         const float apart = horizontalDistance(playerAt, creatureAt);
         for (int frame = 0; frame < 15; ++frame) { // a quarter of a second
-            deltaTime = 1.0 / 60.0;
-            updateScene();
-            idleStep();
+            testWorld().deltaTime = 1.0 / 60.0;
+            updateScene(testWorld());
+            idleStep(testWorld());
         }
-        gContactAddedCallback = nullptr;
         const float creatureWent = horizontalDistance(creature.centre(), creatureAt);
-        const float playerWent = horizontalDistance(level.player->position, playerAt);
+        const float playerWent = horizontalDistance(testWorld().level.player->position, playerAt);
         // The slide's step and what the physics adds as the pressing body parts from the capsule.
         EXPECT_GT(creatureWent, enemyKnockBackDistance * 0.8f) << "knocked back a step";
         EXPECT_LT(creatureWent, enemyKnockBackDistance * 1.6f) << "knocked back a step, no more";
         EXPECT_NEAR(playerWent, playerPushDistance, 0.25f) << "the player pushed half a step";
-        EXPECT_LT(level.player->position.z, playerAt.z) << "away from the creature ahead";
-        EXPECT_GT(horizontalDistance(level.player->position, creature.centre()),
+        EXPECT_LT(testWorld().level.player->position.z, playerAt.z) << "away from the creature ahead";
+        EXPECT_GT(horizontalDistance(testWorld().level.player->position, creature.centre()),
                   apart + enemyKnockBackDistance);
         EXPECT_TRUE(creature.staggering());
     }
@@ -288,61 +291,61 @@ TEST(Rules, LoseAndWinLines) {
                  {5, 40, 0, C::Enemies},      {5, 40, -3, C::Enemies},      {-30, 5, 0, C::Fall},
                  {5, 5, 0, C::Darkness}};
     for (const auto& c : cases) {
-        level.player->position = glm::vec3(10, c.y, 10);
-        level.darkness->position = level.player->position + glm::vec3(0, 0, -c.darknessDistance);
-        level.player->setHealth(c.health);
-        EXPECT_EQ(lossCauseNow(), c.cause) << c.y << " " << c.darknessDistance << " " << c.health;
-        EXPECT_EQ(isGameLost(), c.cause != C::None) << c.y << " " << c.darknessDistance << " " << c.health;
+        testWorld().level.player->position = glm::vec3(10, c.y, 10);
+        testWorld().level.darkness->position = testWorld().level.player->position + glm::vec3(0, 0, -c.darknessDistance);
+        testWorld().level.player->setHealth(c.health);
+        EXPECT_EQ(lossCauseNow(testWorld()), c.cause) << c.y << " " << c.darknessDistance << " " << c.health;
+        EXPECT_EQ(isGameLost(testWorld()), c.cause != C::None) << c.y << " " << c.darknessDistance << " " << c.health;
     }
-    level.player->position.x = 243.0f;
-    EXPECT_FALSE(isLevelWon());
-    level.player->position.x = 243.01f;
-    EXPECT_TRUE(isLevelWon());
+    testWorld().level.player->position.x = 243.0f;
+    EXPECT_FALSE(isLevelWon(testWorld()));
+    testWorld().level.player->position.x = 243.01f;
+    EXPECT_TRUE(isLevelWon(testWorld()));
 }
 
 TEST(Rules, FrameGateLatchesLosingNotWinning) {
     ShootingRange range({});
-    deltaTime = 1.0 / 60.0;
-    EXPECT_TRUE(frameGate());
+    testWorld().deltaTime = 1.0 / 60.0;
+    EXPECT_TRUE(frameGate(testWorld()));
     EXPECT_NE(ui::findBar("Player"), nullptr);
     // With the debug rows on nothing ends the game, not even no health at all.
-    showDebugInfo = true;
-    level.player->setHealth(-5);
-    EXPECT_TRUE(frameGate());
-    EXPECT_EQ(game.phase, GamePhase::Playing);
-    showDebugInfo = false;
-    EXPECT_FALSE(frameGate());
-    EXPECT_EQ(game.phase, GamePhase::Lost);
-    EXPECT_EQ(game.lossCause, LossCause::Enemies);
+    testWorld().rules.showDebugInfo = true;
+    testWorld().level.player->setHealth(-5);
+    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
+    testWorld().rules.showDebugInfo = false;
+    EXPECT_FALSE(frameGate(testWorld()));
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Lost);
+    EXPECT_EQ(testWorld().game.lossCause, LossCause::Enemies);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
-    level.player->setHealth(10);
-    level.darkness->position = level.player->position; // what ended the game stays what it was
-    EXPECT_FALSE(frameGate()); // latched
-    EXPECT_EQ(game.lossCause, LossCause::Enemies);
-    showDebugInfo = true;
-    EXPECT_FALSE(frameGate()); // a loss from before stays in force
+    testWorld().level.player->setHealth(10);
+    testWorld().level.darkness->position = testWorld().level.player->position; // what ended the game stays what it was
+    EXPECT_FALSE(frameGate(testWorld())); // latched
+    EXPECT_EQ(testWorld().game.lossCause, LossCause::Enemies);
+    testWorld().rules.showDebugInfo = true;
+    EXPECT_FALSE(frameGate(testWorld())); // a loss from before stays in force
 }
 
 TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     ShootingRange range({});
-    deltaTime = 1.0 / 60.0;
-    frameGate();
+    testWorld().deltaTime = 1.0 / 60.0;
+    frameGate(testWorld());
     // Teleport the capsule beyond the line; the player follows it at the next update.
-    btTransform beyond = level.player->ghostObject()->getWorldTransform();
+    btTransform beyond = testWorld().level.player->ghostObject()->getWorldTransform();
     beyond.setOrigin(btVector3(250, 5, 10));
-    level.player->ghostObject()->setWorldTransform(beyond);
-    EXPECT_FALSE(frameGate()); // the player follows its capsule over the line
-    EXPECT_EQ(game.phase, GamePhase::Won);
-    const glm::vec3 darknessThen = level.darkness->position;
-    EXPECT_FALSE(frameGate());
-    EXPECT_EQ(level.darkness->position, darknessThen); // no update in won frames
+    testWorld().level.player->ghostObject()->setWorldTransform(beyond);
+    EXPECT_FALSE(frameGate(testWorld())); // the player follows its capsule over the line
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
+    const glm::vec3 darknessThen = testWorld().level.darkness->position;
+    EXPECT_FALSE(frameGate(testWorld()));
+    EXPECT_EQ(testWorld().level.darkness->position, darknessThen); // no update in won frames
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
-    level.player->ghostObject()->setWorldTransform(beyond);
-    level.player->position.x = 240.0f;
-    EXPECT_TRUE(frameGate());
-    EXPECT_NE(level.darkness->position, darknessThen);
-    EXPECT_EQ(game.phase, GamePhase::Playing);
+    testWorld().level.player->ghostObject()->setWorldTransform(beyond);
+    testWorld().level.player->position.x = 240.0f;
+    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_NE(testWorld().level.darkness->position, darknessThen);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
 }
 
 // The rules' clock stands until the first frame is drawn, then goes by each frame's time; a stall
@@ -351,72 +354,72 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
 TEST(Rules, TheClockStartsAtTheFirstFrameAndALongFrameCountsAsAQuarterSecond) {
     ShootingRange range({});
     FrameClock clock;
-    const glm::vec3 start = level.darkness->position;
-    deltaTime = clock.advance(100.0); // the first frame, not yet on the screen
-    EXPECT_EQ(deltaTime, 0.0);
-    EXPECT_TRUE(frameGate());
-    EXPECT_EQ(level.darkness->position, start);
+    const glm::vec3 start = testWorld().level.darkness->position;
+    testWorld().deltaTime = clock.advance(100.0); // the first frame, not yet on the screen
+    EXPECT_EQ(testWorld().deltaTime, 0.0);
+    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_EQ(testWorld().level.darkness->position, start);
     clock.start(103.0); // it took 3 s to draw
-    deltaTime = clock.advance(103.02);
-    EXPECT_NEAR(deltaTime, 0.02, 1e-9);
-    frameGate();
-    const glm::vec3 afterShortFrame = level.darkness->position;
+    testWorld().deltaTime = clock.advance(103.02);
+    EXPECT_NEAR(testWorld().deltaTime, 0.02, 1e-9);
+    frameGate(testWorld());
+    const glm::vec3 afterShortFrame = testWorld().level.darkness->position;
     EXPECT_NEAR(pointDistance(afterShortFrame, start), darknessMovingSpeed * 0.02, 1e-3);
-    deltaTime = clock.advance(106.02); // the process stood still for 3 s
-    EXPECT_DOUBLE_EQ(deltaTime, longestFrameSeconds);
-    frameGate();
-    EXPECT_NEAR(pointDistance(level.darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
+    testWorld().deltaTime = clock.advance(106.02); // the process stood still for 3 s
+    EXPECT_DOUBLE_EQ(testWorld().deltaTime, longestFrameSeconds);
+    frameGate(testWorld());
+    EXPECT_NEAR(pointDistance(testWorld().level.darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
     EXPECT_EQ(clock.advance(105.0), 0.0); // a clock that went back counts nothing
 }
 
 TEST(Rules, FlashlightBesideAndBelowTheEye) {
     ShootingRange range({});
-    level.player->viewDirection = glm::vec3(0.0f);
-    level.player->upVector = glm::vec3(0, 1, 0);
-    placeFlashlight();
-    EXPECT_EQ(lamp.position, level.player->position - glm::vec3(0, 0.5f, 0));
-    turnView({0.0f, 0.0f});
-    placeFlashlight();
-    const glm::vec3 p = level.player->position;
-    EXPECT_NEAR(lamp.position.x, p.x - 0.8f, 1e-5);
-    EXPECT_NEAR(lamp.position.y, p.y - 0.5f, 1e-6);
-    EXPECT_NEAR(lamp.position.z, p.z, 1e-3);
-    EXPECT_NEAR(lamp.direction.z, 1.0f, 1e-6);
+    testWorld().level.player->viewDirection = glm::vec3(0.0f);
+    testWorld().level.player->upVector = glm::vec3(0, 1, 0);
+    placeFlashlight(testWorld());
+    EXPECT_EQ(testWorld().lamp.position, testWorld().level.player->position - glm::vec3(0, 0.5f, 0));
+    turnView(testWorld(), {0.0f, 0.0f});
+    placeFlashlight(testWorld());
+    const glm::vec3 p = testWorld().level.player->position;
+    EXPECT_NEAR(testWorld().lamp.position.x, p.x - 0.8f, 1e-5);
+    EXPECT_NEAR(testWorld().lamp.position.y, p.y - 0.5f, 1e-6);
+    EXPECT_NEAR(testWorld().lamp.position.z, p.z, 1e-3);
+    EXPECT_NEAR(testWorld().lamp.direction.z, 1.0f, 1e-6);
     // Looking up, the flashlight stays beside the eye, 0.8 to the right.
-    turnView({0.0f, 1.0f});
-    placeFlashlight();
-    EXPECT_NEAR(std::hypot(lamp.position.x - p.x, lamp.position.z - p.z), 0.8, 1e-3);
+    turnView(testWorld(), {0.0f, 1.0f});
+    placeFlashlight(testWorld());
+    EXPECT_NEAR(std::hypot(testWorld().lamp.position.x - p.x, testWorld().lamp.position.z - p.z), 0.8, 1e-3);
     // The renderer lights the scene from where gameplay put the lamp.
-    sendFlashlight(lamp);
+    sendFlashlight(testWorld().lamp);
     glm::vec3 sent(0.0f);
     for (int i = 0; i < 3; ++i) {
         const std::string element = "lightPosition[" + std::to_string(i) + "]";
         const GLuint mesh = graphics.meshShader->program;
         glGetUniformfv(mesh, glGetUniformLocation(mesh, element.c_str()), &sent[i]);
     }
-    EXPECT_EQ(sent, lamp.position);
+    EXPECT_EQ(sent, testWorld().lamp.position);
 }
 
 // The frame loop's shot rule: no shot in the first frame (the timer starts at the cooldown), then
 // one every half second while the button is held; each shot sounds.
 TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
     ShootingRange range({{10, 20}, {10, 30}});
-    deltaTime = 0.2;
-    shooting(true);
+    testWorld().deltaTime = 0.2;
+    shooting(testWorld(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
     EXPECT_EQ(sounds.gunfireChannel, nullptr);
-    EXPECT_FLOAT_EQ(shotTimer, 0.7f);
-    shooting(true);
+    EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.7f);
+    shooting(testWorld(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
     ASSERT_NE(sounds.gunfireChannel, nullptr);
     EXPECT_TRUE(sounds.gunfireChannel->isPlaying());
-    EXPECT_FLOAT_EQ(shotTimer, 0.2f);
-    shooting(true); // 0.4
-    shooting(true); // 0.6
+    EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.2f);
+    shooting(testWorld(), true); // 0.4
+    shooting(testWorld(), true); // 0.6
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    shooting(false); // released: the timer goes on to 0.8 but nothing fires
+    shooting(testWorld(), false); // released: the timer goes on to 0.8 but nothing fires
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    shooting(true);
+    shooting(testWorld(), true);
     EXPECT_TRUE(numbers().empty());
 }
 
@@ -426,21 +429,21 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     ShootingRange range({});
     FrameActions walk;
     walk.moveForward = 1.0f;
-    deltaTime = 0.05;
-    movementAndFootsteps(walk);
+    testWorld().deltaTime = 0.05;
+    movementAndFootsteps(testWorld(), walk);
     EXPECT_EQ(sounds.footstepChannel, nullptr);
-    EXPECT_FLOAT_EQ(footstepTimer, 0.45f);
-    movementAndFootsteps(walk);
+    EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.45f);
+    movementAndFootsteps(testWorld(), walk);
     ASSERT_NE(sounds.footstepChannel, nullptr);
     EXPECT_TRUE(sounds.footstepChannel->isPlaying());
     float volume = sounds.footstepChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
-    EXPECT_FLOAT_EQ(footstepTimer, 0.05f);
-    level.player->update(0.0);
-    EXPECT_GT(level.player->position.z, 10.0f); // the steps moved the player along the view
-    for (int i = 0; i < 20; ++i) movementAndFootsteps(FrameActions{});
-    EXPECT_GT(footstepTimer, 0.4f);
-    EXPECT_LE(footstepTimer, 0.45f + 1e-6f);
+    EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.05f);
+    testWorld().level.player->update(0.0);
+    EXPECT_GT(testWorld().level.player->position.z, 10.0f); // the steps moved the player along the view
+    for (int i = 0; i < 20; ++i) movementAndFootsteps(testWorld(), FrameActions{});
+    EXPECT_GT(testWorld().pace.footstepTimer, 0.4f);
+    EXPECT_LE(testWorld().pace.footstepTimer, 0.45f + 1e-6f);
 }
 
 // Per updated frame the darkness loop's volume follows the distance before the darkness moves,
@@ -448,20 +451,20 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
 TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ShootingRange range({});
     ASSERT_NE(sounds.darknessChannel, nullptr);
-    level.darkness->position = level.player->position - glm::vec3(0, 0, 20);
-    deltaTime = 0.01;
-    updateScene();
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 20);
+    testWorld().deltaTime = 0.01;
+    updateScene(testWorld());
     float volume = sounds.darknessChannel->volume();
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
     volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
-    applySprint(true);
-    updateScene();
+    applySprint(testWorld(), true);
+    updateScene(testWorld());
     volume = sounds.breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);
-    level.darkness->position = level.player->position - glm::vec3(0, 0, 60);
-    updateScene();
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 60);
+    updateScene(testWorld());
     volume = sounds.darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
@@ -481,40 +484,40 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
         now += 1.0 / 60.0;
         FrameActions actions;
         if (what) actions.*what = true;
-        return playWindowFrame(clock, now, actions, trigger);
+        return playWindowFrame(testWorld(), clock, now, actions, trigger);
     };
     for (int frame = 0; frame < 30; ++frame) frameWith(nullptr);
     const auto acting = [](bool FrameActions::*what) {
         FrameActions actions;
         actions.*what = true;
-        return applyPause(actions);
+        return applyPause(testWorld(), actions);
     };
     EXPECT_FALSE(acting(&FrameActions::click)) << "a click while playing is a shot, not the pause's";
     frameWith(&FrameActions::focusLost);
-    EXPECT_EQ(game.phase, GamePhase::Paused);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Paused);
     ASSERT_NE(ui::shownMenu(), nullptr);
     EXPECT_EQ(ui::shownMenu()->title, "PAUSED");
-    const glm::vec3 darkness = level.darkness->position, player = level.player->position;
-    const double seconds = game.seconds;
+    const glm::vec3 darkness = testWorld().level.darkness->position, player = testWorld().level.player->position;
+    const double seconds = testWorld().game.seconds;
     for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(frameWith(nullptr).advanced);
-    EXPECT_EQ(level.darkness->position, darkness);
-    EXPECT_EQ(level.player->position, player);
-    EXPECT_EQ(game.seconds, seconds);
+    EXPECT_EQ(testWorld().level.darkness->position, darkness);
+    EXPECT_EQ(testWorld().level.player->position, player);
+    EXPECT_EQ(testWorld().game.seconds, seconds);
     EXPECT_NE(ui::findBar("Player"), nullptr) << "a pause keeps the bar";
     EXPECT_FALSE(acting(&FrameActions::focusLost)) << "already paused";
     frameWith(&FrameActions::click);
-    EXPECT_EQ(game.phase, GamePhase::Playing);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
     EXPECT_EQ(ui::shownMenu(), nullptr);
-    EXPECT_NEAR(pointDistance(level.darkness->position, darkness), darknessMovingSpeed / 60.0, 1e-3)
+    EXPECT_NEAR(pointDistance(testWorld().level.darkness->position, darkness), darknessMovingSpeed / 60.0, 1e-3)
         << "one frame's glide, not the paused seconds'";
-    EXPECT_NEAR(game.seconds, seconds + 1.0 / 60.0, 1e-6);
+    EXPECT_NEAR(testWorld().game.seconds, seconds + 1.0 / 60.0, 1e-6);
     ASSERT_TRUE(acting(&FrameActions::pause));
     ASSERT_TRUE(acting(&FrameActions::pause));
-    EXPECT_EQ(game.phase, GamePhase::Playing) << "P pauses and P plays on";
-    game.phase = GamePhase::Lost;
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing) << "P pauses and P plays on";
+    testWorld().game.phase = GamePhase::Lost;
     EXPECT_FALSE(acting(&FrameActions::focusLost));
     EXPECT_FALSE(acting(&FrameActions::pause));
-    EXPECT_EQ(game.phase, GamePhase::Lost);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Lost);
 }
 
 // The click that plays on after a pause is no shot, however many frames it is held; letting go
@@ -553,29 +556,27 @@ TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
     for (const auto& c : cases) {
         {
             ShootingRange range({});
-            game.difficulty = c.difficulty;
-            EXPECT_EQ(levelKey(), c.key);
-            const glm::vec3 darknessStart = level.darkness->position;
+            testWorld().game.difficulty = c.difficulty;
+            EXPECT_EQ(levelKey(testWorld().game.difficulty), c.key);
+            const glm::vec3 darknessStart = testWorld().level.darkness->position;
             for (int frame = 0; frame < 180; ++frame) {
-                deltaTime = 1.0 / 60.0;
-                updateScene();
+                testWorld().deltaTime = 1.0 / 60.0;
+                updateScene(testWorld());
             }
-            EXPECT_NEAR(pointDistance(level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
+            EXPECT_NEAR(pointDistance(testWorld().level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
                 << difficultyName(c.difficulty);
         }
         // The whole health, from the first touch to the last point.
         ShootingRange touched({{10, 12.5f}});
-        game.difficulty = c.difficulty;
-        gContactAddedCallback = enemyContactCallback;
+        testWorld().game.difficulty = c.difficulty;
         double seconds = 0.0, firstPoint = -1.0;
-        while (level.player->health > 0 && seconds < 60.0) {
-            deltaTime = 1.0 / 60.0;
-            updateScene();
-            idleStep();
-            seconds += deltaTime;
-            if (firstPoint < 0.0 && level.player->health < 10) firstPoint = seconds;
+        while (testWorld().level.player->health > 0 && seconds < 60.0) {
+            testWorld().deltaTime = 1.0 / 60.0;
+            updateScene(testWorld());
+            idleStep(testWorld());
+            seconds += testWorld().deltaTime;
+            if (firstPoint < 0.0 && testWorld().level.player->health < 10) firstPoint = seconds;
         }
-        gContactAddedCallback = nullptr;
         lostIn[&c - cases] = seconds - firstPoint;
         std::printf("%s: the ten points in %.2f s of touching\n", difficultyName(c.difficulty), seconds - firstPoint);
     }
@@ -583,12 +584,13 @@ TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
     EXPECT_GT(lostIn[1], lostIn[0] * 4.0 / 3.0) << "gentle";
     EXPECT_LT(lostIn[2], lostIn[0]) << "relentless";
     EXPECT_GE(lostIn[2], 3.0) << "relentless";
-    // Level 1 proven after a relentless game: the proof resets to the standard game and passes.
-    game.difficulty = Difficulty::Relentless;
+    // Level 1 proven during a relentless game: the proof plays the standard game in a World of its
+    // own and passes, and the game's World stays as it was.
+    testWorld().game.difficulty = Difficulty::Relentless;
     std::vector<glm::vec2> route;
     for (const maze::RoutePoint& p : maze::mapRoute(testing_support::fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map")))
         route.emplace_back(p.x, p.z);
     GameFolder folder;
     EXPECT_EQ(proveInPlay("Brelt/level1.blt", route), "");
-    EXPECT_EQ(game.difficulty, Difficulty::Standard);
+    EXPECT_EQ(testWorld().game.difficulty, Difficulty::Relentless);
 }

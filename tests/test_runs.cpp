@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::fileText;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -41,22 +42,15 @@ struct RecordedProof {
         run.start(4000);
         run.version = gameVersion();
         run.place.hashes = levelHashes(levelPath(1));
-        createPhysicsWorld(nullptr);
-        gContactAddedCallback = enemyContactCallback;
-        resetGameState();
-        level.unseen = true;
-        loadLevel(levelPath(1));
-        play = playRoute(levelOneRoute(), true, {}, [this](const FrameActions& a) { run.add(proofFrameMicroseconds, a); });
-        seconds = game.seconds;
-        end = level.player->position;
-        run.end = game.phase;
-        run.cause = game.lossCause;
-        run.seconds = game.seconds;
-        unloadLevel();
-        level.unseen = false;
-        releasePhysicsWorld();
-        gContactAddedCallback = nullptr;
-        resetGameState();
+        OwnWorld world;
+        world->level.unseen = true;
+        loadLevel(*world, levelPath(1));
+        play = playRoute(*world, levelOneRoute(), true, {}, [this](const FrameActions& a) { run.add(proofFrameMicroseconds, a); });
+        seconds = world->game.seconds;
+        end = world->level.player->position;
+        run.end = world->game.phase;
+        run.cause = world->game.lossCause;
+        run.seconds = world->game.seconds;
     }
 };
 
@@ -107,16 +101,16 @@ TEST(Runs, OneLevelPlayedTwiceFromOneRecordingEndsTheSame) {
     for (int game = 0; game < 2; ++game) {
         if (game == 1) world.playAgain();
         // The free sphere falls from the same height in every game.
-        EXPECT_EQ(physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
+        EXPECT_EQ(testWorld().physics.sphereBody->getWorldTransform().getOrigin().y(), 50.0f);
         RunReader frames{proof.run.frames};
         RunFrame frame;
         TriggerAfterPause trigger;
-        while (readRunFrame(frames, frame) && !brelt::game.over()) {
-            playFrame(frame.microseconds / 1e6, frame.actions, trigger);
-            positions[game].push_back(level.player->position);
+        while (readRunFrame(frames, frame) && !testWorld().game.over()) {
+            playFrame(testWorld(), frame.microseconds / 1e6, frame.actions, trigger);
+            positions[game].push_back(testWorld().level.player->position);
         }
-        seconds[game] = brelt::game.seconds;
-        EXPECT_EQ(brelt::game.phase, GamePhase::Won);
+        seconds[game] = testWorld().game.seconds;
+        EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
     }
     EXPECT_EQ(seconds[0], seconds[1]);
     ASSERT_EQ(positions[0].size(), positions[1].size());
@@ -207,7 +201,7 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
     const RecordedProof proof;
     GameWorld world(true);
-    startGhost();
+    startGhost(testWorld().game.difficulty);
     EXPECT_FALSE(ghost.present()) << "no best run yet";
     struct Moment {
         double seconds;
@@ -218,14 +212,14 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     const auto playTheRun = [&](const std::function<void()>& afterFrame) {
         RunReader frames{proof.run.frames};
         RunFrame frame;
-        while (readRunFrame(frames, frame) && !brelt::game.over()) {
-            playFrame(frame.microseconds / 1e6, frame.actions, trigger);
+        while (readRunFrame(frames, frame) && !testWorld().game.over()) {
+            playFrame(testWorld(), frame.microseconds / 1e6, frame.actions, trigger);
             afterFrame();
         }
     };
-    playTheRun([&] { played.push_back({brelt::game.seconds, level.player->position}); });
-    ASSERT_EQ(brelt::game.phase, GamePhase::Won);
-    keepGhost();
+    playTheRun([&] { played.push_back({testWorld().game.seconds, testWorld().level.player->position}); });
+    ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
+    keepGhost(testWorld().game.difficulty);
     world.playAgain();
     ASSERT_TRUE(ghost.present());
     EXPECT_EQ(ghost.best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
@@ -247,7 +241,7 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     int corners = 0;
     double leadMost = 0.0, shownUntil = -1.0;
     playTheRun([&] {
-        apart = std::max(apart, glm::length(ghost.position - level.player->position));
+        apart = std::max(apart, glm::length(ghost.position - testWorld().level.player->position));
         if (ghost.leadShownUntil != shownUntil) {
             shownUntil = ghost.leadShownUntil;
             ++corners;
@@ -293,8 +287,8 @@ int playInTheWindowsWay(const std::vector<RunFrame>& frames, TriggerAfterPause& 
     clock.start(0.0);
     int shots = 0;
     for (const RunFrame& frame : frames) {
-        if (brelt::game.over()) break;
-        shots += playWindowFrame(clock, clock.lastTime + frame.microseconds / 1e6, frame.actions, trigger).shot;
+        if (testWorld().game.over()) break;
+        shots += playWindowFrame(testWorld(), clock, clock.lastTime + frame.microseconds / 1e6, frame.actions, trigger).shot;
     }
     return shots;
 }
@@ -359,8 +353,8 @@ TEST(Runs, TheClickThatChoseIsNoShotInTheReplay) {
     const std::vector<RunFrame> clickFrames(frames.begin(), frames.begin() + 10);
     EXPECT_EQ(playInTheWindowsWay(clickFrames, trigger), 0) << "the click that chose is no shot";
     const int shots = playInTheWindowsWay(std::vector<RunFrame>(frames.begin() + 10, frames.end()), trigger);
-    ASSERT_EQ(brelt::game.phase, GamePhase::Won);
-    const std::string kept = keepRun(false);
+    ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
+    const std::string kept = keepRun(testWorld(), false);
     RunRecording run;
     ASSERT_EQ(readRunFile(kept, run), "");
     const std::vector<RunFrame> recorded = framesOf(run);
@@ -370,14 +364,14 @@ TEST(Runs, TheClickThatChoseIsNoShotInTheReplay) {
     world.playAgain();
     TriggerAfterPause replayTrigger;
     int replayShots = 0, clickShots = 0;
-    for (std::size_t i = 0; i < recorded.size() && !brelt::game.over(); ++i) {
-        const bool shot = playFrame(recorded[i].microseconds / 1e6, recorded[i].actions, replayTrigger).shot;
+    for (std::size_t i = 0; i < recorded.size() && !testWorld().game.over(); ++i) {
+        const bool shot = playFrame(testWorld(), recorded[i].microseconds / 1e6, recorded[i].actions, replayTrigger).shot;
         replayShots += shot;
         if (i < 10) clickShots += shot;
     }
     EXPECT_EQ(clickShots, 0);
     EXPECT_EQ(replayShots, shots);
-    EXPECT_EQ(brelt::game.phase, GamePhase::Won);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
     unsetenv("XDG_DATA_HOME");
 }
 
@@ -411,16 +405,16 @@ TEST(Runs, PracticeIsKeptApartFromTheBest) {
             if (c.key) frames[100].actions.toggles.*c.key = frames[160].actions.toggles.*c.key = true;
             TriggerAfterPause trigger;
             playInTheWindowsWay(frames, trigger);
-            ASSERT_EQ(brelt::game.phase, GamePhase::Won) << c.what;
-            tellEndOfGame();
+            ASSERT_EQ(testWorld().game.phase, GamePhase::Won) << c.what;
+            tellEndOfGame(testWorld());
             const std::vector<std::string> notice = ui::shownNotice();
             const bool saysPractice = std::find(notice.begin(), notice.end(), "Practice: no time kept") != notice.end();
             EXPECT_EQ(saysPractice, practice) << c.what;
             EXPECT_TRUE(std::filesystem::exists(runs + "last.brun")) << c.what << ": kept as the last run";
             EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.brun"), !practice) << c.what;
             EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.ghost"), !practice) << c.what;
-            EXPECT_EQ(bestTime(levelKey()) > 0.0, !practice) << c.what;
-            std::snprintf(line, sizeof line, c.verified, secondsText(brelt::game.seconds).c_str());
+            EXPECT_EQ(bestTime(levelKey(testWorld().game.difficulty)) > 0.0, !practice) << c.what;
+            std::snprintf(line, sizeof line, c.verified, secondsText(testWorld().game.seconds).c_str());
         }
         // Verified once the game's own world is gone: --verify makes a world of its own.
         std::string said;

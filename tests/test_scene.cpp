@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -26,8 +27,8 @@ scene::Enemy* makeEnemy(int number, float x, float y, float z) {
     const SharedGeometry sphere = shareGeometry(loadFirstMesh("Brelt/OBJ/sphere.obj"));
     const SharedGeometry figure = shareGeometry(loadFirstMesh("Brelt/OBJ/enemy.obj"));
     const SharedGeometry eyes = shareGeometry(loadFirstMesh("Brelt/OBJ/eyes.obj"));
-    level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, number, {x, y, z}, physics.dynamicsWorld));
-    return level.enemies.back();
+    testWorld().level.enemies.push_back(new scene::Enemy(figure, eyes, sphere, number, {x, y, z}, testWorld().physics.dynamicsWorld));
+    return testWorld().level.enemies.back();
 }
 
 glm::vec3 origin(const btRigidBody* body) {
@@ -42,18 +43,18 @@ TEST(Darkness, GlidesStraightAtThePlayer) {
     scene::Darkness d(loadFirstMesh("Brelt/OBJ/Darkness.obj"), glm::mat4(1.0f), 1, 2, 3, 8.0f);
     expectVec(glm::vec3(d.modelMatrix[3]), {1, 2, 3});
     EXPECT_FLOAT_EQ(d.modelMatrix[3][3], 1.0f);
-    d.move(0.5, {1 + 30, 2 + 40, 3}); // 4 units along (0.6, 0.8, 0), also upwards
+    d.move(0.5, {1 + 30, 2 + 40, 3}, 1.0f); // 4 units along (0.6, 0.8, 0), also upwards
     expectVec(d.position, {1 + 2.4f, 2 + 3.2f, 3});
     expectVec(glm::vec3(d.modelMatrix[3]), d.position);
     expectVec(d.target, {31, 42, 3});
 
     d.speed = 0.0f;
     const glm::vec3 before = d.position;
-    d.move(0.5, {100, 0, 0});
+    d.move(0.5, {100, 0, 0}, 1.0f);
     EXPECT_EQ(d.position, before);
 
     d.speed = 8.0f;
-    d.move(0.5, d.position); // standing on the player: no direction, no step, no NaN
+    d.move(0.5, d.position, 1.0f); // standing on the player: no direction, no step, no NaN
     EXPECT_EQ(d.position, before);
     EXPECT_FALSE(std::isnan(d.modelMatrix[3][0]));
 }
@@ -98,7 +99,7 @@ TEST(Enemy, ChasesWithinRangeAtItsSpeedUprightAtAnyFrameRate) {
         e->body()->applyImpulse(btVector3(0, 0, 0.5f), btVector3(0, 1.5f, 0));
         for (int i = 0; i < fps; ++i) {
             e->move(1.0 / fps, origin(e->body()) + glm::vec3(20, 0, 0));
-            stepPhysics(1.0 / fps);
+            stepPhysics(testWorld(), 1.0 / fps);
         }
         EXPECT_NEAR(origin(e->body()).x, 6.0f, 0.15f) << fps;
         EXPECT_NEAR(e->body()->getWorldTransform().getBasis().getColumn(1).y(), 1.0, 1e-6) << fps;

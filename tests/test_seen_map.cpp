@@ -12,13 +12,14 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
 namespace {
 // Level 1's text map cell (column, row); the map's grid covers the floor, inside the outer walls.
 bool seenCell(int column, int row) {
-    return seenMap.seen[size_t((row - 1) * seenMap.columns + column - 1)] != 0;
+    return testWorld().seenMap.seen[size_t((row - 1) * testWorld().seenMap.columns + column - 1)] != 0;
 }
 } // namespace
 
@@ -26,15 +27,15 @@ TEST(SeenMap, CellsInSightAreSeenAndCellsBehindWallsAreNot) {
     GameFolder folder;
     GameWorld world;
     world.loadLevel();
-    startSeenMap();
+    startSeenMap(testWorld());
     // Level 1's floor: its text map's cells of 8 inside the outer walls, 33 along x from 0 and 9
     // along z from 12.
-    EXPECT_EQ(seenMap.columns, 33);
-    EXPECT_EQ(seenMap.rows, 9);
-    EXPECT_NEAR(seenMap.originX, 0.0f, 0.1f);
-    EXPECT_NEAR(seenMap.originZ, 12.0f, 0.1f);
+    EXPECT_EQ(testWorld().seenMap.columns, 33);
+    EXPECT_EQ(testWorld().seenMap.rows, 9);
+    EXPECT_NEAR(testWorld().seenMap.originX, 0.0f, 0.1f);
+    EXPECT_NEAR(testWorld().seenMap.originZ, 12.0f, 0.1f);
     EXPECT_FALSE(seenCell(1, 5)) << "nothing is seen before the first frame";
-    for (int frame = 0; frame < 20; ++frame) noteSeenCells(); // the whole map checked once
+    for (int frame = 0; frame < 20; ++frame) noteSeenCells(testWorld()); // the whole map checked once
     const struct {
         int column, row;
         bool seen;
@@ -47,26 +48,26 @@ TEST(SeenMap, CellsInSightAreSeenAndCellsBehindWallsAreNot) {
                  {11, 5, false, "a corridor behind that wall"},
                  {32, 5, false, "the finish, far off"}};
     for (const auto& c : cells) EXPECT_EQ(seenCell(c.column, c.row), c.seen) << c.what;
-    EXPECT_FLOAT_EQ(seenMap.playerX, level.player->position.x);
+    EXPECT_FLOAT_EQ(testWorld().seenMap.playerX, testWorld().level.player->position.x);
 }
 
 TEST(SeenMap, TabShowsAndHidesTheMapOncePerPress) {
     GameFolder folder;
     GameWorld world(true);
-    ASSERT_FALSE(seenMap.shown);
+    ASSERT_FALSE(mapShown());
     const auto frame = [] {
-        updateTuningBar(readControls(glfwGetCurrentContext()));
+        updateTuningBar(readControls(glfwGetCurrentContext(), testWorld()));
     };
     noteKeyEvent(GLFW_KEY_TAB, GLFW_PRESS);
     frame();
-    EXPECT_TRUE(seenMap.shown);
+    EXPECT_TRUE(mapShown());
     for (int repeat = 0; repeat < 10; ++repeat) noteKeyEvent(GLFW_KEY_TAB, GLFW_REPEAT);
     frame();
-    EXPECT_TRUE(seenMap.shown) << "repeats of a held Tab act on nothing";
-    playAgain();
-    EXPECT_TRUE(seenMap.shown) << "a new game keeps the map shown";
-    EXPECT_EQ(seenMap.columns, 33);
+    EXPECT_TRUE(mapShown()) << "repeats of a held Tab act on nothing";
+    playAgain(testWorld());
+    EXPECT_TRUE(mapShown()) << "a new game keeps the map shown";
+    EXPECT_EQ(testWorld().seenMap.columns, 33);
     noteKeyEvent(GLFW_KEY_TAB, GLFW_PRESS);
     frame();
-    EXPECT_FALSE(seenMap.shown);
+    EXPECT_FALSE(mapShown());
 }

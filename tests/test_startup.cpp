@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -28,11 +29,11 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         EXPECT_EQ(GLuint(current), graphics.celShader->program);
         EXPECT_EQ(glfwGetInputMode(testing_support::glContext(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
         EXPECT_EQ(currentLevel, 1);
-        EXPECT_EQ(tuningBar.enemyText, "none selected");
+        EXPECT_EQ(tuningBarState().enemyText, "none selected");
         EXPECT_EQ(graphics.previousViewProjectionMatrix, glm::mat4(1.0f));
         // The flashlight starts at the player, and the mesh shader has its fixed uniforms.
         EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
-                  level.player->position);
+                  testWorld().level.player->position);
         EXPECT_FLOAT_EQ(graphics.flashlight->power, 100.0f);
         EXPECT_FLOAT_EQ(graphics.flashlight->outerAngle, 0.88f);
         float shininess = 0, power = 0, specular[3] = {0, 0, 0};
@@ -55,10 +56,10 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
     glFinish();
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsTexture(scene));
-    EXPECT_EQ(level.player, nullptr);
-    EXPECT_EQ(physics.dynamicsWorld, nullptr);
-    EXPECT_TRUE(level.enemies.empty());
-    EXPECT_TRUE(level.wallMeshes.empty());
+    EXPECT_EQ(testWorld().level.player, nullptr);
+    EXPECT_EQ(testWorld().physics.dynamicsWorld, nullptr);
+    EXPECT_TRUE(testWorld().level.enemies.empty());
+    EXPECT_TRUE(testWorld().level.wallMeshes.empty());
     EXPECT_EQ(graphics.sceneFramebuffer, 0u);
 }
 
@@ -68,29 +69,32 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     GameFolder folder;
     GameWorld world(true);
     const std::string startValues = testing_support::describePlayValues();
-    const size_t enemyCount = level.enemies.size();
-    const int bodies = physics.dynamicsWorld->getNumCollisionObjects();
-    const glm::vec3 playerStart = level.player->position, darknessStart = level.darkness->position;
+    const size_t enemyCount = testWorld().level.enemies.size();
+    const int bodies = testWorld().physics.dynamicsWorld->getNumCollisionObjects();
+    const glm::vec3 playerStart = testWorld().level.player->position, darknessStart = testWorld().level.darkness->position;
     // A game played and lost: an enemy shot, health gone, the darkness at the player, options
     // switched, the bar gone.
-    level.enemies.back()->detach(physics.dynamicsWorld);
-    delete level.enemies.back();
-    level.enemies.pop_back();
-    level.player->setHealth(0);
-    level.darkness->position = playerStart;
-    game.phase = GamePhase::Lost;
-    celShadingOn = showFps = true;
-    horizontalAngle = 2.0f;
-    tuningBar.healthText = "0";
+    testWorld().level.enemies.back()->detach(testWorld().physics.dynamicsWorld);
+    delete testWorld().level.enemies.back();
+    testWorld().level.enemies.pop_back();
+    testWorld().level.player->setHealth(0);
+    testWorld().level.darkness->position = playerStart;
+    testWorld().game.phase = GamePhase::Lost;
+    FrameActions keys; // cel shading, the frame rate's rows
+    keys.toggles.f7 = keys.toggles.f2 = true;
+    updateTuningBar(keys);
+    testWorld().horizontalAngle = 2.0f;
+    testWorld().shotEnemy = 2;
+    EXPECT_NE(testing_support::describePlayValues(), startValues);
     deleteTuningBars();
 
     world.playAgain();
     EXPECT_EQ(testing_support::describePlayValues(), startValues);
-    EXPECT_EQ(level.enemies.size(), enemyCount);
-    EXPECT_EQ(physics.dynamicsWorld->getNumCollisionObjects(), bodies);
-    EXPECT_EQ(level.player->health, 10);
-    EXPECT_EQ(level.player->position, playerStart);
-    EXPECT_EQ(level.darkness->position, darknessStart);
+    EXPECT_EQ(testWorld().level.enemies.size(), enemyCount);
+    EXPECT_EQ(testWorld().physics.dynamicsWorld->getNumCollisionObjects(), bodies);
+    EXPECT_EQ(testWorld().level.player->health, 10);
+    EXPECT_EQ(testWorld().level.player->position, playerStart);
+    EXPECT_EQ(testWorld().level.darkness->position, darknessStart);
     ASSERT_NE(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::findBar("Player")->rows.size(), 5u);
     ASSERT_NE(sounds.darknessChannel, nullptr);

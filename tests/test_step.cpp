@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
 
@@ -29,9 +30,9 @@ FrameActions forward() {
 
 // Puts the player's capsule at (x, z) on level 1's floor, its safe place with it.
 void placePlayer(float x, float z) {
-    level.player->controller()->warp(btVector3(x, 5.0f, z));
-    level.player->safePosition = glm::vec3(x, 5.0f, z);
-    level.player->update(0.0);
+    testWorld().level.player->controller()->warp(btVector3(x, 5.0f, z));
+    testWorld().level.player->safePosition = glm::vec3(x, 5.0f, z);
+    testWorld().level.player->update(0.0);
 }
 
 } // namespace
@@ -43,18 +44,18 @@ TEST(Step, APlayerWhoLetsGoStopsAndFalls) {
     GameFolder folder;
     GameWorld world;
     world.loadLevel();
-    for (int i = 0; i < 10; ++i) stepGame(frame, forward());
-    const glm::vec3 walked = level.player->position;
+    for (int i = 0; i < 10; ++i) stepGame(testWorld(), frame, forward());
+    const glm::vec3 walked = testWorld().level.player->position;
     EXPECT_GT(walked.x, 4.0f + 1.0f) << "the walk moved the player";
-    stepGame(frame, FrameActions{}); // the step after the last key frame still carries it
-    const glm::vec3 stopped = level.player->position;
-    for (int i = 0; i < 30; ++i) stepGame(frame, FrameActions{});
-    EXPECT_NEAR(level.player->position.x, stopped.x, 1e-3) << "walking on with no key held";
-    EXPECT_NEAR(level.player->position.z, stopped.z, 1e-3);
+    stepGame(testWorld(), frame, FrameActions{}); // the step after the last key frame still carries it
+    const glm::vec3 stopped = testWorld().level.player->position;
+    for (int i = 0; i < 30; ++i) stepGame(testWorld(), frame, FrameActions{});
+    EXPECT_NEAR(testWorld().level.player->position.x, stopped.x, 1e-3) << "walking on with no key held";
+    EXPECT_NEAR(testWorld().level.player->position.z, stopped.z, 1e-3);
     placePlayer(stopped.x, stopped.z);
-    level.player->controller()->warp(btVector3(stopped.x, 11.0f, stopped.z)); // six above the eye's height
-    for (int i = 0; i < 90; ++i) stepGame(frame, FrameActions{});
-    EXPECT_NEAR(level.player->position.y, 5.0f, 0.1f) << "standing in the air";
+    testWorld().level.player->controller()->warp(btVector3(stopped.x, 11.0f, stopped.z)); // six above the eye's height
+    for (int i = 0; i < 90; ++i) stepGame(testWorld(), frame, FrameActions{});
+    EXPECT_NEAR(testWorld().level.player->position.y, 5.0f, 0.1f) << "standing in the air";
 }
 
 // After a loss the player still looks, walks and shoots (the rules' world stands still), and the
@@ -63,9 +64,9 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     GameFolder folder;
     GameWorld world(true);
     ASSERT_NE(ui::findBar("Player"), nullptr);
-    level.darkness->position = level.player->position - glm::vec3(5.0f, 0.0f, 0.0f);
-    showStep(stepGame(frame, FrameActions{}));
-    ASSERT_EQ(game.phase, GamePhase::Lost);
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(5.0f, 0.0f, 0.0f);
+    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    ASSERT_EQ(testWorld().game.phase, GamePhase::Lost);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     // The end pictures say what Enter does: the level again after a loss, a run of mazes after
     // level 1 is won.
@@ -74,37 +75,37 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
         return std::find(lines.begin(), lines.end(), words) != lines.end();
     };
     EXPECT_TRUE(says("Enter: play again"));
-    const float heading = horizontalAngle;
-    const glm::vec3 at = level.player->position;
-    const glm::vec3 darkness = level.darkness->position;
+    const float heading = testWorld().horizontalAngle;
+    const glm::vec3 at = testWorld().level.player->position;
+    const glm::vec3 darkness = testWorld().level.darkness->position;
     FrameActions look;
     look.turn = glm::vec2(0.3f, 0.0f);
-    showStep(stepGame(frame, look));
-    EXPECT_NEAR(horizontalAngle, heading + 0.3f, 1e-5) << "looking";
-    for (int i = 0; i < 20; ++i) showStep(stepGame(frame, forward()));
-    EXPECT_GT(glm::length(level.player->position - at), 0.5f) << "walking";
+    showStep(testWorld(), stepGame(testWorld(), frame, look));
+    EXPECT_NEAR(testWorld().horizontalAngle, heading + 0.3f, 1e-5) << "looking";
+    for (int i = 0; i < 20; ++i) showStep(testWorld(), stepGame(testWorld(), frame, forward()));
+    EXPECT_GT(glm::length(testWorld().level.player->position - at), 0.5f) << "walking";
     FrameActions fire;
     fire.fire = true;
-    for (int i = 0; i < 40; ++i) EXPECT_FALSE(stepGame(frame, FrameActions{}).shot);
-    EXPECT_TRUE(stepGame(frame, fire).shot) << "shooting";
-    EXPECT_EQ(level.darkness->position, darkness) << "the world stands still";
-    EXPECT_EQ(game.phase, GamePhase::Lost);
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(stepGame(testWorld(), frame, FrameActions{}).shot);
+    EXPECT_TRUE(stepGame(testWorld(), frame, fire).shot) << "shooting";
+    EXPECT_EQ(testWorld().level.darkness->position, darkness) << "the world stands still";
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Lost);
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
 
     world.playAgain();
     ASSERT_NE(ui::findBar("Player"), nullptr);
-    showStep(stepGame(frame, FrameActions{})); // a frame of the new game takes the lose notice away
+    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{})); // a frame of the new game takes the lose notice away
     placePlayer(winLineX + 4.0f, 48.0f);
-    showStep(stepGame(frame, FrameActions{}));
-    ASSERT_EQ(game.phase, GamePhase::Won);
+    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     EXPECT_FALSE(ui::shownNotice().empty()) << "the end notice";
     EXPECT_TRUE(says("Level 1 (standard)"));
     EXPECT_TRUE(says("Enter: on to a run of mazes"));
     EXPECT_FALSE(says("Enter: play again"));
     placePlayer(winLineX - 4.0f, 48.0f);
-    showStep(stepGame(frame, FrameActions{}));
-    EXPECT_EQ(game.phase, GamePhase::Playing) << "walked back over the line";
+    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing) << "walked back over the line";
     EXPECT_TRUE(ui::shownNotice().empty());
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
 }
@@ -114,21 +115,21 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
 TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
     GameFolder folder;
     GameWorld world(true);
-    level.darkness->position = level.player->position - glm::vec3(400.0f, 0.0f, 0.0f);
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(400.0f, 0.0f, 0.0f);
     const auto playing = [] {
         for (audio::Channel* loop : {sounds.musicChannel, sounds.darknessChannel, sounds.breathingChannel})
             if (!loop || !loop->isPlaying()) return false;
         return true;
     };
     ASSERT_TRUE(playing());
-    for (int i = 0; i < 600; ++i) showStep(stepGame(frame, FrameActions{}));
+    for (int i = 0; i < 600; ++i) showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_TRUE(playing()) << "after ten seconds of play";
     FrameActions pause;
     pause.pause = true;
-    ASSERT_TRUE(applyPause(pause));
-    ASSERT_TRUE(applyPause(pause));
+    ASSERT_TRUE(applyPause(testWorld(), pause));
+    ASSERT_TRUE(applyPause(testWorld(), pause));
     EXPECT_TRUE(playing()) << "after a pause";
     world.playAgain();
-    for (int i = 0; i < 60; ++i) showStep(stepGame(frame, FrameActions{}));
+    for (int i = 0; i < 60; ++i) showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_TRUE(playing()) << "in the next game";
 }

@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs the whole test suite under Xvfb.
 #   sh tools/test.sh              the release build, in build/
 #   sh tools/test.sh --sanitize   the same suite built with AddressSanitizer and
-#                                 UndefinedBehaviorSanitizer, in build-sanitize/
+#                                 UndefinedBehaviorSanitizer, in build-sanitize/; then the tests
+#                                 of Worlds on threads of their own built with ThreadSanitizer,
+#                                 in build-thread/
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -25,3 +27,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options > /dev/null
 cmake --build "$build" -j"$(nproc)"
 . tools/xvfb.inc
 xvfb-run -a -s "$XVFB_ARGS" ctest --test-dir "$build" --output-on-failure -j1
+if [ "${1:-}" = "--sanitize" ]; then
+    # Two games' Worlds stepped at once on two threads: any data race between them is a failure.
+    cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELT_THREAD_SANITIZE=ON > /dev/null
+    cmake --build build-thread -j"$(nproc)" --target brelt_tests
+    TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "$XVFB_ARGS" build-thread/tests/brelt_tests --gtest_filter='Worlds.*'
+fi

@@ -38,7 +38,7 @@ Layer layer;
 
 // The map of the cells seen, the player as an arrow along the view, the win line across the
 // maze; x to the right, z down the screen, as the level's text map is written.
-void drawSeenMap(ImGuiWindowFlags flags) {
+void drawSeenMap(const SeenMapRecord& seenMap, float heading, ImGuiWindowFlags flags) {
     const float cell = std::min({mapLargestCell, mapScreenShare * float(layer.screenWidth) / float(seenMap.columns),
                                  mapScreenShare * float(layer.screenHeight) / float(seenMap.rows)});
     const ImVec2 size(cell * float(seenMap.columns), cell * float(seenMap.rows));
@@ -66,7 +66,7 @@ void drawSeenMap(ImGuiWindowFlags flags) {
     draw->AddText(ImVec2(std::min(lineX + 4.0f, corner.x + size.x - 60.0f), corner.y + size.y + 4.0f), mapWinLine, "win line");
     // The player: an arrow along the view's heading.
     const ImVec2 at = place(seenMap.playerX, seenMap.playerZ);
-    const float heading = horizontalAngle, length = std::max(8.0f, 0.9f * cell);
+    const float length = std::max(8.0f, 0.9f * cell);
     const ImVec2 ahead(std::sin(heading), std::cos(heading)), side(ahead.y, -ahead.x);
     draw->AddTriangleFilled(ImVec2(at.x + ahead.x * length, at.y + ahead.y * length),
                             ImVec2(at.x - ahead.x * 0.5f * length + side.x * 0.5f * length,
@@ -174,7 +174,7 @@ void deleteAllBars() {
     layer.bars.clear();
 }
 
-void drawBars(const SettingsRecord& settings) {
+void drawBars(const World& world, const SettingsRecord& settings) {
     if (!layer.started) return;
     const auto now = std::chrono::steady_clock::now();
     ImGuiIO& io = ImGui::GetIO();
@@ -191,7 +191,7 @@ void drawBars(const SettingsRecord& settings) {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     // A menu that stands alone (the title's) has the picture to itself.
     const bool alone = shownMenu() && shownMenu()->alone;
-    if (!alone) drawPlayerDisplay(float(layer.screenWidth), float(layer.screenHeight), captionClock(), settings);
+    if (!alone) drawPlayerDisplay(world, float(layer.screenWidth), float(layer.screenHeight), captionClock(), settings);
     float top = barMargin;
     for (auto& bar : layer.bars) {
         if (tuningBar.hidden || alone) break;
@@ -207,7 +207,7 @@ void drawBars(const SettingsRecord& settings) {
         ImGui::End();
         top += float(bar->height) + barGap;
     }
-    if (seenMap.shown && seenMap.columns > 0) drawSeenMap(flags);
+    if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, flags);
     if (!layer.notice.empty()) {
         ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), layer.noticeTop * float(layer.screenHeight)),
                                 ImGuiCond_Always, ImVec2(0.5f, 0.0f));

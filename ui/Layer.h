@@ -2,15 +2,21 @@
 #pragma once
 
 #include "state/State.h"
+#include "ui/Ui.h"
 
 #include <vector>
+
+namespace brelt {
+// The "Player" bar's record, ui's own (TuningBar.cpp).
+extern BarRecord tuningBar;
+} // namespace brelt
 
 namespace brelt::ui {
 
 // Health and time in the lower left corner, the compass at the top and the captions, while a game
 // is played (or paused); `now` is the layer's clock in seconds; the compass and the captions as the
 // player's settings have them.
-void drawPlayerDisplay(float width, float height, double now, const SettingsRecord& settings);
+void drawPlayerDisplay(const World& world, float width, float height, double now, const SettingsRecord& settings);
 
 // The menu shown, if any, over everything else.
 void drawMenu(float width, float height);

@@ -52,7 +52,7 @@ constexpr float compassWidth = 360.0f, compassHeight = 22.0f, compassTop = 8.0f;
 const ImU32 compassBack = IM_COL32(0, 0, 0, 120), compassTick = IM_COL32(200, 200, 200, 150),
             compassLine = IM_COL32(120, 240, 150, 255);
 
-void drawCompass(ImDrawList* draw, float width) {
+void drawCompass(const LevelRecord& level, ImDrawList* draw, float width) {
     const float left = 0.5f * (width - compassWidth), middle = 0.5f * width, bottom = compassTop + compassHeight;
     draw->AddRectFilled(ImVec2(left, compassTop), ImVec2(left + compassWidth, bottom), compassBack);
     // The heading of a world direction relative to the view: -pi/2 a quarter left, pi/2 a quarter right.
@@ -112,7 +112,10 @@ std::vector<const char*> shownCaptions(double now) {
     return shown;
 }
 
-void drawPlayerDisplay(float width, float height, double now, const SettingsRecord& settings) {
+void drawPlayerDisplay(const World& world, float width, float height, double now, const SettingsRecord& settings) {
+    const LevelRecord& level = world.level;
+    const PhaseRecord& game = world.game;
+    const FeedbackRecord& feedback = world.feedback;
     if (!level.player || !level.darkness || game.over()) return;
     // Health and time in the lower left corner.
     ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -148,7 +151,7 @@ void drawPlayerDisplay(float width, float height, double now, const SettingsReco
         draw->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(width, dy), top, top, clear, clear);
         draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, bottom, bottom);
     }
-    if (settings.compass) drawCompass(draw, width);
+    if (settings.compass) drawCompass(level, draw, width);
     if (!replayLine.empty()) {
         const ImVec2 size = ImGui::CalcTextSize(replayLine.c_str());
         const ImVec2 at((width - size.x) / 2.0f, replayLineTop);

@@ -1,10 +1,13 @@
 // The "Player" bar: its rows and the function keys that switch options (the renderer puts the
 // options onto the GL state and the textures when it draws).
 #include "ui/Ui.h"
+#include "ui/Layer.h"
 #include "state/State.h"
 #include "scene/Scene.h"
 
 namespace brelt {
+
+BarRecord tuningBar;
 
 namespace {
 
@@ -42,22 +45,19 @@ void toggleSwitch(const BarSwitch& option) {
 }
 
 void cycleTextureSampling() {
-    tuningBar.textureSamplingText = tuningBar.textureSamplingText == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
+    std::string& mode = tuningBar.picture.textureSampling;
+    mode = mode == "Bilinear" ? "Nearest Neighbor" : "Bilinear";
 }
 
 void cycleMipMapping() {
-    std::string& mode = tuningBar.mipMappingText;
+    std::string& mode = tuningBar.picture.mipMapping;
     mode = mode == "Off" ? "Nearest Neighbor" : mode == "Nearest Neighbor" ? "Linear" : "Off";
 }
 
 void toggleCelShading() {
-    celShadingOn = !celShadingOn;
-    tuningBar.celShadingText = formatInt(celShadingOn ? 1 : 0);
-}
-
-void toggleDarknessMoving() {
-    darknessMoving = !darknessMoving;
-    if (level.darkness) level.darkness->speed = darknessMoving ? darknessMovingSpeed : 0.0f;
+    bool& on = tuningBar.picture.celShading;
+    on = !on;
+    tuningBar.celShadingText = formatInt(on ? 1 : 0);
 }
 
 // The function keys in the order they act within one frame: a switch with bar rows, or an action.
@@ -68,11 +68,12 @@ struct FunctionKeyAction {
 };
 
 void applyFunctionKeys(const FunctionKeys& keys) {
-    static const BarSwitch fps{&showFps, {{"FPS: ", &tuningBar.fpsText}, {"FrameTime: ", &tuningBar.frameTimeText}}};
-    static const BarSwitch wireFrame{&wireFrameOn, {{"Wire Frame", &tuningBar.transparencyText}}};
-    static const BarSwitch culling{&frustumCullingOn, {{"Frustum Culling", &tuningBar.transparencyText}}};
-    static const BarSwitch transparency{&transparencyOn, {{"Transparency", &tuningBar.transparencyText}}};
-    static const BarSwitch debugRows{&showDebugInfo,
+    PictureSwitches& picture = tuningBar.picture;
+    static const BarSwitch fps{&picture.showFps, {{"FPS: ", &tuningBar.fpsText}, {"FrameTime: ", &tuningBar.frameTimeText}}};
+    static const BarSwitch wireFrame{&picture.wireFrame, {{"Wire Frame", &tuningBar.transparencyText}}};
+    static const BarSwitch culling{&picture.frustumCulling, {{"Frustum Culling", &tuningBar.transparencyText}}};
+    static const BarSwitch transparency{&picture.transparency, {{"Transparency", &tuningBar.transparencyText}}};
+    static const BarSwitch debugRows{&tuningBar.debugRows,
                                      {{"X: ", &tuningBar.xText}, {"Y: ", &tuningBar.yText}, {"Z: ", &tuningBar.zText},
                                       {"Enemy Nr: ", &tuningBar.enemyText}}};
     static const FunctionKeyAction actions[] = {
@@ -85,7 +86,6 @@ void applyFunctionKeys(const FunctionKeys& keys) {
         {&FunctionKeys::f8, &culling, nullptr},
         {&FunctionKeys::f9, &transparency, nullptr},
         {&FunctionKeys::f10, &debugRows, nullptr},
-        {&FunctionKeys::f11, nullptr, toggleDarknessMoving},
     };
     for (const FunctionKeyAction& action : actions) {
         if (!(keys.*action.key)) continue;
@@ -97,6 +97,10 @@ void applyFunctionKeys(const FunctionKeys& keys) {
 } // namespace
 
 void setUpTuningBar(const std::string& mazeLabel) {
+    const bool hidden = tuningBar.hidden, mapShown = tuningBar.mapShown;
+    tuningBar = BarRecord{};
+    tuningBar.hidden = hidden;
+    tuningBar.mapShown = mapShown;
     ui::startBars();
     ui::setBarScreenSize(screenWidth, screenHeight);
     tuningBar.tweakBar = ui::newBar("Player");
@@ -109,17 +113,10 @@ void setUpTuningBar(const std::string& mazeLabel) {
         tuningBar.barHeight += barRowHeight;
     }
     addRow("Health: ", tuningBar.healthText);
-    if (showDebugInfo) {
-        addRow("X: ", tuningBar.xText);
-        addRow("Y: ", tuningBar.yText);
-        addRow("Z: ", tuningBar.zText);
-        addRow("Enemy Nr: ", tuningBar.enemyText);
-        tuningBar.barHeight += 4 * barRowHeight;
-    }
     tuningBar.enemyText = "none selected";
     addRow("Cel-Shading", tuningBar.celShadingText);
-    addRow("TextureSampling: ", tuningBar.textureSamplingText);
-    addRow("MipMapping: ", tuningBar.mipMappingText);
+    addRow("TextureSampling: ", tuningBar.picture.textureSampling);
+    addRow("MipMapping: ", tuningBar.picture.mipMapping);
     addRow("Transparency", tuningBar.transparencyText);
     tuningBar.barHeight += barRowHeight;
     resizeBar();
@@ -134,7 +131,33 @@ void resizeBar() {
 
 void updateTuningBar(const FrameActions& actions) {
     applyFunctionKeys(actions.toggles);
-    if (actions.map) seenMap.shown = !seenMap.shown;
+    if (actions.map) tuningBar.mapShown = !tuningBar.mapShown;
+}
+
+void showStepOnBar(const World& world, bool advanced) {
+    const scene::Player* player = world.level.player;
+    if (advanced && player) {
+        tuningBar.healthText = formatInt(player->health);
+        if (world.deltaTime > 0.0) tuningBar.fpsText = formatReal(1.0 / world.deltaTime);
+        tuningBar.frameTimeText = formatReal(world.deltaTime);
+        tuningBar.xText = formatReal(player->position.x);
+        tuningBar.yText = formatReal(player->position.y);
+        tuningBar.zText = formatReal(player->position.z);
+    }
+    if (world.shotEnemy == World::noEnemyHit) tuningBar.enemyText = "none selected";
+    else if (world.shotEnemy >= 0) tuningBar.enemyText = formatInt(world.shotEnemy);
+}
+
+const PictureSwitches& pictureSwitches() {
+    return tuningBar.picture;
+}
+
+bool mapShown() {
+    return tuningBar.mapShown;
+}
+
+const BarRecord& tuningBarState() {
+    return tuningBar;
 }
 
 void deleteTuningBars() {

@@ -3,6 +3,8 @@
 // player's display (health, time, compass, captions, a replay's line) and the menus.
 #pragma once
 
+#include "state/State.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 
 namespace brelt {
 struct SettingsRecord;
+struct World;
+struct PictureSwitches;
 }
 
 namespace brelt::ui {
@@ -48,9 +52,10 @@ void setBarScreenSize(int width, int height);
 // A new, empty bar; null when the layer is not started or the name is taken.
 Bar* newBar(const std::string& name);
 void deleteAllBars();
-// Draws every bar over the frame, stacked down the left edge, the notice and the player's display
-// as the player's settings have it (the captions of the sounds, the compass).
-void drawBars(const SettingsRecord& settings);
+// Draws every bar over the frame, stacked down the left edge, the notice, the map and the player's
+// display of the World (read, never written) as the player's settings have it (the captions of the
+// sounds, the compass).
+void drawBars(const World& world, const SettingsRecord& settings);
 // A notice: lines of large text in a box centred across the screen, its top at `topFraction` of
 // the screen's height, drawn with the bars until another notice (none: an empty list) replaces it.
 void showNotice(const std::vector<std::string>& lines, float topFraction);
@@ -107,11 +112,38 @@ namespace brelt {
 
 struct FrameActions;
 
-// The "Player" bar with its rows; a maze of the game's own shows its label (empty: none).
+// The "Player" bar: the bar with the texts of its rows, the picture's switches its keys change,
+// whether the bar and the map are shown.
+struct BarRecord {
+    ui::Bar* tweakBar = nullptr;
+    int barHeight = barBaseHeight;
+    std::string mazeText; // a maze of the game's own: its number in the run and its seed
+    std::string healthText, xText = "0", yText = "0", zText = "0", enemyText, fpsText, frameTimeText;
+    std::string celShadingText = "off", transparencyText = "On";
+    PictureSwitches picture;
+    bool debugRows = false; // F10: the debug view's rows (where the player is, the enemy shot)
+    bool hidden = false;    // F1: the bar out of the picture, which is then the game alone
+    bool mapShown = false;  // Tab: the map of what the player has seen
+};
+
+// The bar as it stands, to read.
+const BarRecord& tuningBarState();
+
+// The "Player" bar with its rows, its texts and the picture's switches at their start values (the
+// bar and the map stay shown or hidden as they were); a maze of the game's own shows its label
+// (empty: none).
 void setUpTuningBar(const std::string& mazeLabel);
 void resizeBar();
-// The frame's function-key presses: each switches its option once; Tab shows or hides the map.
+// The frame's function-key presses: each switches its option once (F10's rows with the debug view
+// the step switches); Tab shows or hides the map.
 void updateTuningBar(const FrameActions& actions);
+// The bar's texts after a step of the World: health, place and the frame's time when the world
+// moved (`advanced`), the enemy the last shot hit.
+void showStepOnBar(const World& world, bool advanced);
+// The switches of the picture (F2 to F9), which the frame loop hands to the renderer.
+const PictureSwitches& pictureSwitches();
+// Whether Tab has the map shown.
+bool mapShown();
 // Deletes every bar; key presses keep working on flags, texts and GL state afterwards.
 void deleteTuningBars();
 void releaseTuningBarLibrary();

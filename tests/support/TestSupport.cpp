@@ -8,6 +8,7 @@
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -178,53 +179,73 @@ namespace {
 brelt::GLDebugDrawer* worldDrawer = nullptr;
 bool fullStartUp = false;
 
+void releaseTestWorld() {
+    brelt::releaseWorld(testWorld());
+}
 } // namespace
+
+brelt::World& testWorld() {
+    static brelt::World world;
+    return world;
+}
 
 GameWorld::GameWorld(bool withRenderer) {
     glContext();
-    brelt::resetGameState();
+    brelt::releaseWorld(testWorld());
+    testWorld() = brelt::World{};
     worldDrawer = new brelt::GLDebugDrawer();
     fullStartUp = withRenderer;
+    brelt::ui::showNotice({}, 0.0f); // an earlier test's end picture is not this game's
     if (withRenderer) {
-        brelt::startUp(worldDrawer);
+        brelt::startUp(testWorld(), worldDrawer);
         return;
     }
-    brelt::setFatalCleanup(brelt::tearDown); // as start-up does
-    brelt::createPhysicsWorld(worldDrawer);
+    brelt::setFatalCleanup(releaseTestWorld); // as start-up does
+    brelt::createPhysicsWorld(testWorld(), worldDrawer);
 }
 
 void GameWorld::loadLevel() {
-    brelt::loadLevel(brelt::levelPath(1));
+    brelt::loadLevel(testWorld(), brelt::levelPath(1));
 }
 
 void GameWorld::playAgain() {
-    brelt::playAgain();
+    brelt::playAgain(testWorld());
 }
 
 GameWorld::~GameWorld() {
-    brelt::tearDown();
+    if (fullStartUp) brelt::tearDown(testWorld());
+    else releaseTestWorld();
+    brelt::setFatalCleanup(nullptr);
     delete worldDrawer;
     worldDrawer = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_BLEND);
-    brelt::resetGameState();
+    testWorld() = brelt::World{};
     while (glGetError() != GL_NO_ERROR) {}
 }
 
 std::string describePlayValues() {
     using namespace brelt;
+    const World& w = testWorld();
     std::ostringstream out;
-    out << "deltaTime=" << deltaTime << "\ncursor=" << cursorX << "," << cursorY << "\nangles=" << horizontalAngle
-        << "," << verticalAngle << "\nmoveSpeed=" << moveSpeed << "\nflags=" << int(game.phase) << int(game.lossCause) << showDebugInfo << sprinting
-        << celShadingOn << transparencyOn << wireFrameOn << frustumCullingOn << showFps << darknessMoving
-        << "\npush=" << physics.pushSeconds << physics.pushVelocity.x << physics.pushVelocity.z << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
-        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << breathingVolume
-        << "\nfootstepTimer=" << footstepTimer << "\nfootstepInterval=" << footstepInterval
-        << "\nshotTimer=" << shotTimer << "\nbarHeight=" << tuningBar.barHeight << "\ntexts=" << tuningBar.healthText << "|" << tuningBar.fpsText
-        << "|" << tuningBar.frameTimeText << "|" << tuningBar.enemyText << "|" << tuningBar.xText << "|" << tuningBar.yText << "|" << tuningBar.zText << "|"
-        << tuningBar.textureSamplingText << "|" << tuningBar.mipMappingText << "|" << tuningBar.celShadingText << "|" << tuningBar.transparencyText << "\n";
+    out << "deltaTime=" << w.deltaTime << "\nangles=" << w.horizontalAngle << "," << w.verticalAngle
+        << "\nmoveSpeed=" << w.pace.moveSpeed << "\nflags=" << int(w.game.phase) << int(w.game.lossCause)
+        << w.rules.showDebugInfo << w.pace.sprinting << w.rules.darknessMoving << "\npush=" << w.physics.pushSeconds
+        << w.physics.pushVelocity.x << w.physics.pushVelocity.z
+        << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
+        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << w.pace.breathingVolume
+        << "\nfootstepTimer=" << w.pace.footstepTimer << "\nfootstepInterval=" << w.pace.footstepInterval
+        << "\nshotTimer=" << w.pace.shotTimer << "\nshotEnemy=" << w.shotEnemy;
+    const PictureSwitches& picture = pictureSwitches();
+    out << "\npicture=" << picture.celShading << picture.transparency << picture.wireFrame << picture.frustumCulling
+        << picture.showFps << picture.textureSampling << "|" << picture.mipMapping << "\nrows=";
+    if (const ui::Bar* bar = ui::findBar("Player")) {
+        out << bar->height;
+        for (const ui::Bar::Row& row : bar->rows) out << "|" << row.label << *row.value;
+    }
+    out << "\n";
     return out.str();
 }
 

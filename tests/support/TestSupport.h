@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 struct GLFWwindow;
+namespace brelt { struct World; }
 
 namespace testing_support {
 
@@ -52,8 +53,12 @@ ProcessResult probe(const std::string& folder, const std::string& arguments);
 // OBJ text of an axis-aligned box (12 triangles, outward normals, uvs).
 std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name = "box");
 
-// The physics world the level loader fills, as start-up makes it; with the renderer, the whole
-// start-up (bar, renderer, world, level 1, sound). Released again in the destructor.
+// The tests' game World: what a GameWorld makes and the game's calls are handed, as the frame loop
+// hands them its own.
+brelt::World& testWorld();
+
+// The tests' World with its physics world, as start-up makes it; with the renderer, the whole
+// start-up (bar, renderer, the World with level 1, sound). Released again in the destructor.
 class GameWorld {
 public:
     explicit GameWorld(bool withRenderer = false);
@@ -63,7 +68,8 @@ public:
     void playAgain();
 };
 
-// The play values that resetGameState sets, one "name=value" per line.
+// The play values of the tests' World that every game starts from, the renderer's remembered view
+// and the "Player" bar's rows, one "name=value" per line.
 std::string describePlayValues();
 
 std::string captureStdout(const std::function<void()>& body);

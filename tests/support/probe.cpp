@@ -26,6 +26,7 @@
 
 using testing_support::readLeftChannel;
 using testing_support::rms;
+using testing_support::testWorld;
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
@@ -44,24 +45,24 @@ int main(int argc, char** argv) {
         testing_support::GameWorld world(true);
         const int times = std::atoi(argv[2]);
         for (int i = 0; i < times; ++i) {
-            game.phase = GamePhase::Lost;
+            testWorld().game.phase = GamePhase::Lost;
             world.playAgain();
         }
-        std::printf("played again %d times: player %d enemies %zu health %d\n", times, level.player != nullptr,
-                    level.enemies.size(), level.player ? level.player->health : -1);
+        std::printf("played again %d times: player %d enemies %zu health %d\n", times, testWorld().level.player != nullptr,
+                    testWorld().level.enemies.size(), testWorld().level.player ? testWorld().level.player->health : -1);
         return 0;
     }
     if (scenario == "level") {
         testing_support::GameWorld world;
         world.loadLevel();
-        std::printf("player %d darkness %d enemies %zu walls %zu floors %zu crates %zu\n", level.player != nullptr,
-                    level.darkness != nullptr, level.enemies.size(), level.wallMeshes.size(), level.floorMeshes.size(), level.crateMeshes.size());
+        std::printf("player %d darkness %d enemies %zu walls %zu floors %zu crates %zu\n", testWorld().level.player != nullptr,
+                    testWorld().level.darkness != nullptr, testWorld().level.enemies.size(), testWorld().level.wallMeshes.size(), testWorld().level.floorMeshes.size(), testWorld().level.crateMeshes.size());
         return 0;
     }
     if ((scenario == "first-mesh" || scenario == "meshes") && argc == 3) {
         testing_support::GameWorld world;
         if (scenario == "first-mesh") loadFirstMesh(argv[2]);
-        else level.wallMeshes = loadMeshes(argv[2], physics.dynamicsWorld, level.wallMeshes);
+        else testWorld().level.wallMeshes = loadMeshes(argv[2], testWorld().physics.dynamicsWorld, testWorld().level.wallMeshes);
         std::printf("imported\n");
         return 0;
     }
