@@ -157,11 +157,6 @@ const char* gameVersion();
 // a message naming where it looked.
 std::string findContent(const LaunchOptions& options);
 
-// Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
-// play (in Worlds of its own: the game's is not touched), and writes it into `folder` (made if
-// missing) as mazeSEED.blt with its models and text map; `file` names the level file. Returns an
-// empty text, or what failed.
-std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file);
 // Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
 // player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
 // `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.

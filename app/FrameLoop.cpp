@@ -483,12 +483,12 @@ struct ReplayPlayer {
 };
 } // namespace
 
-int runGame(const LaunchOptions& options) {
-    installCrashReport();
-    installQuitSignals();
-    if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
-    // A run to play back is read where the player named it, before the game moves to its content.
-    RunRecording replay;
+namespace {
+
+// What the command line chose, made ready before the window opens: the run to play back (read
+// where the player named it, before the game moves to its content), the content, the records, the
+// settings and the maze.
+void prepareGame(const LaunchOptions& options, RunRecording& replay) {
     if (!options.replayFile.empty()) {
         const std::string refused = readRunFile(options.replayFile, replay);
         if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
@@ -508,84 +508,120 @@ int runGame(const LaunchOptions& options) {
         settings.difficulty = replay.difficulty;
         startPlayback(replay);
     }
-    GLFWwindow* window = openWindow(!settings.fullscreen);
-    int windowWidth = screenWidth, windowHeight = screenHeight;
-    glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
-    createFrameTarget(windowWidth, windowHeight);
-    // Without a level or run chosen on the command line the game opens on its title.
-    const bool title =
-        !options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty();
-    GLDebugDrawer* debugDrawer = new GLDebugDrawer();
-    // The game's own World: the title, then each game played in it afresh.
-    World world;
-    startUp(world, debugDrawer);
-    setSoundVolume(settings.volume);
+}
+
+// The game in its window: the World, the replay if one is played, and what each frame needs.
+struct WindowGame {
+    GLFWwindow* window;
+    World& world;
+    ReplayPlayer& replayer;
+    const bool replaying;
+    int width = screenWidth, height = screenHeight;
     FrameClock clock;
     TriggerAfterPause trigger;
 
-    // A run played back steps by its recorded frames at its own pace; the player's devices only
-    // pause it, change its speed, play it again from its end, or quit.
-    ReplayPlayer replayer(world, replay);
-    if (!playingBack()) startRecording(world);
-    startGhost(world.game.difficulty);
-    if (title) showTitle(window, world);
+    WindowGame(GLFWwindow* shownIn, World& played, ReplayPlayer& replay, bool replayed)
+        : window(shownIn), world(played), replayer(replay), replaying(replayed) {}
 
-    while (!glfwWindowShouldClose(window)) {
-        fitFrameTarget(window, windowWidth, windowHeight);
-        MenuPresses menuPresses;
-        FrameActions actions = readControls(window, world, &menuPresses);
-        bool keepRunning = true;
-        if (frontDoorOpen() && options.replayFile.empty()) {
-            // A menu takes what it uses: the click that chose, Escape that went back, Enter; only
-            // the pause menu lets a pause key or a click beside it play on.
-            const DoorAnswer answer = useFrontDoor(menuPresses);
-            if (answer.escapeTaken) actions.quit = false;
-            if (answer.clickTaken) actions.click = false;
-            actions.playAgain = false;
-            if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
-            keepRunning = followDoor(window, world, answer, actions, windowWidth, windowHeight);
-            if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
-                answer.order == DoorOrder::BackToTitle) {
-                clock = FrameClock{};
-                trigger.waitingForRelease = true; // the click that chose is no shot
-            }
-        }
-        // R (or its key): the level again from its start at once, as the pause menu's Restart.
-        if (actions.restart && !frontDoorOpen() && options.replayFile.empty()) {
-            DoorAnswer restart;
-            restart.order = DoorOrder::Restart;
-            followDoor(window, world, restart, actions, windowWidth, windowHeight);
+    // A menu takes what it uses: the click that chose, Escape that went back, Enter; only the
+    // pause menu lets a pause key or a click beside it play on. False to quit.
+    bool useMenu(FrameActions& actions, const MenuPresses& presses) {
+        const DoorAnswer answer = useFrontDoor(presses);
+        if (answer.escapeTaken) actions.quit = false;
+        if (answer.clickTaken) actions.click = false;
+        actions.playAgain = false;
+        if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
+        const bool keepRunning = followDoor(window, world, answer, actions, width, height);
+        if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
+            answer.order == DoorOrder::BackToTitle) {
             clock = FrameClock{};
-            actions = FrameActions{};
+            trigger.waitingForRelease = true; // the click that chose is no shot
         }
-        if (options.replayFile.empty()) showStep(world, playWindowFrame(world, clock, glfwGetTime(), actions, trigger));
-        else replayer.windowFrame(clock.advance(glfwGetTime()), menuPresses, actions.playAgain);
+        return keepRunning;
+    }
 
-        // No clear here: every frame's last pass (the scene, a full-screen pass or a picture)
-        // covers the whole target, and the scene clears its own.
+    // R (or its key): the level again from its start at once, as the pause menu's Restart.
+    void restart(FrameActions& actions) {
+        DoorAnswer restart;
+        restart.order = DoorOrder::Restart;
+        followDoor(window, world, restart, actions, width, height);
+        clock = FrameClock{};
+        actions = FrameActions{};
+    }
+
+    // The frame drawn and shown. No clear: every frame's last pass (the scene, a full-screen pass
+    // or a picture) covers the whole target, and the scene clears its own.
+    void show() {
         drawFrame(world);
-        keepRunning = keepRunning && !actions.quit && !quitRequested;
-        presentFrame(windowWidth, windowHeight);
+        presentFrame(width, height);
         glfwSwapBuffers(window);
         // Nothing moves while the first frames are being made (their shaders compile for seconds
         // on a slow machine): the game starts when the player can see it.
         if (!clock.running) clock.start(glfwGetTime());
         reportGlError();
-        if (!keepRunning) break;
-        // Enter on the win or lose picture: the next maze, or the level afresh.
-        if (!options.replayFile.empty() && replayer.again) {
+    }
+
+    // Enter on the win or lose picture: the next maze, or the level afresh; a replay from its start.
+    void afterEnd(const FrameActions& actions) {
+        if (replaying && replayer.again) {
             replayer.start();
             clock = FrameClock{};
-        } else if (actions.playAgain && world.game.over() && options.replayFile.empty()) {
+        } else if (!replaying && actions.playAgain && world.game.over()) {
             if (continuesIntoRun(world)) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                showFrameNow(window, world, windowWidth, windowHeight);
+                showFrameNow(window, world, width, height);
             }
             continueAfterEnd(world);
             clock = FrameClock{};
         }
     }
+
+    // One frame of the window: the player's devices, the menus, the step (or the replay's), the
+    // picture; false to quit.
+    bool frame() {
+        fitFrameTarget(window, width, height);
+        MenuPresses presses;
+        FrameActions actions = readControls(window, world, &presses);
+        bool keepRunning = true;
+        if (frontDoorOpen() && !replaying) keepRunning = useMenu(actions, presses);
+        if (actions.restart && !frontDoorOpen() && !replaying) restart(actions);
+        if (!replaying) showStep(world, playWindowFrame(world, clock, glfwGetTime(), actions, trigger));
+        else replayer.windowFrame(clock.advance(glfwGetTime()), presses, actions.playAgain);
+        show();
+        if (!keepRunning || actions.quit || quitRequested) return false;
+        afterEnd(actions);
+        return true;
+    }
+};
+
+} // namespace
+
+int runGame(const LaunchOptions& options) {
+    installCrashReport();
+    installQuitSignals();
+    if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
+    RunRecording replay;
+    prepareGame(options, replay);
+    GLFWwindow* window = openWindow(!settings.fullscreen);
+    // The game's own World: the title, then each game played in it afresh.
+    World world;
+    // A run played back steps by its recorded frames at its own pace; the player's devices only
+    // pause it, change its speed, play it again from its end, or quit.
+    ReplayPlayer replayer(world, replay);
+    WindowGame game(window, world, replayer, !options.replayFile.empty());
+    glfwGetFramebufferSize(window, &game.width, &game.height);
+    createFrameTarget(game.width, game.height);
+    GLDebugDrawer* debugDrawer = new GLDebugDrawer();
+    startUp(world, debugDrawer);
+    setSoundVolume(settings.volume);
+    if (!playingBack()) startRecording(world);
+    startGhost(world.game.difficulty);
+    // Without a level or run chosen on the command line the game opens on its title.
+    if (!options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty())
+        showTitle(window, world);
+
+    while (!glfwWindowShouldClose(window) && game.frame()) {}
 
     closeFrontDoor();
     tearDown(world);

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace brelt {
 
@@ -53,8 +51,8 @@ void readBestWay(Difficulty difficulty) {
     const std::string path = ghostFile(levelKey(difficulty));
     std::error_code error;
     if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > ghostMostPlaces * 64) return;
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    readWholeFile(path, text); // a file that cannot be read is no ghost: readGhost says so
     const std::string why = readGhost(text, ghost.best);
     if (!why.empty()) std::fprintf(stderr, "The ghost %s is not used: %s\n", path.c_str(), why.c_str());
     ghost.corners = cornersOf(ghost.best);

@@ -139,25 +139,6 @@ std::uint64_t freshMazeSeed() {
     return (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
 }
 
-std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    bool written = true;
-    // The builder's proof chooses; the game has the last word by playing each choice out.
-    const auto playsOut = [&](const maze::ProvenMaze& candidate) {
-        written = written && maze::writeMaze(candidate, folder, file);
-        if (!written) return true; // no use trying others where nothing can be written
-        std::vector<glm::vec2> route;
-        for (const maze::RoutePoint& p : maze::mapRoute(candidate.mapText)) route.emplace_back(p.x, p.z);
-        return proveInPlay(file, route).empty();
-    };
-    const maze::ProvenMaze made = maze::provenMaze(seed, step, playsOut);
-    if (error || !written)
-        return "Cannot write the maze into " + folder + (error ? ": " + error.message() : std::string());
-    if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(seed) + " on";
-    return "";
-}
-
 std::string makeMaze(std::uint64_t seed, int number) {
     std::string file;
     const std::string failed = writeProvenMaze(seed, number - 1, mazesFolder(), file);

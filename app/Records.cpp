@@ -10,9 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -66,13 +64,11 @@ void readRecords() {
     if (path.empty() || !fs::exists(path, error)) return; // a first game
     if (!fs::is_regular_file(path, error)) return setAside(path, "it is not a file");
     if (fs::file_size(path, error) > largestRecordsFile) return setAside(path, "it is too large");
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file.is_open() || file.bad()) return setAside(path, std::strerror(errno));
+    std::string text;
+    if (!readWholeFile(path, text)) return setAside(path, std::strerror(errno));
     RecordsFile book;
     std::string why;
-    if (!readRecordsText(text.str(), book, why)) return setAside(path, why);
+    if (!readRecordsText(text, book, why)) return setAside(path, why);
     static_cast<RecordsFile&>(records) = book;
 }
 

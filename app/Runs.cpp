@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace brelt {
 
@@ -36,8 +34,9 @@ struct RunsRecord {
 RunsRecord runs;
 
 std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes;
+    readWholeFile(path, bytes);
+    return bytes;
 }
 
 

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -160,10 +158,7 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
 bool settingsFileText(const std::string& path, std::string& text) {
     std::error_code error;
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) return false;
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    text = bytes.str();
+    readWholeFile(path, text);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // builder's proof alone, and for the whole as the game makes it (the builder's proof, the level
 // folder written, the proof in play), then the median and the worst.
 //   build/bench/brelt_maze_bench [FIRST_SEED]      (default 1)
-#include "app/App.h"
+#include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 
 #include <algorithm>

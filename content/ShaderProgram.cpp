@@ -2,8 +2,6 @@
 #include "content/Content.h"
 #include "state/State.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace brelt {
@@ -20,11 +18,7 @@ ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& f
 
 void ShaderProgram::compileShader(const std::string& path, GLenum stage) {
     std::string source;
-    {
-        std::ifstream file(path);
-        if (!file.good()) fatalError("Failed to open file" + path);
-        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    if (!readWholeFile(path, source)) fatalError("Failed to open file" + path);
     GLuint shader = glCreateShader(stage);
     if (shader == 0) fatalError("Failed to create shader");
     const char* text = source.c_str();

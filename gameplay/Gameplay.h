@@ -179,4 +179,10 @@ enum class ProofRules { Race, Winnable };
 std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route,
                         ProofRules rules = ProofRules::Race, const PersonPace& pace = {});
 
+// Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
+// play (in Worlds of its own: the game's is not touched), and writes it into `folder` (made if
+// missing) as mazeSEED.blt with its models and text map; `file` names the level file. Returns an
+// empty text, or what failed.
+std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file);
+
 } // namespace brelt

@@ -1,11 +1,14 @@
 // The proof in play: a level played out by the game's own pieces as a person would play it (at a
 // person's pace, missing now and then, off the middle of the corridors), once sprinting (who must
-// win with the darkness well behind) and once walking (who must be caught by the darkness).
+// win with the darkness well behind) and once walking (who must be caught by the darkness); and
+// the game's own mazes written once they are proven so.
 #include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
 #include "scene/Scene.h"
 #include "state/State.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <filesystem>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -196,6 +199,25 @@ std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec
                " units behind: " + describe(sprinted);
     if (walked.phase != GamePhase::Lost || walked.cause != LossCause::Darkness)
         return "walking the route must be caught by the darkness: " + describe(walked);
+    return "";
+}
+
+std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    bool written = true;
+    // The builder's proof chooses; the game has the last word by playing each choice out.
+    const auto playsOut = [&](const maze::ProvenMaze& candidate) {
+        written = written && maze::writeMaze(candidate, folder, file);
+        if (!written) return true; // no use trying others where nothing can be written
+        std::vector<glm::vec2> route;
+        for (const maze::RoutePoint& p : maze::mapRoute(candidate.mapText)) route.emplace_back(p.x, p.z);
+        return proveInPlay(file, route).empty();
+    };
+    const maze::ProvenMaze made = maze::provenMaze(seed, step, playsOut);
+    if (error || !written)
+        return "Cannot write the maze into " + folder + (error ? ": " + error.message() : std::string());
+    if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(seed) + " on";
     return "";
 }
 

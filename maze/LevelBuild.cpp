@@ -1,14 +1,13 @@
 // A level from a text map: checks that it is playable (and, for level 1, tense), then writes the
 // four level models and the level description file.
 #include "maze/Maze.h"
+#include "state/State.h"
 #include "state/Tuning.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <iterator>
 #include <cstdio>
-#include <fstream>
 #include <queue>
 #include <sstream>
 
@@ -77,8 +76,9 @@ double crateSize(int col, int row) {
 
 
 // Where a refusal goes: standard output, or the text of the caller that asked for it (the maze
-// generator tries many candidates and keeps quiet about those it drops).
-std::string* refusalText = nullptr;
+// generator tries many candidates and keeps quiet about those it drops). Each thread's own: a maze
+// may be made beside the game.
+thread_local std::string* refusalText = nullptr;
 
 bool refuse(const std::string& why) {
     if (refusalText) *refusalText = why;
@@ -355,69 +355,81 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) 
 }
 
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose, LevelRules rules) {
-    std::ifstream file(mapPath);
-    if (!file) return refuse("cannot open map " + mapPath);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readWholeFile(mapPath, text)) return refuse("cannot open map " + mapPath);
     return buildLevel(text, outDir, "level1", rules, verbose);
 }
 
 namespace {
 
-bool build(const std::string& mapText, const std::string& outDir, const std::string& name, LevelRules rules,
-           bool verbose) {
-    const bool levelOne = rules == LevelRules::LevelOne;
-    // Level 1 and the game's own mazes race the darkness: sprinting wins with room to spare,
-    // walking is caught.
-    const bool race = rules != LevelRules::OwnMaze;
+// What a map makes, read and checked: its cells tallied, where the player starts and the finish
+// stands, the enemies, and the way a person takes from the start to the win line.
+struct LevelPlan {
     Map map;
-    if (!parseMap(mapText, map)) return false;
-
     std::vector<Cell> starts, finishes;
     std::vector<Point> enemies;
     int crates = 0;
     bool pitBesideFloor = false;
+    Point start{}, finish{};
+    double darknessDistance = 0.0;
+    std::vector<Cell> cells; // the shortest way, cell by cell
+    std::vector<Point> path; // their centres
+    double pathLength = 0.0;
+};
+
+// Where a cell stands in the map file: its row among the map rows and its column, from 1.
+std::string placeOf(const Cell& c) {
+    return "row " + std::to_string(c.row + 1) + ", column " + std::to_string(c.col + 1);
+}
+
+// The cells tallied: the starts, the finishes, the enemies, the crates and a pit beside the floor.
+void tallyCells(LevelPlan& plan) {
+    const Map& map = plan.map;
     for (int r = 0; r < map.height; ++r) {
         for (int c = 0; c < map.width; ++c) {
             const char cell = map.at(c, r);
-            if (cell == 'P') starts.push_back({c, r});
-            if (cell == 'X') finishes.push_back({c, r});
-            if (cell == 'E') enemies.push_back(Map::centre(c, r));
-            if (cell == 'C') ++crates;
+            if (cell == 'P') plan.starts.push_back({c, r});
+            if (cell == 'X') plan.finishes.push_back({c, r});
+            if (cell == 'E') plan.enemies.push_back(Map::centre(c, r));
+            if (cell == 'C') ++plan.crates;
             if (cell == '~')
-                pitBesideFloor = pitBesideFloor || walkable(map.at(c + 1, r)) || walkable(map.at(c - 1, r)) ||
-                                 walkable(map.at(c, r + 1)) || walkable(map.at(c, r - 1));
+                plan.pitBesideFloor = plan.pitBesideFloor || walkable(map.at(c + 1, r)) || walkable(map.at(c - 1, r)) ||
+                                      walkable(map.at(c, r + 1)) || walkable(map.at(c, r - 1));
         }
     }
-    for (const Point& p : map.extraEnemies) enemies.push_back(p);
+    for (const Point& p : map.extraEnemies) plan.enemies.push_back(p);
+}
 
-    // Where a cell stands in the map file: its row among the map rows and its column, from 1.
-    const auto place = [](const Cell& c) {
-        return "row " + std::to_string(c.row + 1) + ", column " + std::to_string(c.col + 1);
-    };
+// The start, the finish and the darkness where the rules want them (a maze without a darkness
+// line gets it 40 units behind the player).
+bool placesAllowed(LevelPlan& plan, bool levelOne) {
+    Map& map = plan.map;
+    const std::vector<Cell>& starts = plan.starts;
+    const std::vector<Cell>& finishes = plan.finishes;
     if (starts.empty()) return refuse("the map needs a player start 'P'");
-    if (starts.size() > 1) return refuse("the map needs exactly one player start 'P'; another at " + place(starts[1]));
+    if (starts.size() > 1) return refuse("the map needs exactly one player start 'P'; another at " + placeOf(starts[1]));
     if (finishes.empty()) return refuse("the map needs a finish object 'X'");
     if (finishes.size() > 1)
-        return refuse("the map needs exactly one finish object 'X'; another at " + place(finishes[1]));
-    const Point start = Map::centre(starts[0].col, starts[0].row);
-    const Point finish = Map::centre(finishes[0].col, finishes[0].row);
+        return refuse("the map needs exactly one finish object 'X'; another at " + placeOf(finishes[1]));
+    const Point start = plan.start = Map::centre(starts[0].col, starts[0].row);
+    const Point finish = plan.finish = Map::centre(finishes[0].col, finishes[0].row);
     if (levelOne && std::fabs(start.x) > 12.0) return refuse("the player must start near x = 0");
     if (start.x >= winLine)
-        return refuse("the player must start before the win line x = 243 (column 31); 'P' at " + place(starts[0]));
+        return refuse("the player must start before the win line x = 243 (column 31); 'P' at " + placeOf(starts[0]));
     if (finish.x - 3.0 <= winLine)
         return refuse("the finish object must stand beyond the win line x = 243 (column 33 or later); 'X' at " +
-                      place(finishes[0]));
+                      placeOf(finishes[0]));
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
             if (map.at(finishes[0].col + dc, finishes[0].row + dr) != 'F' && (dr || dc))
                 return refuse("the finish object must stand in an open finish area of 'F' cells: the cell at " +
-                              place({finishes[0].col + dc, finishes[0].row + dr}) + " is not 'F'");
+                              placeOf({finishes[0].col + dc, finishes[0].row + dr}) + " is not 'F'");
     if (!map.hasDarkness) {
         if (levelOne) return refuse("no \"darkness X Z\" line");
         // An own maze may leave it out: the darkness then starts 40 units behind the player.
         map.darkness = {start.x - 40.0, start.z};
     }
-    const double darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
+    const double darknessDistance = plan.darknessDistance = std::hypot(map.darkness.x - start.x, map.darkness.z - start.z);
     if (levelOne && (darknessDistance < levelOneDarknessNearest || darknessDistance > levelOneDarknessFarthest))
         return refuse("the darkness must start " + fixed(levelOneDarknessNearest, 0) + " to " +
                       fixed(levelOneDarknessFarthest, 0) + " units from the player (it is " +
@@ -425,29 +437,40 @@ bool build(const std::string& mapText, const std::string& outDir, const std::str
     if (darknessDistance <= 12.0)
         return refuse("the darkness must start more than 12 units from the player (it is " +
                       fixed(darknessDistance, 1) + ")");
+    return true;
+}
+
+// The enemies, the pit and the geometry as the rules want them.
+bool contentsAllowed(const LevelPlan& plan, bool levelOne) {
+    const std::vector<Point>& enemies = plan.enemies;
     if (levelOne && (enemies.size() < 8 || enemies.size() > 15))
         return refuse("the level needs 8 to 15 enemies (it has " + std::to_string(enemies.size()) + ")");
     if (enemies.size() > 1000) return refuse("a level holds at most 1000 enemies (it has " + std::to_string(enemies.size()) + ")");
     for (const Point& e : enemies)
-        if (footprintBlocked(map, e, enemyRadius))
+        if (footprintBlocked(plan.map, e, enemyRadius))
             return refuse("an enemy at (" + fixed(e.x, 1) + ", " + fixed(e.z, 1) +
                           ") stands inside a wall, crate or pit");
-    if (levelOne && !pitBesideFloor) return refuse("the level needs a pit beside the floor to fall into");
+    if (levelOne && !plan.pitBesideFloor) return refuse("the level needs a pit beside the floor to fall into");
     if (wallHeight <= jumpHeight + 1.0) return refuse("walls must be higher than a jump clears");
     if (Map::zLow(0) < 2.0) return refuse("level geometry must keep clear of the origin");
+    return true;
+}
 
-    const std::vector<Cell> cells = shortestPath(map, starts[0]);
-    if (cells.empty()) return refuse("no walkable path from the player start to the win line x = 243");
-    std::vector<Point> path;
-    for (const Cell& c : cells) path.push_back(Map::centre(c.col, c.row));
-    double pathLength = 0;
-    for (size_t i = 1; i < path.size(); ++i)
-        pathLength += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
+// The shortest way from the start to the win line, cell by cell and as points.
+bool findWay(LevelPlan& plan) {
+    plan.cells = shortestPath(plan.map, plan.starts[0]);
+    if (plan.cells.empty()) return refuse("no walkable path from the player start to the win line x = 243");
+    for (const Cell& c : plan.cells) plan.path.push_back(Map::centre(c.col, c.row));
+    for (size_t i = 1; i < plan.path.size(); ++i)
+        plan.pathLength += std::hypot(plan.path[i].x - plan.path[i - 1].x, plan.path[i].z - plan.path[i - 1].z);
+    return true;
+}
 
-    // Both play as a person does: they stop to turn at corners and to shoot the enemies in the way.
-    // The sprinter must win, the walker be caught.
-    const Pursuit sprint = simulate(path, enemies, map.darkness, {brelt::sprintSpeed});
-    const Pursuit walk = simulate(path, enemies, map.darkness, {brelt::walkSpeed});
+// Both play as a person does: they stop to turn at corners and to shoot the enemies in the way.
+// The sprinter must win (in a race with room to spare), the walker be caught.
+bool raceProven(const LevelPlan& plan, bool race, Pursuit& sprint, Pursuit& walk) {
+    sprint = simulate(plan.path, plan.enemies, plan.map.darkness, {brelt::sprintSpeed});
+    walk = simulate(plan.path, plan.enemies, plan.map.darkness, {brelt::walkSpeed});
     if (!race) {
         if (!sprint.won)
             return refuse("sprinting, turning at corners and shooting the enemies on the way, the darkness catches "
@@ -459,14 +482,18 @@ bool build(const std::string& mapText, const std::string& outDir, const std::str
     } else if (walk.nearest >= brelt::darknessReach) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
     }
+    return true;
+}
 
-    if (outDir.empty()) return true; // proven; nothing to write
+// The level's four models.
+struct LevelModels {
+    ObjMesh walls, floor, crates, finish;
+};
 
-    // ---- Models ----
-    // Coplanar faces of neighbouring cells are merged into long quads: fewer triangles to draw,
-    // collide with and hand to the physics debug drawing. Texture coordinates are in world units,
-    // so merged faces tile exactly like single ones.
-    ObjMesh walls, floor, crateMesh, finishMesh;
+// Coplanar faces of neighbouring cells are merged into long quads: fewer triangles to draw,
+// collide with and hand to the physics debug drawing. Texture coordinates are in world units,
+// so merged faces tile exactly like single ones.
+void addWallsAndFloor(const Map& map, ObjMesh& walls, ObjMesh& floor) {
     const double h = wallHeight;
     auto isWall = [&](int c, int r) { return map.at(c, r) == '#'; };
     for (int r = 0; r < map.height; ++r) {
@@ -520,70 +547,109 @@ bool build(const std::string& mapText, const std::string& outDir, const std::str
             }
         }
     }
+}
+
+void addCrates(const Map& map, ObjMesh& crates) {
     for (int r = 0; r < map.height; ++r) {
         for (int c = 0; c < map.width; ++c) {
             if (map.at(c, r) != 'C') continue;
             const Point centre = crateCentre(map, c, r);
             const double half = crateSize(c, r) / 2;
-            crateMesh.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half}, 1.0,
-                          false, 4);
+            crates.box({centre.x - half, 0.0, centre.z - half}, {centre.x + half, 2 * half, centre.z + half}, 1.0,
+                       false, 4);
         }
     }
-    // The free sphere of the physics world drops at the origin, outside the maze: a pedestal
-    // catches it well above the floor.
-    walls.box({-1.5, 2.0, -1.5}, {1.5, 10.0, 1.5}, 4.0, true, 4);
+}
 
-    // Finish: a six-sided beacon column.
+// The finish: a six-sided beacon column.
+void addFinishBeacon(Point finish, ObjMesh& beacon) {
     const int sides = 6;
     const double radius = 2.0, height = 10.0;
     for (int i = 0; i < sides; ++i) {
         const double a0 = 2 * M_PI * i / sides, a1 = 2 * M_PI * (i + 1) / sides;
         const Vec3 p0{finish.x + radius * std::cos(a0), 0, finish.z - radius * std::sin(a0)};
         const Vec3 p1{finish.x + radius * std::cos(a1), 0, finish.z - radius * std::sin(a1)};
-        finishMesh.quad(p0, p1, {p1.x, height, p1.z}, {p0.x, height, p0.z}, double(i) / sides, 0.0,
-                        double(i + 1) / sides, 1.0);
+        beacon.quad(p0, p1, {p1.x, height, p1.z}, {p0.x, height, p0.z}, double(i) / sides, 0.0,
+                    double(i + 1) / sides, 1.0);
         const Vec3 top{finish.x, height, finish.z};
         const Vec3 n{0, 1, 0};
-        finishMesh.triangle({{p0.x, height, p0.z}, 0.5 + 0.5 * std::cos(a0), 0.5 + 0.5 * std::sin(a0), n},
-                            {{p1.x, height, p1.z}, 0.5 + 0.5 * std::cos(a1), 0.5 + 0.5 * std::sin(a1), n},
-                            {top, 0.5, 0.5, n});
+        beacon.triangle({{p0.x, height, p0.z}, 0.5 + 0.5 * std::cos(a0), 0.5 + 0.5 * std::sin(a0), n},
+                        {{p1.x, height, p1.z}, 0.5 + 0.5 * std::cos(a1), 0.5 + 0.5 * std::sin(a1), n},
+                        {top, 0.5, 0.5, n});
     }
+}
 
+LevelModels makeModels(const LevelPlan& plan) {
+    LevelModels models;
+    addWallsAndFloor(plan.map, models.walls, models.floor);
+    addCrates(plan.map, models.crates);
+    // The free sphere of the physics world drops at the origin, outside the maze: a pedestal
+    // catches it well above the floor.
+    models.walls.box({-1.5, 2.0, -1.5}, {1.5, 10.0, 1.5}, 4.0, true, 4);
+    addFinishBeacon(plan.finish, models.finish);
+    return models;
+}
+
+// The models beside the level file, then the level file: the player, the view down the first
+// stretch of the way, the darkness and the enemies.
+bool writeLevelFiles(const LevelPlan& plan, const LevelModels& made, const std::string& outDir, const std::string& name) {
     const std::string levelFile = outDir + "/" + name + ".blt", models = levelModelPrefix(levelFile);
     std::error_code error;
     std::filesystem::create_directories(models.substr(0, models.rfind('/')), error);
     if (error) return refuse("cannot create " + models.substr(0, models.rfind('/')) + ": " + error.message());
-    if (!writeFile(models + "walls.obj", walls.toObj("walls")) ||
-        !writeFile(models + "floor.obj", floor.toObj("floor")) ||
-        !writeFile(models + "crates.obj", crateMesh.toObj("crates")) ||
-        !writeFile(models + "finish.obj", finishMesh.toObj("finish")))
+    if (!writeFile(models + "walls.obj", made.walls.toObj("walls")) ||
+        !writeFile(models + "floor.obj", made.floor.toObj("floor")) ||
+        !writeFile(models + "crates.obj", made.crates.toObj("crates")) ||
+        !writeFile(models + "finish.obj", made.finish.toObj("finish")))
         return false;
 
+    const Point start = plan.start;
+    const std::vector<Point>& path = plan.path;
     std::ostringstream blt;
     blt << "playerpos\n" << fixed(start.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(start.z, 2) << "\n";
     // The player starts looking down the first stretch of the way.
     const double heading = std::atan2(path[1].x - path[0].x, path[1].z - path[0].z);
     blt << "hAngle\n" << fixed(heading, 4) << "\nvAngle\n0\n";
     blt << "darknesspos\n"
-        << fixed(map.darkness.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(map.darkness.z, 2) << "\n";
-    blt << "enemycount\n" << enemies.size() << "\nenemypos\n";
+        << fixed(plan.map.darkness.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(plan.map.darkness.z, 2) << "\n";
+    blt << "enemycount\n" << plan.enemies.size() << "\nenemypos\n";
     // Enemy bodies are lowered by 4 when loaded: 6 puts the cylinder's foot on the floor.
-    for (const Point& e : enemies) blt << fixed(e.x, 2) << "\n6.00\n" << fixed(e.z, 2) << "\n";
-    if (!writeFile(levelFile, blt.str())) return false;
+    for (const Point& e : plan.enemies) blt << fixed(e.x, 2) << "\n6.00\n" << fixed(e.z, 2) << "\n";
+    return writeFile(levelFile, blt.str());
+}
 
-    if (verbose) {
-        std::printf("level1: path %.1f units over %zu cells, straight distance %.1f\n", pathLength, cells.size(),
-                    std::hypot(path.back().x - start.x, path.back().z - start.z));
-        std::printf("level1: darkness starts %.1f away; nearest approach sprinting %.1f (win after %.1f s, "
-                    "%.1f s of them turning and shooting), walking %.1f\n",
-                    darknessDistance, sprint.nearest, sprint.seconds, sprint.stopped, walk.nearest);
-        std::printf("level1: %zu enemies, %d crates; triangles walls %zu, floor %zu, crates %zu, finish %zu\n",
-                    enemies.size(), crates, walls.triangleCount(), floor.triangleCount(), crateMesh.triangleCount(),
-                    finishMesh.triangleCount());
-        std::printf("level1: waypoints");
-        for (const Point& p : path) std::printf(" %.1f,%.1f", p.x, p.z);
-        std::printf("\n");
-    }
+void reportLevel(const LevelPlan& plan, const LevelModels& made, const Pursuit& sprint, const Pursuit& walk) {
+    const std::vector<Point>& path = plan.path;
+    std::printf("level1: path %.1f units over %zu cells, straight distance %.1f\n", plan.pathLength, plan.cells.size(),
+                std::hypot(path.back().x - plan.start.x, path.back().z - plan.start.z));
+    std::printf("level1: darkness starts %.1f away; nearest approach sprinting %.1f (win after %.1f s, "
+                "%.1f s of them turning and shooting), walking %.1f\n",
+                plan.darknessDistance, sprint.nearest, sprint.seconds, sprint.stopped, walk.nearest);
+    std::printf("level1: %zu enemies, %d crates; triangles walls %zu, floor %zu, crates %zu, finish %zu\n",
+                plan.enemies.size(), plan.crates, made.walls.triangleCount(), made.floor.triangleCount(),
+                made.crates.triangleCount(), made.finish.triangleCount());
+    std::printf("level1: waypoints");
+    for (const Point& p : path) std::printf(" %.1f,%.1f", p.x, p.z);
+    std::printf("\n");
+}
+
+bool build(const std::string& mapText, const std::string& outDir, const std::string& name, LevelRules rules,
+           bool verbose) {
+    const bool levelOne = rules == LevelRules::LevelOne;
+    // Level 1 and the game's own mazes race the darkness: sprinting wins with room to spare,
+    // walking is caught.
+    const bool race = rules != LevelRules::OwnMaze;
+    LevelPlan plan;
+    if (!parseMap(mapText, plan.map)) return false;
+    tallyCells(plan);
+    Pursuit sprint, walk;
+    if (!placesAllowed(plan, levelOne) || !contentsAllowed(plan, levelOne) || !findWay(plan) ||
+        !raceProven(plan, race, sprint, walk))
+        return false;
+    if (outDir.empty()) return true; // proven; nothing to write
+    const LevelModels models = makeModels(plan);
+    if (!writeLevelFiles(plan, models, outDir, name)) return false;
+    if (verbose) reportLevel(plan, models, sprint, walk);
     return true;
 }
 

@@ -6,8 +6,6 @@
 #include "maze/Maze.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +63,8 @@ void loadLevel(World& world, const std::string& path) {
     btDiscreteDynamicsWorld* const bodies = world.physics.dynamicsWorld;
     const std::string prefix = maze::levelModelPrefix(path);
     level.file = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) fatalError("Failed to open level file " + path);
+    std::string text;
+    if (!readWholeFile(path, text)) fatalError("Failed to open level file " + path);
 
     // Walls and floor make the level: a model without a triangle mesh (an empty or broken file)
     // is fatal. Crates are optional: a level may have none.
@@ -82,8 +80,6 @@ void loadLevel(World& world, const std::string& path) {
     level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/ghost.obj"), identity);
     level.gunMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/gun.obj"), identity);
 
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
     LevelDescription description;
     std::string error;
     if (!readLevelText(path, text, description, error)) fatalError(error);

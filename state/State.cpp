@@ -1,14 +1,27 @@
-// What the game's state files share: the bar's number texts, the difficulties, the projection and
+// What the game's state files share: a file read whole, the bar's number texts, the difficulties, the projection and
 // the fatal-error path.
 #include "state/State.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace brelt {
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) return false;
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    if (file.bad()) return false;
+    bytes = whole.str();
+    return true;
+}
 
 std::string formatInt(int value) {
     return std::to_string(value);

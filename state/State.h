@@ -253,6 +253,9 @@ struct World {
     World& operator=(World&&) = default;
 };
 
+// A file's bytes, whole; false (and `bytes` empty) when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
 // Bar number texts: plain decimal, and fixed point with six decimals.
 std::string formatInt(int value);
 std::string formatReal(double value);

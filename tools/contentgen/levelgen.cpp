@@ -3,7 +3,6 @@
 //   brelt-levelgen <map file> <output folder>      the map's level as level1.blt and OBJ/Level1/
 //   brelt-levelgen --maze SEED <output folder>     the maze as mazeSEED.blt, its models and its
 //                                                  text map mazeSEED.map (change it, build it again)
-#include "app/App.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 
@@ -12,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,8 +103,8 @@ int main(int argc, char** argv) {
     // The builder's word is an estimate; the game has the last by playing the level out as a
     // person would. A level it refuses never reaches the output folder.
     const std::string levelFile = staging.folder + "/level1.blt";
-    std::ifstream mapFile(map);
-    const std::string mapText((std::istreambuf_iterator<char>(mapFile)), std::istreambuf_iterator<char>());
+    std::string mapText;
+    brelt::readWholeFile(map, mapText); // the builder read it a moment ago
     std::vector<glm::vec2> route;
     for (const brelt::maze::RoutePoint& p : brelt::maze::mapRoute(mapText)) route.emplace_back(p.x, p.z);
     const std::string refused = brelt::proveInPlay(levelFile, route, brelt::ProofRules::Winnable);
