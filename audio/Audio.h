@@ -106,7 +106,8 @@ struct SoundRecord {
     };
     std::vector<CreatureLoop> creatureLoops;
 };
-extern SoundRecord sounds;
+// The game's sounds as they stand, to read.
+const SoundRecord& soundState();
 
 // How a sound from a place in the level is heard: each ear's share, 0 to 1.
 struct EarShares {

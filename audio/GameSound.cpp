@@ -1,6 +1,7 @@
 // The game's sounds: set-up at the end of start-up, volumes per frame, footsteps and shots, and the
 // sounds from places in the level heard from where they are.
 #include "audio/Audio.h"
+#include "audio/Sounds.h"
 #include "state/State.h"
 
 #include <algorithm>
@@ -11,6 +12,10 @@
 namespace brelt {
 
 SoundRecord sounds;
+
+const SoundRecord& soundState() {
+    return sounds;
+}
 
 void exitOnSoundError(audio::Result result) {
     if (result == audio::Result::Ok) return;

@@ -148,7 +148,7 @@ void measure(const char* name, const std::string* levelText) {
     }
     const double soundMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - soundStart).count();
     std::printf("%-26s every enemy heard from where it is: %.3f ms per frame (%zu loops)\n", name, soundMs / frames,
-                sounds.creatureLoops.size());
+                soundState().creatureLoops.size());
     releaseSound();
 }
 

@@ -42,6 +42,7 @@ struct GraphicsRecord {
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.
     ShaderProgram* coneMaskShader = nullptr;
+    bool coneMaskWanted = true; // see useConeMask
     // As the frame being drawn was handed them.
     GhostStand ghost;
     PictureChoices choices;
@@ -71,7 +72,8 @@ struct GraphicsRecord {
     // The bar's filter modes as last put onto the textures (empty: none yet).
     std::string appliedSampling, appliedMipMapping;
 };
-extern GraphicsRecord graphics;
+// The renderer's records as they stand, to read.
+const GraphicsRecord& graphicsState();
 
 // The images the game draws with.
 struct TextureRecord {
@@ -80,7 +82,7 @@ struct TextureRecord {
             *winPicture = nullptr, *losePicture = nullptr, *loseToEnemiesPicture = nullptr,
             *loseByFallPicture = nullptr;
 };
-extern TextureRecord textures;
+const TextureRecord& textureState();
 // Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
 // (the end pictures keep their load-time filters).
 struct TextureFile {
@@ -207,6 +209,9 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
 GLuint frameTarget();
 GLuint sceneImage();
 bool coneMaskUsed();
+// Whether the frames to come mask the flashlight's cone where the driver allows it (the game
+// always does); without, every pixel is shaded, and the picture is the same.
+void useConeMask(bool wanted);
 // Notes this frame's view as the one the next frame's blur starts from (the end of every frame).
 void keepViewForBlur();
 void shadowPass(const World& world);

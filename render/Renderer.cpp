@@ -1,6 +1,7 @@
 // The frame renderer: shadow pass, lit scene pass into the off-screen target, end pictures or
 // debug inset with the physics debug view, post-processing into the window, the aiming mark.
 #include "render/Render.h"
+#include "render/Records.h"
 #include "state/State.h"
 #include "content/Content.h"
 #include "scene/Scene.h"
@@ -237,7 +238,7 @@ void scenePass(const World& world, GLuint target) {
     const glm::mat4 view = cameraView(*world.level.player);
     // The wire frame's lines would leave the mask full of holes: it shades every fragment.
     const MuzzleFlash flash = muzzleFlashNow(world, view);
-    const bool masked = graphics.coneMaskShader && !graphics.switches.wireFrame;
+    const bool masked = coneMaskUsed() && !graphics.switches.wireFrame;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
@@ -544,8 +545,12 @@ GLuint sceneImage() {
     return graphics.sceneColorTexture;
 }
 
+void useConeMask(bool wanted) {
+    graphics.coneMaskWanted = wanted;
+}
+
 bool coneMaskUsed() {
-    return graphics.coneMaskShader != nullptr;
+    return graphics.coneMaskShader != nullptr && graphics.coneMaskWanted;
 }
 
 void keepViewForBlur() {

@@ -2,6 +2,7 @@
 // what the frame applies first (the flashlight's place, the bar's options). GL errors are
 // reported from here.
 #include "render/Render.h"
+#include "render/Records.h"
 
 #include "content/Content.h"
 #include "scene/Scene.h"
@@ -16,6 +17,14 @@ namespace brelt {
 
 GraphicsRecord graphics;
 TextureRecord textures;
+
+const GraphicsRecord& graphicsState() {
+    return graphics;
+}
+
+const TextureRecord& textureState() {
+    return textures;
+}
 
 const TextureFile textureFiles[11] = {
     {"Brelt/TEX/wall.jpg", &TextureRecord::wallTexture, true},

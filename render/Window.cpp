@@ -1,6 +1,7 @@
 // The window's share of a frame: on a window that is not 1024 x 768 the frame is drawn off screen
 // at 1024 x 768 and shown scaled to fit, centred, with black bars.
 #include "render/Render.h"
+#include "render/Records.h"
 #include "state/State.h"
 #include "content/Content.h"
 

@@ -153,7 +153,7 @@ TEST(SoundLayer, LoopingStreamPlaysPastItsEnd) {
     session.system->startLoop(music, Loop::Forward, &channel);
     wait(0.9);
     EXPECT_TRUE(channel->isPlaying());
-    // Twice past the end of its 0.2 s, it still sounds.
+    // Twice past the end of its 0.2 s, it still soundState().
     EXPECT_GT(loudnessAfterOnset(session.finish(), 0.45, 0.15), 3000.0);
 }
 

@@ -136,14 +136,14 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
     for (int i = 0; i < 3; ++i) {
         act(Keys().with(&FunctionKeys::f5));
         EXPECT_EQ(pictureSwitches().mipMapping, mips[i]);
-        for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture})
+        for (const Texture* t : {textureState().wallTexture, textureState().floorTexture, textureState().crateTexture, textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture})
             EXPECT_EQ(minFilter(t), filters[i]) << mips[i];
-        EXPECT_EQ(minFilter(textures.winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
+        EXPECT_EQ(minFilter(textureState().winPicture), GL_LINEAR_MIPMAP_LINEAR); // the pictures keep their filters
     }
     // F4: the six level textures magnified by nearest neighbour and back; the pictures never.
-    const Texture* const levelTextures[] = {textures.wallTexture,  textures.floorTexture, textures.crateTexture,
-                                            textures.blackTexture, textures.enemyTexture, textures.finishTexture};
-    const Texture* const pictures[] = {textures.winPicture, losePictureFor(LossCause::Darkness),
+    const Texture* const levelTextures[] = {textureState().wallTexture,  textureState().floorTexture, textureState().crateTexture,
+                                            textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture};
+    const Texture* const pictures[] = {textureState().winPicture, losePictureFor(LossCause::Darkness),
                                        losePictureFor(LossCause::Enemies), losePictureFor(LossCause::Fall)};
     for (const char* sampling : {"Nearest Neighbor", "Bilinear"}) {
         act(Keys().with(&FunctionKeys::f4));

@@ -59,7 +59,7 @@ TEST(Camera, PitchStaysWithinLimits) {
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
     turnView(testWorld(), mouseTurn(100.0, -50.0));
-    const Ray ray = computePickRay(cameraView(*testWorld().level.player), graphics.projectionMatrix);
+    const Ray ray = computePickRay(cameraView(*testWorld().level.player), graphicsState().projectionMatrix);
     expectVec(ray.direction, testWorld().level.player->viewDirection, 1e-4f);
     expectVec(ray.origin, testWorld().level.player->position + 0.01f * testWorld().level.player->viewDirection, 1e-3f);
     EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-6);

@@ -12,14 +12,14 @@ using namespace brelt;
 using testing_support::testWorld;
 
 TEST(GameState, ProjectionMatrixIsTheStandardPerspective) {
-    EXPECT_NEAR(graphics.projectionMatrix[0][0], 1.2990381f, 1e-6);
-    EXPECT_NEAR(graphics.projectionMatrix[1][1], 1.7320508f, 1e-6);
-    EXPECT_NEAR(graphics.projectionMatrix[2][2], -1.0002f, 1e-6);
-    EXPECT_FLOAT_EQ(graphics.projectionMatrix[2][3], -1.0f);
-    EXPECT_NEAR(graphics.projectionMatrix[3][2], -0.020002f, 1e-7);
+    EXPECT_NEAR(graphicsState().projectionMatrix[0][0], 1.2990381f, 1e-6);
+    EXPECT_NEAR(graphicsState().projectionMatrix[1][1], 1.7320508f, 1e-6);
+    EXPECT_NEAR(graphicsState().projectionMatrix[2][2], -1.0002f, 1e-6);
+    EXPECT_FLOAT_EQ(graphicsState().projectionMatrix[2][3], -1.0f);
+    EXPECT_NEAR(graphicsState().projectionMatrix[3][2], -0.020002f, 1e-7);
     int zeros = 0;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) zeros += graphics.projectionMatrix[c][r] == 0.0f;
+        for (int r = 0; r < 4; ++r) zeros += graphicsState().projectionMatrix[c][r] == 0.0f;
     EXPECT_EQ(zeros, 11);
 }
 

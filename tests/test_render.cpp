@@ -70,9 +70,9 @@ struct RenderLevel {
     // Turns the view to the left by that many radians.
     void look(float left) {
         turnView(testWorld(), {left, 0.0f});
-        glUseProgram(graphics.meshShader->program);
+        glUseProgram(graphicsState().meshShader->program);
         placeFlashlight(testWorld());
-        glUseProgram(graphics.simpleShader->program); // as the previous frame's last pass leaves it
+        glUseProgram(graphicsState().simpleShader->program); // as the previous frame's last pass leaves it
     }
 
     Frame render(double frameSeconds = 1.0 / 60.0) {
@@ -92,7 +92,7 @@ struct RenderLevel {
 };
 
 glm::ivec2 pixelOf(glm::vec3 relative) {
-    const glm::vec3 w = glm::project(relative + O, cameraView(*testWorld().level.player), graphics.projectionMatrix, glm::vec4(0, 0, 1024, 768));
+    const glm::vec3 w = glm::project(relative + O, cameraView(*testWorld().level.player), graphicsState().projectionMatrix, glm::vec4(0, 0, 1024, 768));
     return glm::ivec2(int(w.x), int(w.y));
 }
 
@@ -374,7 +374,7 @@ TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
 // and cel-shaded. It marks less than the whole screen, and every pixel it leaves out is black.
 TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
     RenderLevel scene(pole + box({-2.6f, 0, 2}, {-2.0f, 12, 2.6f}, "post"), lowFinish);
-    ASSERT_NE(graphics.coneMaskShader, nullptr) << "this driver cannot write the stencil from a shader";
+    ASSERT_NE(graphicsState().coneMaskShader, nullptr) << "this driver cannot write the stencil from a shader";
     struct Case {
         float turn;
         bool cel;
@@ -385,9 +385,9 @@ TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
         const Frame masked = scene.render();
         std::vector<unsigned char> marks(1024 * 768);
         if (!c.cel) glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());
-        ShaderProgram* mask = std::exchange(graphics.coneMaskShader, nullptr);
+        useConeMask(false);
         const Frame full = scene.render();
-        graphics.coneMaskShader = mask;
+        useConeMask(true);
         scene.look(-c.turn);
         const std::string name = "mask-" + std::to_string(c.turn) + (c.cel ? "-cel" : "");
         dump(masked, name);
@@ -461,7 +461,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const Frame turnedPlain = scene.render(); // the same view, standing: nothing to smear
     testWorld().pace.sprinting = true;
     EXPECT_GT(meanDifference(turnedPlain, blurred), 0.004);
-    EXPECT_EQ(graphics.previousViewProjectionMatrix, graphics.viewProjectionMatrix);
+    EXPECT_EQ(graphicsState().previousViewProjectionMatrix, graphicsState().viewProjectionMatrix);
     // A step sideways smears by each pixel's depth. Read as the far plane everywhere, the depth
     // would give almost no smear; read as the near plane (a comparison's 0), the longest smear
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
@@ -635,10 +635,19 @@ TEST(Render, TheGunInHandAndTheMuzzleFlash) {
         dump(held, "gun");
         EXPECT_GT(lowerRight(without, held), 0.03) << "the gun in the lower right";
         EXPECT_LT(upperLeft(without, held), 1e-6) << "and nowhere else";
-        graphics.gun.walked += gunStride / 2; // half a step on: the swing to one side
-        const Frame swayed = scene.render();
+        // The gun sways with the distance walked: a frame a quarter stride aside and back walks
+        // half a stride on the spot, the swing to one side; two strides on (a swing to each side
+        // and back), it hangs as it did.
+        const auto walkOnTheSpot = [&] {
+            testWorld().level.player->position.x += gunStride / 4;
+            scene.render();
+            testWorld().level.player->position.x -= gunStride / 4;
+            return scene.render();
+        };
+        const Frame swayed = walkOnTheSpot();
         EXPECT_GT(lowerRight(held, swayed), 0.002) << "the gun sways with the steps";
-        graphics.gun.walked -= gunStride / 2;
+        for (int half = 1; half < 3; ++half) walkOnTheSpot();
+        EXPECT_LT(lowerRight(held, walkOnTheSpot()), 0.002) << "two strides on, it hangs as before";
         testWorld().feedback.gunKickSeconds = gunKickSeconds;
         const Frame kicked = scene.render();
         testWorld().feedback.gunKickSeconds = 0.0f;
@@ -678,7 +687,7 @@ SentNormal renderAndReadNormalMatrix(RenderLevel& scene) {
     testWorld().level.finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
     scene.render();
     SentNormal sent;
-    sent.program = graphics.meshShader->program;
+    sent.program = graphicsState().meshShader->program;
     sent.location = glGetUniformLocation(sent.program, "normalMatrix");
     glGetUniformfv(sent.program, sent.location, sent.matrix);
     return sent;

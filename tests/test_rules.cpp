@@ -394,25 +394,25 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
     glm::vec3 sent(0.0f);
     for (int i = 0; i < 3; ++i) {
         const std::string element = "lightPosition[" + std::to_string(i) + "]";
-        const GLuint mesh = graphics.meshShader->program;
+        const GLuint mesh = graphicsState().meshShader->program;
         glGetUniformfv(mesh, glGetUniformLocation(mesh, element.c_str()), &sent[i]);
     }
     EXPECT_EQ(sent, testWorld().lamp.position);
 }
 
 // The frame loop's shot rule: no shot in the first frame (the timer starts at the cooldown), then
-// one every half second while the button is held; each shot sounds.
+// one every half second while the button is held; each shot soundState().
 TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
     ShootingRange range({{10, 20}, {10, 30}});
     testWorld().deltaTime = 0.2;
     shooting(testWorld(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(sounds.gunfireChannel, nullptr);
+    EXPECT_EQ(soundState().gunfireChannel, nullptr);
     EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.7f);
     shooting(testWorld(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    ASSERT_NE(sounds.gunfireChannel, nullptr);
-    EXPECT_TRUE(sounds.gunfireChannel->isPlaying());
+    ASSERT_NE(soundState().gunfireChannel, nullptr);
+    EXPECT_TRUE(soundState().gunfireChannel->isPlaying());
     EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.2f);
     shooting(testWorld(), true); // 0.4
     shooting(testWorld(), true); // 0.6
@@ -431,12 +431,12 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     walk.moveForward = 1.0f;
     testWorld().deltaTime = 0.05;
     movementAndFootsteps(testWorld(), walk);
-    EXPECT_EQ(sounds.footstepChannel, nullptr);
+    EXPECT_EQ(soundState().footstepChannel, nullptr);
     EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.45f);
     movementAndFootsteps(testWorld(), walk);
-    ASSERT_NE(sounds.footstepChannel, nullptr);
-    EXPECT_TRUE(sounds.footstepChannel->isPlaying());
-    float volume = sounds.footstepChannel->volume();
+    ASSERT_NE(soundState().footstepChannel, nullptr);
+    EXPECT_TRUE(soundState().footstepChannel->isPlaying());
+    float volume = soundState().footstepChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.05f);
     testWorld().level.player->update(0.0);
@@ -450,22 +450,22 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
 // and the breathing follows the sprint key.
 TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ShootingRange range({});
-    ASSERT_NE(sounds.darknessChannel, nullptr);
+    ASSERT_NE(soundState().darknessChannel, nullptr);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 20);
     testWorld().deltaTime = 0.01;
     updateScene(testWorld());
-    float volume = sounds.darknessChannel->volume();
+    float volume = soundState().darknessChannel->volume();
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
-    volume = sounds.breathingChannel->volume();
+    volume = soundState().breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     applySprint(testWorld(), true);
     updateScene(testWorld());
-    volume = sounds.breathingChannel->volume();
+    volume = soundState().breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 60);
     updateScene(testWorld());
-    volume = sounds.darknessChannel->volume();
+    volume = soundState().darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
 

@@ -25,32 +25,32 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         GLint bound = 0, current = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        EXPECT_EQ(GLuint(bound), graphics.sceneFramebuffer);
-        EXPECT_EQ(GLuint(current), graphics.celShader->program);
+        EXPECT_EQ(GLuint(bound), graphicsState().sceneFramebuffer);
+        EXPECT_EQ(GLuint(current), graphicsState().celShader->program);
         EXPECT_EQ(glfwGetInputMode(testing_support::glContext(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
         EXPECT_EQ(currentLevel, 1);
         EXPECT_EQ(tuningBarState().enemyText, "none selected");
-        EXPECT_EQ(graphics.previousViewProjectionMatrix, glm::mat4(1.0f));
+        EXPECT_EQ(graphicsState().previousViewProjectionMatrix, glm::mat4(1.0f));
         // The flashlight starts at the player, and the mesh shader has its fixed uniforms.
-        EXPECT_EQ(glm::vec3(graphics.flashlight->position[0], graphics.flashlight->position[1], graphics.flashlight->position[2]),
+        EXPECT_EQ(glm::vec3(graphicsState().flashlight->position[0], graphicsState().flashlight->position[1], graphicsState().flashlight->position[2]),
                   testWorld().level.player->position);
-        EXPECT_FLOAT_EQ(graphics.flashlight->power, 100.0f);
-        EXPECT_FLOAT_EQ(graphics.flashlight->outerAngle, 0.88f);
+        EXPECT_FLOAT_EQ(graphicsState().flashlight->power, 100.0f);
+        EXPECT_FLOAT_EQ(graphicsState().flashlight->outerAngle, 0.88f);
         float shininess = 0, power = 0, specular[3] = {0, 0, 0};
-        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "shininess"), &shininess);
-        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "lightPower"), &power);
-        glGetUniformfv(graphics.meshShader->program, glGetUniformLocation(graphics.meshShader->program, "specularColor"), specular);
+        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "shininess"), &shininess);
+        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "lightPower"), &power);
+        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "specularColor"), specular);
         EXPECT_FLOAT_EQ(shininess, 5.0f);
         EXPECT_FLOAT_EQ(power, 100.0f);
         EXPECT_FLOAT_EQ(specular[1], 0.1f);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        for (const Texture* t : {textures.wallTexture, textures.floorTexture, textures.crateTexture, textures.blackTexture, textures.enemyTexture, textures.finishTexture,
-                                 textures.winPicture, textures.losePicture, textures.loseToEnemiesPicture,
-                                 textures.loseByFallPicture})
+        for (const Texture* t : {textureState().wallTexture, textureState().floorTexture, textureState().crateTexture, textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture,
+                                 textureState().winPicture, textureState().losePicture, textureState().loseToEnemiesPicture,
+                                 textureState().loseByFallPicture})
             EXPECT_TRUE(glIsTexture(t->id));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        program = graphics.celShader->program;
-        scene = graphics.sceneColorTexture;
+        program = graphicsState().celShader->program;
+        scene = graphicsState().sceneColorTexture;
     }
     // Tear-down released the programs, targets and objects, and emptied the lists.
     glFinish();
@@ -60,7 +60,7 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
     EXPECT_EQ(testWorld().physics.dynamicsWorld, nullptr);
     EXPECT_TRUE(testWorld().level.enemies.empty());
     EXPECT_TRUE(testWorld().level.wallMeshes.empty());
-    EXPECT_EQ(graphics.sceneFramebuffer, 0u);
+    EXPECT_EQ(graphicsState().sceneFramebuffer, 0u);
 }
 
 // Enter on the end picture: the level afresh in the same process, as start-up made it, whatever
@@ -97,7 +97,7 @@ TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     EXPECT_EQ(testWorld().level.darkness->position, darknessStart);
     ASSERT_NE(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::findBar("Player")->rows.size(), 5u);
-    ASSERT_NE(sounds.darknessChannel, nullptr);
-    EXPECT_TRUE(sounds.darknessChannel->isPlaying());
+    ASSERT_NE(soundState().darknessChannel, nullptr);
+    EXPECT_TRUE(soundState().darknessChannel->isPlaying());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -117,7 +117,7 @@ TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
     GameWorld world(true);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(400.0f, 0.0f, 0.0f);
     const auto playing = [] {
-        for (audio::Channel* loop : {sounds.musicChannel, sounds.darknessChannel, sounds.breathingChannel})
+        for (audio::Channel* loop : {soundState().musicChannel, soundState().darknessChannel, soundState().breathingChannel})
             if (!loop || !loop->isPlaying()) return false;
         return true;
     };

@@ -234,8 +234,8 @@ std::string describePlayValues() {
         << "\nmoveSpeed=" << w.pace.moveSpeed << "\nflags=" << int(w.game.phase) << int(w.game.lossCause)
         << w.rules.showDebugInfo << w.pace.sprinting << w.rules.darknessMoving << "\npush=" << w.physics.pushSeconds
         << w.physics.pushVelocity.x << w.physics.pushVelocity.z
-        << "\nviewProjection=" << (graphics.viewProjectionMatrix == glm::mat4(1.0f))
-        << (graphics.previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << w.pace.breathingVolume
+        << "\nviewProjection=" << (graphicsState().viewProjectionMatrix == glm::mat4(1.0f))
+        << (graphicsState().previousViewProjectionMatrix == glm::mat4(1.0f)) << "\nbreathingVolume=" << w.pace.breathingVolume
         << "\nfootstepTimer=" << w.pace.footstepTimer << "\nfootstepInterval=" << w.pace.footstepInterval
         << "\nshotTimer=" << w.pace.shotTimer << "\nshotEnemy=" << w.shotEnemy;
     const PictureSwitches& picture = pictureSwitches();

@@ -67,10 +67,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (scenario == "sound-init" && argc == 3) {
-        sounds.soundResult = audio::Mixer::open(std::atoi(argv[2]), &sounds.soundSystem);
-        exitOnSoundError(sounds.soundResult);
-        std::printf("sound ready%s\n", sounds.soundSystem->isSilentOutput() ? " (silent output)" : "");
-        sounds.soundSystem->close();
+        audio::Mixer* mixer = nullptr;
+        exitOnSoundError(audio::Mixer::open(std::atoi(argv[2]), &mixer));
+        std::printf("sound ready%s\n", mixer->isSilentOutput() ? " (silent output)" : "");
+        mixer->close();
         return 0;
     }
     if (scenario == "rms" && argc == 5) {
