@@ -2,6 +2,7 @@
 // frame loop.
 #pragma once
 
+#include "keep/Keep.h"
 #include "state/State.h"
 
 #include <array>
@@ -30,8 +31,6 @@ struct RunRecord {
     std::string day;   // the maze of the day: its day in UTC (YYYY-MM-DD); empty for any other
 };
 extern RunRecord mazeRun;
-// The level being played by its number (1: the game's level 1), set by start-up.
-extern int currentLevel;
 // A level file chosen on the command line, or the maze of a run, instead of level 1 (empty: none).
 extern std::string levelFile;
 // Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
@@ -168,17 +167,7 @@ std::uint64_t daySeed(const std::string& day);
 // Makes the maze of that day (the first maze of the run from its seed, proven) as makeMaze does, and
 // names it so: the bar, the end pictures and the records say "maze of the day" and the day.
 std::string makeMazeOfTheDay(const std::string& day);
-// The player's folder of the game for an XDG base directory: "$VARIABLE/brelt" when the
-// variable holds an absolute path, else "$HOME/UNDER_HOME/brelt"; empty without either.
-std::string playerFolder(const char* variable, const char* underHome);
 
-// ---- The player's files ----
-// Writes `text` as the file at `path` (its folder made if missing) through a new file renamed over
-// the old one, flushed and synced with its folder. Empty, or why it could not.
-std::string replaceFileWhole(const std::string& path, const std::string& text);
-// Moves a file the game cannot read out of the way as PATH+SUFFIX, or PATH+SUFFIX.2 and on when
-// earlier ones are there; returns the name it was given (`error` set when the move failed).
-std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error);
 
 // ---- The front door ----
 // The screens of the menus: the title and the pause menu, and what they lead to.
@@ -211,52 +200,11 @@ void tellOnFrontDoor(const std::string& message);
 // file written when the settings are left), a key bound, digits typed, a screen opened or left.
 DoorAnswer useFrontDoor(const MenuPresses& presses);
 
-// ---- Keys ----
-// The actions as the settings file's [keys] table names them ("forward", "hide_bar") and as the
-// screens say them ("Forward", "Hide the bar").
-const char* playKeyName(PlayKey action);
-const char* playKeyWords(PlayKey action);
-bool playKeyNamed(const std::string& name, PlayKey& action);
-// A key's or mouse button's name as the screens show it and the file writes it ("W", "Up",
-// "Left Shift", "Mouse Left"); empty for one the game has no name for.
-std::string keyName(int code);
-// The key of a name (as keyName gives it), or -1.
-int keyNamed(const std::string& name);
-// Gives an action the key: empty, or why not (a key another action has, named; Escape, Enter and
-// the tuning bar's F2 to F12 are kept), the bindings unchanged.
-std::string bindKey(KeyBindings& keys, PlayKey action, int code);
 
 // ---- Settings ----
 // The player's settings: read at start (the file, then the command line) and changed by the
 // settings screen and G; the frame loop hands them to the renderer and the bar each frame.
 extern SettingsRecord settings;
-// $XDG_CONFIG_HOME/brelt/settings.toml, else ~/.config/brelt/settings.toml.
-std::string settingsPath();
-// The file a first game writes: every key with its default and what it does.
-std::string defaultSettingsText();
-// Reads the settings file into `into` (defaults first): a key left out takes its default, a broken
-// file or a value of the wrong kind or out of range is named with its line and its default used.
-// Without a file, writes the defaults; an existing file is never written. Returns what to tell.
-std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
-// The same for the file's text, named `path` in what is told; any bytes are read safely (fuzzed by
-// tools/fuzz.sh settings).
-std::vector<std::string> readSettingsText(const std::string& path, const std::string& text, SettingsRecord& into);
-// The lines of a settings file's text that are no settings of this game, as TOML, to be kept when
-// the file is written again (empty: none, or a text that is no TOML).
-std::string keptSettingsText(const std::string& text);
-// The settings file's text for these settings: every key with what it does, the [keys] table, and
-// `kept` (lines of TOML that are no settings of this game) between them.
-std::string settingsText(const SettingsRecord& record, const std::string& kept);
-// Writes the settings whole into a new file renamed over the old, keeping what the old file held
-// that is no setting of this game; empty, or why it could not.
-std::string writeSettings(const std::string& path, const SettingsRecord& record);
-// The settings as the settings screen lists them: how many, each one's words, its value as shown
-// ("on", "0.5", "gentle"), and a press of Left (-1) or Right (1) on it: a switch turned, a number a
-// step lower or higher within its range, a name the one before or after.
-int settingCount();
-const char* settingWords(int index);
-std::string settingValueText(int index, const SettingsRecord& record);
-void stepSetting(int index, int direction, SettingsRecord& record);
 // The command line's settings (--sensitivity, --volume, --difficulty, --windowed) over the file's,
 // for this game alone: the file keeps its own value of each when written, unless the player
 // changes that setting on the settings screen.
@@ -265,10 +213,6 @@ void setForThisGame(const LaunchOptions& options);
 void settingChangedOnScreen(int index);
 // The settings as the file is to keep them.
 SettingsRecord settingsToKeep();
-// One setting from text (the command line's), read as the file's value would be, into `into`;
-// false when the key is unknown or the value not of its kind and range, which `range` names
-// ("a number from 0.1 to 10").
-bool settingFromText(const std::string& key, const std::string& text, SettingsRecord& into, std::string& range);
 
 // ---- Records ----
 // The records file: $XDG_DATA_HOME/brelt/records.txt, else ~/.local/share/brelt/records.txt.
@@ -281,24 +225,6 @@ bool writeRecords();
 // The best time kept for a level key (0: none yet) and the longest run of levels won.
 double bestTime(const std::string& key);
 int longestRun();
-// A best time as kept: its level key, its seconds and the day it was set in UTC (YYYY-MM-DD; empty
-// for a time kept before days were).
-struct BestTime {
-    std::string key;
-    double seconds = 0.0;
-    std::string date;
-};
-// The records file's content: best times by level key ("level 1", "maze 42 step 0", a level
-// file's), the longest run of levels won.
-struct RecordsFile {
-    std::map<std::string, BestTime> best;
-    int longestRun = 0;
-};
-// Reads the records file's text into `into`; false at the first line that is not a record, named
-// in `why`. Any bytes are read safely (fuzzed by tools/fuzz.sh records).
-bool readRecordsText(const std::string& text, RecordsFile& into, std::string& why);
-// The file's text for these records; read back, it gives them again.
-std::string recordsText(const RecordsFile& records);
 // Seconds as the end pictures and the best times show them: "64.25 s".
 std::string secondsText(double seconds);
 // A path broken after its slashes into lines of at most `widest` characters (a folder name longer
@@ -316,61 +242,11 @@ std::string levelKey(Difficulty difficulty);
 void tellEndOfGame(World& world);
 
 // ---- Recorded runs ----
-// A level is built from its description file and four models (maze::levelModelNames).
-constexpr std::size_t levelFileCount = 5;
-// Where a run was played: level 1, a maze of the game's own by its seed and step, or a level file
-// by its path; and a hash of the bytes of every file the level is built from (level 1's too).
-struct RunPlace {
-    enum class Kind : unsigned char { LevelOne, Maze, File } kind = Kind::LevelOne;
-    std::uint64_t seed = 0;
-    int step = 0;
-    std::array<std::uint64_t, levelFileCount> hashes{};
-    std::string file;
-};
 // The files a level file's level is built from: the file itself, then its models.
 std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile);
 // A level's files hashed as a run names them; a file that is not there hashes as 0, one larger
 // than any level's file as 1.
 std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile);
-// The longest frame a run may hold, in whole microseconds: the rules' longest frame, rounded down.
-constexpr std::uint32_t longestFrameMicroseconds = std::uint32_t(longestFrameSeconds * 1e6);
-// One frame of a run: its time in whole microseconds (the game steps by exactly that) and the
-// actions as the player gave them.
-struct RunFrame {
-    std::uint32_t microseconds = 0;
-    FrameActions actions;
-};
-// A game's run as recorded: what it was played on, how it ended, and its frames in the file's own
-// compact form (a few bytes a frame).
-struct RunRecording {
-    std::string version;
-    RunPlace place;
-    Difficulty difficulty = Difficulty::Standard;
-    GamePhase end = GamePhase::Lost;
-    LossCause cause = LossCause::None;
-    double seconds = 0.0; // the time the end picture showed, on the rules' clock, to the bit
-    std::uint64_t frameCount = 0;
-    std::string frames;
-    // Starts an empty recording with room for that many frames, so that recording allocates nothing
-    // per frame.
-    void start(std::size_t framesAhead);
-    void add(std::uint32_t microseconds, const FrameActions& actions);
-    std::string fileBytes() const;
-};
-// Reads the frames of a recording one after another.
-struct RunReader {
-    explicit RunReader(const std::string& from) : bytes(from) {}
-    const std::string& bytes;
-    std::size_t at = 0;
-    std::string fault;
-};
-// Reads a recorded run's bytes, every frame checked (counts, values, and times no longer than the
-// physics world steps in one frame); empty, or why it is no run this game can play.
-std::string readRun(const std::string& bytes, RunRecording& run);
-// The next frame; false at a fault (the reader says which).
-bool readRunFrame(RunReader& reader, RunFrame& frame);
-// The 64-bit FNV-1a hash of bytes: how a run names a level file.
-std::uint64_t bytesHash(const std::string& bytes);
 // $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
 // and "best-KEY.brun", the best run of each level key.
 std::string runsFolder();
@@ -378,16 +254,10 @@ std::string runsFolder();
 std::string runFileName(std::string key);
 
 // ---- The ghost of the best run ----
-// Where the player of the level's best run was, noted every `ghostSampleSeconds` of its clock.
-struct GhostPlace {
-    float seconds = 0.0f;
-    glm::vec3 position{0.0f};
-    float heading = 0.0f; // the view's horizontal angle
-};
 // The best run's way (read when a level starts, when one is kept), this game's way as it is
 // played (kept as the next best), where the ghost stands now, the corners of its way and how far
-// ahead or behind the player passed the last one. App keeps it; it places the
-// renderer's ghost (placeGhost) and tells the player's display the lead (ui::tellGhostLead).
+// ahead or behind the player passed the last one. App keeps it; it hands the renderer where the
+// ghost stands (ghostStand) and tells the player's display the lead (ui::tellGhostLead).
 struct GhostRecord {
     std::vector<GhostPlace> best, current;
     glm::vec3 position{0.0f};
@@ -405,17 +275,6 @@ struct GhostRecord {
     bool present() const { return !best.empty(); }
 };
 extern GhostRecord ghost;
-// A way as its file holds it ("best-KEY.ghost" beside "best-KEY.brun"): a line of its own, then a
-// line a place: seconds, x, y, z, the view's heading.
-std::string ghostText(const std::vector<GhostPlace>& way);
-// A file of more than an hour's places is no ghost of the game's.
-constexpr std::size_t ghostMostPlaces = std::size_t(60 * 60 / ghostSampleSeconds);
-// Reads a way's file: empty, or why it is none (every place checked: five finite numbers, times
-// rising); `way` is empty then.
-std::string readGhost(const std::string& text, std::vector<GhostPlace>& way);
-// Where a way was at a time of its clock: between two places along the straight line, before the
-// first at the first, after the last at the last.
-GhostPlace ghostPlaceAt(const std::vector<GhostPlace>& way, double seconds);
 // A game begins: this game's way starts empty, and the best run's way of its level is read.
 void startGhost(Difficulty difficulty);
 // After each step of the World: this game's way noted, the ghost placed at the rules' time, a

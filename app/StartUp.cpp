@@ -11,7 +11,6 @@
 
 namespace brelt {
 
-int currentLevel = 0;
 RunRecord mazeRun;
 std::string levelFile;
 
@@ -34,9 +33,8 @@ void startUp(World& world, GLDebugDrawer* debugDrawer) {
     startRenderer();
     renewWorld(world, debugDrawer);
 
-    currentLevel = 1;
     world.game.difficulty = settings.difficulty;
-    loadLevel(world, levelFile.empty() ? levelPath(currentLevel) : levelFile);
+    loadLevel(world, levelFile.empty() ? levelPath(1) : levelFile);
     startSeenMap(world);
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.
     world.lamp = LampPlace{world.level.player->position, world.level.player->viewDirection};

@@ -28,7 +28,6 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         EXPECT_EQ(GLuint(bound), graphicsState().sceneFramebuffer);
         EXPECT_EQ(GLuint(current), graphicsState().celShader->program);
         EXPECT_EQ(glfwGetInputMode(testing_support::glContext(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
-        EXPECT_EQ(currentLevel, 1);
         EXPECT_EQ(tuningBarState().enemyText, "none selected");
         EXPECT_EQ(graphicsState().previousViewProjectionMatrix, glm::mat4(1.0f));
         // The flashlight starts at the player, and the mesh shader has its fixed uniforms.

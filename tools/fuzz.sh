@@ -19,16 +19,16 @@ fi
 flags=""; libraries=""; options=""
 case "$target" in
 level) sources="content/LevelText.cpp"; seeds="tools/fuzz/seeds"; first="Brelt/level1.blt"; longest=4096 ;;
-run) sources="app/RunFile.cpp"; seeds="tools/fuzz/runs"; first=""; longest=65536 ;;
-settings) sources="app/Settings.cpp app/Keys.cpp app/PlayerFiles.cpp state/State.cpp"; seeds="tools/fuzz/settings"
+run) sources="keep/RunFile.cpp"; seeds="tools/fuzz/runs"; first=""; longest=65536 ;;
+settings) sources="keep/Settings.cpp keep/Keys.cpp keep/PlayerFiles.cpp state/State.cpp"; seeds="tools/fuzz/settings"
           # Read through Debian's TOML library, as the game reads it. Its headers built here with clang
           # stop at an assertion and at an unreachable point of its Unicode table that the library as
           # built by Debian reports as parse errors (the readers' tests keep both inputs).
           first=""; longest=4096; flags="$(pkg-config --cflags tomlplusplus)"
           options="-dict=../tools/fuzz/settings.dict"
           libraries="$(pkg-config --libs tomlplusplus)" ;;
-records) sources="app/RecordsFile.cpp"; seeds="tools/fuzz/records"; first=""; longest=4096 ;;
-ghost) sources="app/GhostFile.cpp"; seeds="tools/fuzz/ghosts"; first=""; longest=16384 ;;
+records) sources="keep/RecordsFile.cpp"; seeds="tools/fuzz/records"; first=""; longest=4096 ;;
+ghost) sources="keep/GhostFile.cpp"; seeds="tools/fuzz/ghosts"; first=""; longest=16384 ;;
 *) echo "usage: sh tools/fuzz.sh level|run|settings|records|ghost|all [INPUTS]"; exit 2 ;;
 esac
 if ! command -v clang++ > /dev/null; then

@@ -1,7 +1,7 @@
 // Fuzz target for the ghost file's reader: any bytes as best-KEY.ghost must give a way of places in
 // time's order or why it is none, never a crash, a hang or undefined behaviour; and the ghost
 // following the way stands within it at every time.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Fuzz target for the records file's reader: any bytes as records.txt must give records or the
 // line that is none, never a crash, a hang or undefined behaviour; records read and written again
 // must read back the same, or the next game would set the player's records aside.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target for the recorded-run reader: any bytes as a run file must give either a run whose
 // every frame then reads, or a reason it is refused; never a crash, a hang or undefined behaviour.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target for the settings file's reader: any bytes as settings.toml must be read into
 // settings in their ranges, or told, never a crash, a hang or undefined behaviour; and what
 // leaving the settings screen writes for them must read back as the same settings.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The names of keys and mouse buttons as the settings file and the screens show them, the actions
 // a player may give keys of their own, and the rule that one key does one thing.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <GLFW/glfw3.h>
 #include <cstring>

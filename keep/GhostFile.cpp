@@ -1,6 +1,6 @@
 // The ghost file's form: a line of its own, then a place a line (seconds on the rules' clock, x, y,
 // z, the view's heading), read with every value checked; and where a way stands at a given time.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cmath>
 #include <cstdio>

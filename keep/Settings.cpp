@@ -2,7 +2,7 @@
 // missing, of the wrong kind or out of range takes its default, named with its line), written with
 // the defaults and what each key does when there is none, and written again whole, with what each
 // key does, when the player leaves the settings screen.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <toml++/toml.h>
 
@@ -17,19 +17,7 @@
 
 namespace brelt {
 
-SettingsRecord settings;
-
 namespace fs = std::filesystem;
-
-namespace {
-// The settings as the file gave them, and those the command line set for this game alone (by
-// their index among the keys) and the player has not changed on the screen since.
-struct ThisGameRecord {
-    SettingsRecord fromFile;
-    std::vector<int> given;
-};
-ThisGameRecord thisGame;
-} // namespace
 
 namespace {
 
@@ -304,30 +292,14 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     }
 }
 
-void setForThisGame(const LaunchOptions& options) {
-    thisGame = ThisGameRecord{settings, {}};
-    std::string range;
-    const auto give = [](const std::string& name) {
-        if (const SettingKey* key = settingNamed(name)) thisGame.given.push_back(int(key - settingKeys));
-    };
-    for (const auto& [key, text] : options.settings)
-        if (settingFromText(key, text, settings, range)) give(key);
-    // --windowed is full screen off for this game, as the settings screen then shows it.
-    if (options.windowed) {
-        settings.fullscreen = false;
-        give("fullscreen");
-    }
+int settingIndex(const std::string& name) {
+    const SettingKey* key = settingNamed(name);
+    return key ? int(key - settingKeys) : -1;
 }
 
-void settingChangedOnScreen(int index) {
-    thisGame.given.erase(std::remove(thisGame.given.begin(), thisGame.given.end(), index), thisGame.given.end());
-}
-
-SettingsRecord settingsToKeep() {
-    SettingsRecord kept = settings;
-    for (int index : thisGame.given)
-        std::visit([&](auto member) { kept.*member = thisGame.fromFile.*member; }, settingKeys[index].value);
-    return kept;
+void copySetting(int index, const SettingsRecord& from, SettingsRecord& to) {
+    if (index < 0 || index >= settingCount()) return;
+    std::visit([&](auto member) { to.*member = from.*member; }, settingKeys[index].value);
 }
 
 std::string settingsPath() {

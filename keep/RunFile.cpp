@@ -1,7 +1,7 @@
 // A recorded run: the level it was played on, the game's version, its difficulty, how it ended,
 // and every frame's time and actions as the player gave them, in a compact binary file. Read with
 // every count and value checked, so that a broken or hostile file is refused with a reason.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // flushed to the disk, renamed over it and the folder synced, so that a game killed at any moment
 // leaves the old file or the new, never half of one; a damaged file is set aside under a name no
 // earlier one has.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The records file's form: a heading, a line per best time ("best SECONDS DATE KEY") and the
 // longest run ("run N"), read with every line checked.
-#include "app/App.h"
+#include "keep/Keep.h"
 
 #include <cctype>
 #include <cmath>
