@@ -1,6 +1,7 @@
 // The window's keys, mouse and buttons turned into one frame's actions (FrameActions): the only
 // place that reads the player's devices.
 #include "app/App.h"
+#include "app/Controls.h"
 #include "render/Render.h"
 
 #include <GLFW/glfw3.h>

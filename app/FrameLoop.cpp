@@ -1,5 +1,8 @@
 // The program entry: window and context, start-up, the frame loop and tear-down.
 #include "app/App.h"
+#include "app/Controls.h"
+#include "app/FrontDoor.h"
+#include "app/Runs.h"
 #include "audio/Audio.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"

@@ -2,6 +2,9 @@
 // they lead to (settings with the keys, the controls, the best times, a maze by its seed), moved
 // through with the keys, the mouse or a pad. What a choice asks of the window is the frame loop's.
 #include "app/App.h"
+#include "app/Controls.h"
+#include "app/FrontDoor.h"
+#include "app/Runs.h"
 #include "audio/Audio.h"
 #include "maze/Maze.h"
 #include "ui/Ui.h"

@@ -2,6 +2,7 @@
 // the best run's way read when a level starts, where the ghost stands at each moment of the rules'
 // clock, and how far ahead or behind it the player passes each corner of its way.
 #include "app/App.h"
+#include "app/Runs.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"

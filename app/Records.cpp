@@ -1,6 +1,7 @@
 // The player's records: the best time of each level and maze and the longest run, kept in a small
 // text file in the player's data folder, written whole into a new file renamed over the old one.
 #include "app/App.h"
+#include "app/Runs.h"
 #include "ui/Ui.h"
 
 #include <cerrno>

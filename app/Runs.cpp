@@ -1,6 +1,7 @@
 // The runs the game keeps: every game recorded as it is played, the last game's and each level's
 // best written into the player's folder of runs; a recorded run verified without a window.
 #include "app/App.h"
+#include "app/Runs.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"

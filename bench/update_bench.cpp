@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Runs.h"
 #include "audio/Audio.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"

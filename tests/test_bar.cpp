@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Controls.h"
 #include "render/Render.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Controls.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"

@@ -4,6 +4,9 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Controls.h"
+#include "app/FrontDoor.h"
+#include "app/Runs.h"
 #include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>

@@ -2,6 +2,7 @@
 // with the sticks' resting middle, the sensitivity and invert settings, presses that act once,
 // and the pad's actions added to the keyboard's.
 #include "app/App.h"
+#include "app/Controls.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Runs.h"
 
 #include <algorithm>
 #include <ctime>

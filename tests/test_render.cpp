@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Controls.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"

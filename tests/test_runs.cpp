@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Runs.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"

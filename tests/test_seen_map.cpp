@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Controls.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"

@@ -1,0 +1,45 @@
+// Public face of the front door: the title and the pause menu with the screens they lead to, and
+// the choice that comes back to the frame loop.
+#pragma once
+
+#include "app/Controls.h"
+
+#include <cstdint>
+#include <string>
+
+namespace brelt::ui { struct Menu; }
+
+namespace brelt {
+
+// ---- The front door ----
+// The screens of the menus: the title and the pause menu, and what they lead to.
+enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed };
+// What a choice in a menu asks of the frame loop: level 1 from its start, a maze of a run (from the
+// seed screen or to continue the last run), play on, the level again, the title, quit, or the
+// window switched between full screen and windowed (as the settings now say).
+enum class DoorOrder { None, Play, PlayMaze, Resume, Restart, BackToTitle, Quit, WindowChanged };
+struct DoorAnswer {
+    DoorOrder order = DoorOrder::None;
+    std::uint64_t seed = 0; // of the maze to play
+    int number = 1;         // its number in the run
+    std::string day;        // the maze of this day instead (YYYY-MM-DD)
+    bool escapeTaken = false; // Escape went back from a screen: it quits nothing
+    bool clickTaken = false;  // the click chose in the menu: it plays nothing on
+};
+// The title over the frame held still (the game paused), with "Continue the run" when the last
+// game's run can go on.
+void openTitle();
+// The pause menu: Resume, Restart the level, Settings, Controls, Back to the title, Quit.
+void openPauseMenu();
+void closeFrontDoor();
+bool frontDoorOpen();
+// The screen on top (the title when none is open).
+Screen frontDoorScreen();
+const ui::Menu& frontDoorMenu();
+// A message under the menu (a maze that could not be made).
+void tellOnFrontDoor(const std::string& message);
+// The frame's presses on the menu shown: the chosen line moved, a setting changed (at once; the
+// file written when the settings are left), a key bound, digits typed, a screen opened or left.
+DoorAnswer useFrontDoor(const MenuPresses& presses);
+
+} // namespace brelt

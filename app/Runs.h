@@ -1,0 +1,121 @@
+// Public face of what a game leaves: the player's records kept and told on the end picture, the
+// game recorded as a run, kept, played back and verified, and the ghost of the best run.
+#pragma once
+
+#include "keep/Keep.h"
+#include "state/State.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brelt {
+
+// ---- Records ----
+// The records file: $XDG_DATA_HOME/brelt/records.txt, else ~/.local/share/brelt/records.txt.
+std::string recordsPath();
+// Reads the player's records; a file that cannot be read is reported once, set aside as
+// records.txt.damaged and replaced by the next record. Never stops the game.
+void readRecords();
+// Writes all records into a new file renamed over the old; false (reported once) when it cannot.
+bool writeRecords();
+// The best time kept for a level key (0: none yet) and the longest run of levels won.
+double bestTime(const std::string& key);
+int longestRun();
+// Seconds as the end pictures and the best times show them: "64.25 s".
+std::string secondsText(double seconds);
+// A path broken after its slashes into lines of at most `widest` characters (a folder name longer
+// than that stands alone on its line).
+std::vector<std::string> wrappedPath(const std::string& path, size_t widest);
+// Every best time kept, by key.
+std::vector<BestTime> bestTimes();
+// Keeps a won level's time if it is the best for its key, and the run if it is the longest.
+void keepTime(const std::string& key, double seconds, int run);
+// The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
+// ", gentle" or ", relentless" after it in those difficulties.
+std::string levelKey(Difficulty difficulty);
+// The end of the World's game: the notice on the end picture (the level or maze with its seed, the
+// time, the best, the run), and the first time a win's time kept.
+void tellEndOfGame(World& world);
+
+// ---- Recorded runs ----
+// The files a level file's level is built from: the file itself, then its models.
+std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile);
+// A level's files hashed as a run names them; a file that is not there hashes as 0, one larger
+// than any level's file as 1.
+std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile);
+// $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
+// and "best-KEY.brun", the best run of each level key.
+std::string runsFolder();
+// A name for a file from a level key: letters and digits kept, the rest a dash.
+std::string runFileName(std::string key);
+
+// ---- The ghost of the best run ----
+// The best run's way (read when a level starts, when one is kept), this game's way as it is
+// played (kept as the next best), where the ghost stands now, the corners of its way and how far
+// ahead or behind the player passed the last one. App keeps it; it hands the renderer where the
+// ghost stands (ghostStand) and tells the player's display the lead (ui::tellGhostLead).
+struct GhostRecord {
+    std::vector<GhostPlace> best, current;
+    glm::vec3 position{0.0f};
+    float heading = 0.0f;
+    std::vector<GhostPlace> corners;
+    std::size_t nextCorner = 0;
+    // A corner being passed: the player within reach of corners[passing] (none: no corner), and the
+    // time the player was nearest it.
+    std::size_t passing = std::size_t(-1);
+    float nearest = 0.0f;
+    double nearestAt = 0.0;
+    double nextSample = 0.0;   // the rules' time of the next place noted
+    double lead = 0.0;         // seconds the player passed the last corner after the ghost (below 0: before)
+    double leadShownUntil = -1.0; // on the rules' clock
+    bool present() const { return !best.empty(); }
+};
+extern GhostRecord ghost;
+// A game begins: this game's way starts empty, and the best run's way of its level is read.
+void startGhost(Difficulty difficulty);
+// After each step of the World: this game's way noted, the ghost placed at the rules' time, a
+// corner passed.
+void followGhost(const World& world);
+// Where the ghost stands now, as the renderer is handed it.
+GhostStand ghostStand();
+// This game's way written as its level's best (with its best run).
+void keepGhost(Difficulty difficulty);
+
+// The level being played as a run names it.
+RunPlace placeOfLevel(const World& world);
+// Starts recording the World's game just begun (a new game starts a new recording).
+void startRecording(const World& world);
+// Whether a recorded run is played back: it is not recorded again, and nothing of it is kept.
+bool playingBack();
+// A frame of the game being recorded, as the step received it (the caller records none once the
+// game is over).
+void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
+// At the end of a recorded game: its end noted and the run written as the last game's, and as its
+// level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
+// could be written.
+std::string keepRun(const World& world, bool best);
+// A game's practice as the end picture and --verify name it: "the player could not lose", "the
+// darkness was stopped", or both joined by "and"; empty for a game that is no practice.
+std::string practiceText(unsigned practice);
+// The recorded run played back from now on, as the replay's end picture names it: its level's
+// name, how it ended and its time.
+void startPlayback(const RunRecording& run);
+// The run played back, without its frames.
+const RunRecording& runPlayedBack();
+// Whether the game ended as the run did: the same end (and cause of a loss) at the same time, to
+// the bit.
+bool endedAsRecorded(const World& world, const RunRecording& run);
+// Reads a run's file (where the player named it): empty, or why it is no run this game can play
+// (unreadable, too large, broken, or recorded by another version of the game).
+std::string readRunFile(const std::string& path, RunRecording& run);
+// Makes ready the level a run was played on (the maze made again from its seed and step, the level
+// file found unchanged) and sets `levelFile` and `mazeRun` for it; empty, or why it cannot be.
+std::string loadRunLevel(const RunRecording& run);
+// `brelt --verify FILE`: replays the run without a window, in a World of its own, and prints the
+// level, the end and the time. 0 when it ends as recorded, 1 when not, 2 when the file is no run
+// this game can play.
+int verifyRun(const std::string& path);
+
+} // namespace brelt
