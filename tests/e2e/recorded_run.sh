@@ -54,12 +54,16 @@ again="$(read_text notice-again 400x110+312+30)"
 echo "$again" | tr ',' '.' | grep -q "$shown" || fail "the replay's lose picture shows another time: $again (was $shown)"
 echo "$again" | grep -q "Replay" || fail "the replay's end picture does not say it was a replay: $again"
 echo "$again" | grep -qi "best" && fail "a replay's end picture speaks of a best: $again"
-# Enter plays it again from its start.
+# Enter plays it again from its start (a loaded machine takes a while to load the level afresh).
 press Return 0.05
-sleep 1.5
-screenshot replay-again
-greater "$(picture_difference "$WORK/replay-again.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")" 0.05 \
-    || fail "Enter on the replay's end picture did not play it again"
+i=0
+while :; do
+    sleep 0.5
+    screenshot replay-again
+    greater "$(picture_difference "$WORK/replay-again.png" "$SOURCE/Brelt/TEX/pics/lose.jpg")" 0.05 && break
+    i=$((i + 1))
+    [ "$i" -gt 40 ] && fail "Enter on the replay's end picture did not play it again"
+done
 quit_game
 player_files > "$WORK/files-after.txt"
 cmp -s "$WORK/files-before.txt" "$WORK/files-after.txt" \

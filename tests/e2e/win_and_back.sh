@@ -43,10 +43,17 @@ while wait_picture again "$SOURCE/Brelt/TEX/pics/win.jpg" 0; do
     [ "$i" -gt 40 ] && fail "Enter did not leave the win picture"
     sleep 0.5
 done
+# The picture changes as soon as "Making the maze ..." shows; the maze itself comes once it is
+# made and proven, which a loaded machine takes seconds over.
+i=0
+until read_bar maze | grep -q "1, seed"; do
+    i=$((i + 1))
+    [ "$i" -gt 40 ] && fail "Enter on the win picture did not start the first maze: $(cat "$WORK/bar-maze.txt")"
+    sleep 0.5
+done
 sleep 1
 screenshot again
 greater "$(brightness again 200x200+412+284)" 0.01 || fail "no lit scene in the maze after Enter"
-read_bar maze | grep -q "1, seed" || fail "Enter on the win picture did not start the first maze: $(cat "$WORK/bar-maze.txt")"
 ls "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt > /dev/null 2>&1 || fail "no maze in the player's cache"
 quit_game
 echo "PASS (win picture difference $d, after walking back $b; Enter led into maze $(basename "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt))"
