@@ -3,7 +3,6 @@
 // clock, and how far ahead or behind it the player passes each corner of its way.
 #include "app/App.h"
 #include "app/Runs.h"
-#include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 
@@ -15,9 +14,10 @@ namespace brelt {
 
 namespace fs = std::filesystem;
 
-GhostRecord ghost;
-
 namespace {
+
+// The best run's way and this game's: the ghost's own record, read by others through ghostState.
+GhostRecord ghost;
 
 // Room for ten minutes of places before this game's way has to grow.
 constexpr std::size_t placesAhead = std::size_t(10 * 60 / ghostSampleSeconds);
@@ -125,6 +125,10 @@ void followGhost(const World& world) {
     followWay(world);
     // How far ahead the player is, for the player's display.
     ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
+}
+
+const GhostRecord& ghostState() {
+    return ghost;
 }
 
 GhostStand ghostStand() {

@@ -72,7 +72,8 @@ struct GhostRecord {
     double leadShownUntil = -1.0; // on the rules' clock
     bool present() const { return !best.empty(); }
 };
-extern GhostRecord ghost;
+// The ghost as it stands, to read.
+const GhostRecord& ghostState();
 // A game begins: this game's way starts empty, and the best run's way of its level is read.
 void startGhost(Difficulty difficulty);
 // After each step of the World: this game's way noted, the ghost placed at the rules' time, a

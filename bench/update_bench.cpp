@@ -133,7 +133,7 @@ void measure(const char* name, const std::string* levelText) {
         followGhost(testWorld());
     }
     std::printf("%-26s recorded as a run with the ghost's way noted: %.2f heap allocations per frame (%zu places)\n", name,
-                double(allocations.load() - beforeRecording) / frames, ghost.current.size());
+                double(allocations.load() - beforeRecording) / frames, ghostState().current.size());
     // Every enemy heard chasing at once, from where it is (a line of sight each, for the wall
     // between), on the mixer's silent output: the positional sound's share of a frame.
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -203,7 +203,7 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     const RecordedProof proof;
     GameWorld world(true);
     startGhost(testWorld().game.difficulty);
-    EXPECT_FALSE(ghost.present()) << "no best run yet";
+    EXPECT_FALSE(ghostState().present()) << "no best run yet";
     struct Moment {
         double seconds;
         glm::vec3 position;
@@ -222,35 +222,35 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
     keepGhost(testWorld().game.difficulty);
     world.playAgain();
-    ASSERT_TRUE(ghost.present());
-    EXPECT_EQ(ghost.best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
+    ASSERT_TRUE(ghostState().present());
+    EXPECT_EQ(ghostState().best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
     // Each place kept is the run's own at its time; between them the ghost goes straight.
     std::size_t at = 0;
     float furthest = 0.0f;
-    for (const GhostPlace& place : ghost.best) {
+    for (const GhostPlace& place : ghostState().best) {
         while (at < played.size() && float(played[at].seconds) < place.seconds - 1e-4f) ++at;
         ASSERT_LT(at, played.size());
         EXPECT_NEAR(glm::length(place.position - played[at].position), 0.0f, 1e-3f) << "at " << place.seconds << " s";
     }
     for (const Moment& moment : played)
-        furthest = std::max(furthest, glm::length(ghostPlaceAt(ghost.best, moment.seconds).position - moment.position));
+        furthest = std::max(furthest, glm::length(ghostPlaceAt(ghostState().best, moment.seconds).position - moment.position));
     // Sprinting, the run goes a unit between two places kept; a creature's push bends it there.
     EXPECT_LT(furthest, 0.75f) << "between the places kept";
     // The same frames again: the ghost beside the player all the way, every corner passed with it.
-    ASSERT_GE(ghost.corners.size(), 10u) << "level 1 turns more than ten times";
+    ASSERT_GE(ghostState().corners.size(), 10u) << "level 1 turns more than ten times";
     float apart = 0.0f;
     int corners = 0;
     double leadMost = 0.0, shownUntil = -1.0;
     playTheRun([&] {
-        apart = std::max(apart, glm::length(ghost.position - testWorld().level.player->position));
-        if (ghost.leadShownUntil != shownUntil) {
-            shownUntil = ghost.leadShownUntil;
+        apart = std::max(apart, glm::length(ghostState().position - testWorld().level.player->position));
+        if (ghostState().leadShownUntil != shownUntil) {
+            shownUntil = ghostState().leadShownUntil;
             ++corners;
-            leadMost = std::max(leadMost, std::fabs(ghost.lead));
+            leadMost = std::max(leadMost, std::fabs(ghostState().lead));
         }
     });
     EXPECT_LT(apart, 0.75f);
-    EXPECT_EQ(corners, int(ghost.corners.size()));
+    EXPECT_EQ(corners, int(ghostState().corners.size()));
     EXPECT_LT(leadMost, 0.2) << "as fast as the ghost at every corner";
     unsetenv("XDG_DATA_HOME");
 }
