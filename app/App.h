@@ -28,12 +28,23 @@ struct RunRecord {
     int won = 0;       // levels won since the game started (level 1 and the mazes after it)
     std::string day;   // the maze of the day: its day in UTC (YYYY-MM-DD); empty for any other
 };
-extern RunRecord mazeRun;
-// A level file chosen on the command line, or the maze of a run, instead of level 1 (empty: none).
-extern std::string levelFile;
+// What the program holds beside the game's World while it runs: the player's settings in this
+// game, the level chosen instead of level 1 and the run of mazes. runGame owns one and hands it
+// on; --verify has its own.
+struct Session {
+    SettingsRecord settings;
+    // A level file chosen on the command line, or the maze of a run, instead of level 1 (empty:
+    // none).
+    std::string levelFile;
+    RunRecord run;
+    // The settings as the file gave them, and those the command line set for this game alone (by
+    // their index among the keys) and the player has not changed on the screen since.
+    SettingsRecord fromFile;
+    std::vector<int> givenForThisGame;
+};
 // Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
 // level, sound), and its release in reverse.
-void startUp(World& world, GLDebugDrawer* debugDrawer);
+void startUp(World& world, const Session& session, GLDebugDrawer* debugDrawer);
 void tearDown(World& world);
 // The game's World afresh (its level released, a new physics world with start-up's debug drawer,
 // every value at its start).
@@ -42,23 +53,23 @@ void renewGameWorld(World& world);
 // A new game in the same process: the game's World made afresh with that level file loaded, the
 // bar back to its start values; programs, textures and sounds stay. Every game starts from the
 // same state.
-void playLevel(World& world, const std::string& file);
+void playLevel(World& world, const Session& session, const std::string& file);
 // The same level afresh.
-void playAgain(World& world);
+void playAgain(World& world, const Session& session);
 // True on a win that Enter continues into the run of mazes (a maze, or level 1).
-bool continuesIntoRun(const World& world);
+bool continuesIntoRun(const World& world, const Session& session);
 // Enter on an end picture: after a win, the next maze of the run (level 1 leads into a run);
 // after a loss, or after a level file of the player's, the same level again.
-void continueAfterEnd(World& world);
+void continueAfterEnd(World& world, Session& session);
 
 // The rules' gate of a frame (gameplay's advanceGame) with what the window shows of it. True if
 // the world advanced.
-bool frameGate(World& world);
+bool frameGate(World& world, Session& session);
 // What the window shows and plays of a step: the sounds and captions it reports (shot, footstep,
 // a creature falling, the player hurt), the loops' volumes, and the bar and notice by how the
 // game stands (the bar goes while the game is over, the end notice shows once).
 struct StepReport;
-void showStep(World& world, const StepReport& report);
+void showStep(World& world, Session& session, const StepReport& report);
 
 // The rules' clock: it stands still until the first frame of a game is on the screen, then
 // advances by each frame's time, a frame longer than `longestFrameSeconds` counting as that long.
@@ -72,12 +83,12 @@ struct FrameClock {
 };
 
 // The world's part of a frame alone (gameplay's advanceWorld), with its sounds and captions.
-void updateScene(World& world);
+void updateScene(World& world, Session& session);
 
 // Pauses a game being played (P, a pad's Start, the window losing the focus) or plays on after a
 // pause (P, Start, a click in the window): the phase, the sounds, the pointer and the notice.
 // Returns true when the frame's actions are spent on it (no shot from the click that played on).
-bool applyPause(World& world, const FrameActions& actions);
+bool applyPause(World& world, const Session& session, const FrameActions& actions);
 // The fire button after a pause: the click (or the trigger's pull) that played on is no shot,
 // however long it is held; the next shot needs a new press.
 struct TriggerAfterPause {
@@ -88,9 +99,9 @@ struct TriggerAfterPause {
 };
 
 // The frame's movement and footsteps alone (gameplay's moveAndStep), with the footstep's sound.
-void movementAndFootsteps(World& world, const FrameActions& actions);
+void movementAndFootsteps(World& world, Session& session, const FrameActions& actions);
 // The frame's shot alone (gameplay's fireWhenReady), with its sound.
-void shooting(World& world, bool buttonDown);
+void shooting(World& world, Session& session, bool buttonDown);
 
 // What the command line asks for.
 struct LaunchOptions {
@@ -109,52 +120,46 @@ struct LaunchOptions {
 // usage on standard error and exits 2.
 LaunchOptions readCommandLine(int argc, char** argv);
 const char* gameVersion();
-// Sets `levelFile` from the options (made absolute), then makes the first folder that holds
+// Sets the session's level file from the options (made absolute), then makes the first folder that holds
 // Brelt/ the working directory: the working directory itself, the executable's folder, the
 // installed data folder (as built, then beside the executable's bin/). Returns an empty text, or
 // a message naming where it looked.
-std::string findContent(const LaunchOptions& options);
+std::string findContent(const LaunchOptions& options, Session& session);
 
 // Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
-// player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets
-// `levelFile` to it and `mazeRun` to the maze. Returns an empty text, or what failed.
-std::string makeMaze(std::uint64_t seed, int number);
+// player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets the
+// session's level file to it and its run to the maze. Returns an empty text, or what failed.
+std::string makeMaze(Session& session, std::uint64_t seed, int number);
 // Today in UTC as YYYY-MM-DD.
 std::string todayInUtc();
 // The seed of a day's maze: its date's digits as one number (2026-12-17: 20261217).
 std::uint64_t daySeed(const std::string& day);
 // Makes the maze of that day (the first maze of the run from its seed, proven) as makeMaze does, and
 // names it so: the bar, the end pictures and the records say "maze of the day" and the day.
-std::string makeMazeOfTheDay(const std::string& day);
-
-
-
+std::string makeMazeOfTheDay(Session& session, const std::string& day);
 
 // ---- Settings ----
-// The player's settings: read at start (the file, then the command line) and changed by the
-// settings screen and G; the frame loop hands them to the renderer and the bar each frame.
-extern SettingsRecord settings;
+// The player's settings (the session's): read at start (the file, then the command line) and
+// changed by the settings screen and G; the frame loop hands them to the renderer and the bar each
+// frame.
 // The command line's settings (--sensitivity, --volume, --difficulty, --windowed) over the file's,
 // for this game alone: the file keeps its own value of each when written, unless the player
 // changes that setting on the settings screen.
-void setForThisGame(const LaunchOptions& options);
+void setForThisGame(Session& session, const LaunchOptions& options);
 // The setting of that index was changed on the settings screen: the file takes the game's value.
-void settingChangedOnScreen(int index);
+void settingChangedOnScreen(Session& session, int index);
 // The settings as the file is to keep them.
-SettingsRecord settingsToKeep();
-
-
-
+SettingsRecord settingsToKeep(const Session& session);
 
 // One frame of play from its time and its actions as given (by the devices or a recording): the
 // pause, the step, the function keys; a help of practice on is noted in the game. The window shows
 // what it reports. `stepped`, when given, gets the actions as the step received them (the fire
 // button as the trigger let it act), which is what a recording keeps.
-StepReport playFrame(World& world, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
+StepReport playFrame(World& world, Session& session, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
                      FrameActions* stepped = nullptr);
 // A frame of the window's game at the clock's time `now`: its time from the clock (to the whole
 // microsecond), recorded with its actions, then played (playFrame).
-StepReport playWindowFrame(World& world, FrameClock& clock, double now, const FrameActions& actions,
+StepReport playWindowFrame(World& world, Session& session, FrameClock& clock, double now, const FrameActions& actions,
                            TriggerAfterPause& trigger);
 // A recorded run played in the window at the pace it was played, times its speed: each window
 // frame makes that much of the run's time due, and the run's frames whose time has come are played

@@ -121,8 +121,8 @@ bool held(GLFWwindow* window, int key) {
 }
 
 // -1, 0 or 1 for a pair of opposite actions.
-float axis(GLFWwindow* window, PlayKey negative, PlayKey positive) {
-    return float(held(window, settings.keys[positive])) - float(held(window, settings.keys[negative]));
+float axis(GLFWwindow* window, const KeyBindings& keys, PlayKey negative, PlayKey positive) {
+    return float(held(window, keys[positive])) - float(held(window, keys[negative]));
 }
 
 } // namespace
@@ -143,7 +143,8 @@ namespace {
 
 } // namespace
 
-FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds) {
+FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds,
+                        const SettingsRecord& settings) {
     FrameActions actions;
     actions.moveRight = stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X]);
     actions.moveForward = -stickAxis(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]); // up is -1
@@ -169,7 +170,7 @@ void addActions(FrameActions& into, const FrameActions& more) {
         into.*flag = into.*flag || more.*flag;
 }
 
-glm::vec2 mouseTurn(double dx, double dy) {
+glm::vec2 mouseTurn(double dx, double dy, const SettingsRecord& settings) {
     const float perPixel = mouseSensitivity * settings.mouseSensitivity;
     return {perPixel * float(-dx), perPixel * float(settings.invertLook ? dy : -dy)};
 }
@@ -211,7 +212,7 @@ void forgetPointer() {
     controls.pointerPlaced = false;
 }
 
-FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* menu) {
+FrameActions readControls(GLFWwindow* window, const World& world, const SettingsRecord& settings, MenuPresses* menu) {
     FrameActions actions;
     // Only the pointer's motion since the game last put it turns the view. Where it happens to be
     // before that (anywhere on a screen larger than the window) means nothing, and a move the
@@ -222,7 +223,7 @@ FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* m
         glfwGetCursorPos(window, &x, &y);
         const double dx = controls.pointerPlaced ? x - controls.pointerX : 0.0;
         const double dy = controls.pointerPlaced ? y - controls.pointerY : 0.0;
-        actions.turn = mouseTurn(dx, dy);
+        actions.turn = mouseTurn(dx, dy, settings);
         controls.pointerX = x;
         controls.pointerY = y;
         controls.pointerPlaced = true;
@@ -239,8 +240,8 @@ FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* m
 
     glfwPollEvents();
     const KeyBindings& keys = settings.keys;
-    actions.moveForward = axis(window, PlayKey::Back, PlayKey::Forward);
-    actions.moveRight = axis(window, PlayKey::Left, PlayKey::Right);
+    actions.moveForward = axis(window, keys, PlayKey::Back, PlayKey::Forward);
+    actions.moveRight = axis(window, keys, PlayKey::Left, PlayKey::Right);
     actions.jump = held(window, keys[PlayKey::Jump]);
     Presses presses = std::exchange(controls.presses, Presses{});
     const auto pressed = [&](PlayKey action) { return keys[action] >= 0 && presses.pressed.test(size_t(keys[action])); };
@@ -265,7 +266,7 @@ FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* m
     for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick)
         if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &pad)) break;
     // A pad's actions while paused are only its pause and its play-again: the stick does not turn.
-    FrameActions fromPad = padActions(pad, controls.lastPad, world.deltaTime);
+    FrameActions fromPad = padActions(pad, controls.lastPad, world.deltaTime, settings);
     if (world.game.phase == GamePhase::Paused) fromPad.turn = glm::vec2(0.0f);
     addActions(actions, fromPad);
     if (menu) {

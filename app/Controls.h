@@ -31,15 +31,17 @@ struct MenuPresses {
 void padMenuPresses(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, MenuPresses& menu);
 // The frame's actions: the pointer's motion since the last frame (the pointer is put back at the
 // window's centre; none while the World's game is paused), the events since then (polled here) and
-// the keys and button held now, by the player's bindings; what a menu takes of it into `menu`, when
-// given.
-FrameActions readControls(GLFWwindow* window, const World& world, MenuPresses* menu = nullptr);
+// the keys and button held now, by the player's bindings and sensitivity (the settings); what a
+// menu takes of it into `menu`, when given.
+FrameActions readControls(GLFWwindow* window, const World& world, const SettingsRecord& settings,
+                          MenuPresses* menu = nullptr);
 // A gamepad's part of a frame of `frameSeconds` (GLFW's standard mapping): the left stick moves
 // (as far as it is pushed), the right stick looks (at the sensitivity setting, inverted with
 // invert_look), the right trigger fires, the left trigger or a press of the left stick sprints, A
 // jumps and, pressed, plays again on an end picture, Start pauses. `before` is the pad in the
 // frame before (a press acts once). A pad at rest gives nothing.
-FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds);
+FrameActions padActions(const GLFWgamepadstate& pad, const GLFWgamepadstate& before, double frameSeconds,
+                        const SettingsRecord& settings);
 // One frame's actions from two devices: the axes added (held within -1 to 1), the turns added,
 // an action asked by either taken.
 void addActions(FrameActions& into, const FrameActions& more);
@@ -48,7 +50,8 @@ void forgetPointer();
 // A key event as the window reports it (GLFW key and action): presses of Escape, Enter and F2 to
 // F11 count for the next frame.
 void noteKeyEvent(int glfwKey, int action);
-// The view's turn for a pointer motion of (dx, dy) pixels: to the right turns right, up looks up.
-glm::vec2 mouseTurn(double dx, double dy);
+// The view's turn for a pointer motion of (dx, dy) pixels at the settings' sensitivity: to the right
+// turns right, up looks up (down with invert_look).
+glm::vec2 mouseTurn(double dx, double dy, const SettingsRecord& settings);
 
 } // namespace brelt

@@ -113,61 +113,63 @@ void showPointer(GLFWwindow* window, bool shown) {
 }
 
 // The frame of the World as it stands: the scene, then the bars over it.
-void drawFrame(const World& world) {
+void drawFrame(const World& world, const SettingsRecord& settings) {
     renderFrame(world, settings, pictureSwitches(), ghostStand());
     ui::drawBars(world, settings);
 }
 
 // Shows one frame as it stands (a notice before something slow).
-void showFrameNow(GLFWwindow* window, const World& world, int windowWidth, int windowHeight) {
-    drawFrame(world);
+void showFrameNow(GLFWwindow* window, const World& world, const SettingsRecord& settings, int windowWidth,
+                  int windowHeight) {
+    drawFrame(world, settings);
     presentFrame(windowWidth, windowHeight);
     glfwSwapBuffers(window);
 }
 
 // Level 1 from its start with the title over it, held still.
-void showTitle(GLFWwindow* window, World& world) {
-    levelFile.clear();
-    mazeRun = RunRecord{};
-    playLevel(world, levelPath(1));
+void showTitle(GLFWwindow* window, World& world, Session& session) {
+    session.levelFile.clear();
+    session.run = RunRecord{};
+    playLevel(world, session, levelPath(1));
     stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
     world.game.phase = GamePhase::Paused;
     pauseSound(true);
-    openTitle();
+    openTitle(session.settings);
     showPointer(window, true);
 }
 
 // What the frame loop does for a choice on the front door; false to quit.
-bool followDoor(GLFWwindow* window, World& world, const DoorAnswer& answer, FrameActions& actions, int windowWidth,
-                int windowHeight) {
+bool followDoor(GLFWwindow* window, World& world, Session& session, const DoorAnswer& answer, FrameActions& actions,
+                int windowWidth, int windowHeight) {
     switch (answer.order) {
     case DoorOrder::None: break;
     case DoorOrder::Quit: return false;
     case DoorOrder::Resume: actions.pause = true; break; // plays on as P does, and is recorded so
-    case DoorOrder::WindowChanged: setWindowMode(window, settings.fullscreen); break;
-    case DoorOrder::BackToTitle: showTitle(window, world); break;
+    case DoorOrder::WindowChanged: setWindowMode(window, session.settings.fullscreen); break;
+    case DoorOrder::BackToTitle: showTitle(window, world, session); break;
     case DoorOrder::Play:
     case DoorOrder::Restart:
         closeFrontDoor();
         pauseSound(false);
-        if (answer.order == DoorOrder::Play) mazeRun = RunRecord{};
-        playLevel(world, answer.order == DoorOrder::Play ? levelPath(1) : world.level.file);
+        if (answer.order == DoorOrder::Play) session.run = RunRecord{};
+        playLevel(world, session, answer.order == DoorOrder::Play ? levelPath(1) : world.level.file);
         showPointer(window, false);
         break;
     case DoorOrder::PlayMaze: {
         ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-        showFrameNow(window, world, windowWidth, windowHeight);
+        showFrameNow(window, world, session.settings, windowWidth, windowHeight);
         ui::showNotice({}, 0.0f);
         // The maze is made and proven in Worlds of its own: the level shown stays as it is.
-        const std::string failed = answer.day.empty() ? makeMaze(answer.seed, answer.number) : makeMazeOfTheDay(answer.day);
+        const std::string failed =
+            answer.day.empty() ? makeMaze(session, answer.seed, answer.number) : makeMazeOfTheDay(session, answer.day);
         if (!failed.empty()) {
             std::cerr << failed << std::endl;
-            tellOnFrontDoor("That maze could not be made: " + failed);
+            tellOnFrontDoor("That maze could not be made: " + failed, session.settings);
             break;
         }
         closeFrontDoor();
         pauseSound(false);
-        playLevel(world, levelFile);
+        playLevel(world, session, session.levelFile);
         showPointer(window, false);
         break;
     }
@@ -214,24 +216,24 @@ GLFWwindow* openWindow(bool windowed) {
 
 } // namespace
 
-void playLevel(World& world, const std::string& file) {
+void playLevel(World& world, const Session& session, const std::string& file) {
     renewGameWorld(world);
     deleteTuningBars();
-    world.game.difficulty = settings.difficulty;
+    world.game.difficulty = session.settings.difficulty;
     forgetPreviousFrame();
-    setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
+    setUpTuningBar(session.run.mazes ? session.run.label : "");
     loadLevel(world, file);
     startSeenMap(world);
-    startRecording(world);
-    startGhost(world.game.difficulty);
+    startRecording(world, session);
+    startGhost(levelKey(session, world.game.difficulty));
 }
 
-void playAgain(World& world) {
+void playAgain(World& world, const Session& session) {
     const std::string file = world.level.file;
-    playLevel(world, file);
+    playLevel(world, session, file);
 }
 
-bool applyPause(World& world, const FrameActions& actions) {
+bool applyPause(World& world, const Session& session, const FrameActions& actions) {
     PhaseRecord& game = world.game;
     const bool paused = game.phase == GamePhase::Paused;
     const bool pause = !paused && game.phase == GamePhase::Playing && (actions.pause || actions.focusLost);
@@ -242,7 +244,7 @@ bool applyPause(World& world, const FrameActions& actions) {
     if (GLFWwindow* window = glfwGetCurrentContext())
         glfwSetInputMode(window, GLFW_CURSOR, pause ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
     forgetPointer(); // the pointer went its own way meanwhile: no turn from where it is now
-    if (pause) openPauseMenu();
+    if (pause) openPauseMenu(session.settings);
     else closeFrontDoor();
     return true;
 }
@@ -253,27 +255,28 @@ bool TriggerAfterPause::fires(bool held, bool playedOn) {
     return held && !waitingForRelease;
 }
 
-bool continuesIntoRun(const World& world) {
-    return world.game.phase == GamePhase::Won && (mazeRun.mazes || levelFile.empty());
+bool continuesIntoRun(const World& world, const Session& session) {
+    return world.game.phase == GamePhase::Won && (session.run.mazes || session.levelFile.empty());
 }
 
-void continueAfterEnd(World& world) {
-    if (continuesIntoRun(world)) {
-        const std::string failed = mazeRun.mazes ? makeMaze(maze::nextMazeSeed(mazeRun.seed), mazeRun.number + 1)
-                                             : makeMaze(freshMazeSeed(), 1);
+void continueAfterEnd(World& world, Session& session) {
+    if (continuesIntoRun(world, session)) {
+        const RunRecord& run = session.run;
+        const std::string failed = run.mazes ? makeMaze(session, maze::nextMazeSeed(run.seed), run.number + 1)
+                                             : makeMaze(session, freshMazeSeed(), 1);
         if (failed.empty()) {
-            playLevel(world, levelFile);
+            playLevel(world, session, session.levelFile);
             return;
         }
         std::cerr << failed << std::endl; // the same level again rather than none
     }
-    playAgain(world);
+    playAgain(world, session);
 }
 
-bool frameGate(World& world) {
+bool frameGate(World& world, Session& session) {
     StepReport report;
     advanceGame(world, report);
-    showStep(world, report);
+    showStep(world, session, report);
     return report.advanced;
 }
 
@@ -304,7 +307,7 @@ std::vector<HeardCreature> creaturesHeard(const World& world, const Listener& li
 }
 } // namespace
 
-void showStep(World& world, const StepReport& report) {
+void showStep(World& world, Session& session, const StepReport& report) {
     const LevelRecord& level = world.level;
     const PhaseRecord& game = world.game;
     FeedbackRecord::Heard& heard = world.feedback.heard;
@@ -348,7 +351,7 @@ void showStep(World& world, const StepReport& report) {
         ui::noteCaption("you are hurt", ui::captionClock());
     }
     if (game.over()) deleteTuningBars(); // a pause keeps them
-    if (game.over() && ui::shownNotice().empty()) tellEndOfGame(world);
+    if (game.over() && ui::shownNotice().empty()) tellEndOfGame(world, session);
     if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
 }
 
@@ -364,41 +367,41 @@ double FrameClock::advance(double now) {
     return std::clamp(seconds, 0.0, longestFrameSeconds);
 }
 
-void movementAndFootsteps(World& world, const FrameActions& actions) {
+void movementAndFootsteps(World& world, Session& session, const FrameActions& actions) {
     StepReport report;
     report.footstep = moveAndStep(world, actions);
-    showStep(world, report);
+    showStep(world, session, report);
 }
 
-void updateScene(World& world) {
+void updateScene(World& world, Session& session) {
     StepReport report;
     advanceWorld(world, report);
     report.advanced = true;
-    showStep(world, report);
+    showStep(world, session, report);
 }
 
-void shooting(World& world, bool buttonDown) {
+void shooting(World& world, Session& session, bool buttonDown) {
     StepReport report;
     report.shot = fireWhenReady(world, buttonDown);
-    showStep(world, report);
+    showStep(world, session, report);
 }
 
-StepReport playFrame(World& world, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
+StepReport playFrame(World& world, Session& session, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
                      FrameActions* stepped) {
     // A press that pauses or plays on does nothing else; while paused nothing the player does moves
     // the game.
-    const bool pauseChanged = applyPause(world, actions);
+    const bool pauseChanged = applyPause(world, session, actions);
     FrameActions acting = actions;
     acting.fire = trigger.fires(actions.fire, pauseChanged && world.game.phase == GamePhase::Playing);
     if (stepped) *stepped = acting;
     const StepReport report = stepGame(world, seconds, acting, !pauseChanged);
     followGhost(world);
-    if (actions.ghost) settings.ghost = !settings.ghost;
+    if (actions.ghost) session.settings.ghost = !session.settings.ghost;
     updateTuningBar(actions);
     return report;
 }
 
-StepReport playWindowFrame(World& world, FrameClock& clock, double now, const FrameActions& actions,
+StepReport playWindowFrame(World& world, Session& session, FrameClock& clock, double now, const FrameActions& actions,
                            TriggerAfterPause& trigger) {
     // The frame's time in whole microseconds, as a recording keeps it: the game steps by exactly
     // the time it records. The clock runs through a pause, so the frame after one is a frame long.
@@ -408,7 +411,7 @@ StepReport playWindowFrame(World& world, FrameClock& clock, double now, const Fr
     // menu, or played on after a pause) is no shot in the game, nor in its replay.
     const bool over = world.game.over();
     FrameActions stepped;
-    const StepReport report = playFrame(world, microseconds / 1e6, actions, trigger, &stepped);
+    const StepReport report = playFrame(world, session, microseconds / 1e6, actions, trigger, &stepped);
     if (!over) recordFrame(microseconds, stepped);
     return report;
 }
@@ -437,6 +440,7 @@ std::string replayLine(const ReplayPace& pace, double seconds, double recorded) 
 // Enter on the end picture playing it again from its start.
 struct ReplayPlayer {
     World& world;
+    Session& session;
     const RunRecording& run;
     RunReader frames{run.frames};
     std::uint64_t played = 0;
@@ -444,11 +448,12 @@ struct ReplayPlayer {
     TriggerAfterPause trigger;
     bool again = false; // Enter asked for the run again
 
-    ReplayPlayer(World& played, const RunRecording& recorded) : world(played), run(recorded) {}
+    ReplayPlayer(World& played, Session& playedIn, const RunRecording& recorded)
+        : world(played), session(playedIn), run(recorded) {}
 
     // The run from its first frame, its level afresh.
     void start() {
-        playAgain(world);
+        playAgain(world, session);
         frames.at = 0;
         played = 0;
         pace.due = 0.0;
@@ -476,10 +481,10 @@ struct ReplayPlayer {
                 break;
             }
             ++played;
-            showStep(world, playFrame(world, frame.microseconds / 1e6, frame.actions, trigger));
+            showStep(world, session, playFrame(world, session, frame.microseconds / 1e6, frame.actions, trigger));
         }
         // After its last frame the picture stands as the run left it.
-        if (played == run.frameCount || game.over()) showStep(world, playFrame(world, 0.0, FrameActions{}, trigger));
+        if (played == run.frameCount || game.over()) showStep(world, session, playFrame(world, session, 0.0, FrameActions{}, trigger));
         ui::tellReplay(game.over() ? "" : replayLine(pace, game.seconds, run.seconds));
         again = enter && game.over();
     }
@@ -491,24 +496,25 @@ namespace {
 // What the command line chose, made ready before the window opens: the run to play back (read
 // where the player named it, before the game moves to its content), the content, the records, the
 // settings and the maze.
-void prepareGame(const LaunchOptions& options, RunRecording& replay) {
+void prepareGame(const LaunchOptions& options, Session& session, RunRecording& replay) {
     if (!options.replayFile.empty()) {
         const std::string refused = readRunFile(options.replayFile, replay);
         if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
     }
-    const std::string missing = findContent(options);
+    const std::string missing = findContent(options, session);
     if (!missing.empty()) fatalError(missing);
     readRecords();
-    for (const std::string& told : readSettings(settingsPath(), settings)) std::cerr << told << std::endl;
-    setForThisGame(options);
+    for (const std::string& told : readSettings(settingsPath(), session.settings)) std::cerr << told << std::endl;
+    setForThisGame(session, options);
     if (options.maze || options.daily) {
-        const std::string failed = options.daily ? makeMazeOfTheDay(todayInUtc()) : makeMaze(options.mazeSeed, 1);
+        const std::string failed =
+            options.daily ? makeMazeOfTheDay(session, todayInUtc()) : makeMaze(session, options.mazeSeed, 1);
         if (!failed.empty()) fatalError(failed);
     }
     if (!options.replayFile.empty()) {
-        const std::string refused = loadRunLevel(replay);
+        const std::string refused = loadRunLevel(replay, session);
         if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
-        settings.difficulty = replay.difficulty;
+        session.settings.difficulty = replay.difficulty;
         startPlayback(replay);
     }
 }
@@ -517,24 +523,25 @@ void prepareGame(const LaunchOptions& options, RunRecording& replay) {
 struct WindowGame {
     GLFWwindow* window;
     World& world;
+    Session& session;
     ReplayPlayer& replayer;
     const bool replaying;
     int width = screenWidth, height = screenHeight;
     FrameClock clock;
     TriggerAfterPause trigger;
 
-    WindowGame(GLFWwindow* shownIn, World& played, ReplayPlayer& replay, bool replayed)
-        : window(shownIn), world(played), replayer(replay), replaying(replayed) {}
+    WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
+        : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed) {}
 
     // A menu takes what it uses: the click that chose, Escape that went back, Enter; only the
     // pause menu lets a pause key or a click beside it play on. False to quit.
     bool useMenu(FrameActions& actions, const MenuPresses& presses) {
-        const DoorAnswer answer = useFrontDoor(presses);
+        const DoorAnswer answer = useFrontDoor(session, presses);
         if (answer.escapeTaken) actions.quit = false;
         if (answer.clickTaken) actions.click = false;
         actions.playAgain = false;
         if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
-        const bool keepRunning = followDoor(window, world, answer, actions, width, height);
+        const bool keepRunning = followDoor(window, world, session, answer, actions, width, height);
         if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
             answer.order == DoorOrder::BackToTitle) {
             clock = FrameClock{};
@@ -547,7 +554,7 @@ struct WindowGame {
     void restart(FrameActions& actions) {
         DoorAnswer restart;
         restart.order = DoorOrder::Restart;
-        followDoor(window, world, restart, actions, width, height);
+        followDoor(window, world, session, restart, actions, width, height);
         clock = FrameClock{};
         actions = FrameActions{};
     }
@@ -555,7 +562,7 @@ struct WindowGame {
     // The frame drawn and shown. No clear: every frame's last pass (the scene, a full-screen pass
     // or a picture) covers the whole target, and the scene clears its own.
     void show() {
-        drawFrame(world);
+        drawFrame(world, session.settings);
         presentFrame(width, height);
         glfwSwapBuffers(window);
         // Nothing moves while the first frames are being made (their shaders compile for seconds
@@ -570,12 +577,12 @@ struct WindowGame {
             replayer.start();
             clock = FrameClock{};
         } else if (!replaying && actions.playAgain && world.game.over()) {
-            if (continuesIntoRun(world)) {
+            if (continuesIntoRun(world, session)) {
                 // Making and proving the next maze takes a few frames' time: say so on the screen.
                 ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                showFrameNow(window, world, width, height);
+                showFrameNow(window, world, session.settings, width, height);
             }
-            continueAfterEnd(world);
+            continueAfterEnd(world, session);
             clock = FrameClock{};
         }
     }
@@ -585,11 +592,11 @@ struct WindowGame {
     bool frame() {
         fitFrameTarget(window, width, height);
         MenuPresses presses;
-        FrameActions actions = readControls(window, world, &presses);
+        FrameActions actions = readControls(window, world, session.settings, &presses);
         bool keepRunning = true;
         if (frontDoorOpen() && !replaying) keepRunning = useMenu(actions, presses);
         if (actions.restart && !frontDoorOpen() && !replaying) restart(actions);
-        if (!replaying) showStep(world, playWindowFrame(world, clock, glfwGetTime(), actions, trigger));
+        if (!replaying) showStep(world, session, playWindowFrame(world, session, clock, glfwGetTime(), actions, trigger));
         else replayer.windowFrame(clock.advance(glfwGetTime()), presses, actions.playAgain);
         show();
         if (!keepRunning || actions.quit || quitRequested) return false;
@@ -604,25 +611,27 @@ int runGame(const LaunchOptions& options) {
     installCrashReport();
     installQuitSignals();
     if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
+    // What the program keeps beside the game while it runs: the settings, the level chosen, the run.
+    Session session;
     RunRecording replay;
-    prepareGame(options, replay);
-    GLFWwindow* window = openWindow(!settings.fullscreen);
+    prepareGame(options, session, replay);
+    GLFWwindow* window = openWindow(!session.settings.fullscreen);
     // The game's own World: the title, then each game played in it afresh.
     World world;
     // A run played back steps by its recorded frames at its own pace; the player's devices only
     // pause it, change its speed, play it again from its end, or quit.
-    ReplayPlayer replayer(world, replay);
-    WindowGame game(window, world, replayer, !options.replayFile.empty());
+    ReplayPlayer replayer(world, session, replay);
+    WindowGame game(window, world, session, replayer, !options.replayFile.empty());
     glfwGetFramebufferSize(window, &game.width, &game.height);
     createFrameTarget(game.width, game.height);
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
-    startUp(world, debugDrawer);
-    setSoundVolume(settings.volume);
-    if (!playingBack()) startRecording(world);
-    startGhost(world.game.difficulty);
+    startUp(world, session, debugDrawer);
+    setSoundVolume(session.settings.volume);
+    if (!playingBack()) startRecording(world, session);
+    startGhost(levelKey(session, world.game.difficulty));
     // Without a level or run chosen on the command line the game opens on its title.
     if (!options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty())
-        showTitle(window, world);
+        showTitle(window, world, session);
 
     while (!glfwWindowShouldClose(window) && game.frame()) {}
 

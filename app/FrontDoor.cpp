@@ -69,7 +69,7 @@ void addItems(const char* const* words, int count) {
 }
 
 // The menu of the screen on top, the chosen line kept where it was.
-void buildMenu() {
+void buildMenu(const SettingsRecord& settings) {
     ui::Menu& menu = door.menu;
     const int selected = menu.selected;
     menu = ui::Menu{};
@@ -133,19 +133,19 @@ void buildMenu() {
     ui::showMenu(&door.menu);
 }
 
-void open(Screen screen) {
+void open(Screen screen, const SettingsRecord& settings) {
     if (!door.screens.empty()) door.chosen.push_back(door.menu.selected);
     door.screens.push_back(screen);
     door.message.clear();
     door.binding = -1;
     door.menu.selected = -1;
-    buildMenu();
+    buildMenu(settings);
 }
 
 // Leaves the screen on top; the settings are written when their screen is left.
-DoorOrder back() {
+DoorOrder back(const Session& session) {
     if (door.screens.back() == Screen::Settings) {
-        const std::string why = writeSettings(settingsPath(), settingsToKeep());
+        const std::string why = writeSettings(settingsPath(), settingsToKeep(session));
         if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
     }
     door.screens.pop_back();
@@ -153,29 +153,31 @@ DoorOrder back() {
     door.binding = -1;
     door.menu.selected = door.chosen.empty() ? -1 : door.chosen.back();
     if (!door.chosen.empty()) door.chosen.pop_back();
-    buildMenu();
+    buildMenu(session.settings);
     return DoorOrder::None;
 }
 
 // A setting changed on the screen acts at once: the volume here, the window by the frame loop,
 // the rest as the game reads them each frame (the difficulty from the next game).
-DoorOrder changeSetting(int index, int direction) {
+DoorOrder changeSetting(Session& session, int index, int direction) {
+    SettingsRecord& settings = session.settings;
     const bool fullscreen = settings.fullscreen;
     stepSetting(index, direction, settings);
-    settingChangedOnScreen(index);
+    settingChangedOnScreen(session, index);
     setSoundVolume(settings.volume);
     return settings.fullscreen != fullscreen ? DoorOrder::WindowChanged : DoorOrder::None;
 }
 
-DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
+DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
+    const SettingsRecord& settings = session.settings;
     const int item = door.menu.selected;
     const Screen screen = door.screens.back();
-    if (answer == ui::MenuAnswer::Back) return screen == Screen::Title || screen == Screen::Pause ? DoorOrder::None : back();
+    if (answer == ui::MenuAnswer::Back) return screen == Screen::Title || screen == Screen::Pause ? DoorOrder::None : back(session);
     if (answer == ui::MenuAnswer::None || item < 0) return DoorOrder::None;
     if (screen == Screen::Settings && item < settingCount())
-        return changeSetting(item, answer == ui::MenuAnswer::Lower ? -1 : 1);
+        return changeSetting(session, item, answer == ui::MenuAnswer::Lower ? -1 : 1);
     if (answer != ui::MenuAnswer::Taken) return DoorOrder::None;
-    if (door.menu.items[size_t(item)].label == "Back") return back();
+    if (door.menu.items[size_t(item)].label == "Back") return back(session);
     switch (screen) {
     case Screen::Title:
         switch (TitleItem(item)) {
@@ -187,10 +189,10 @@ DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
         case TitleItem::Daily:
             result.day = todayInUtc();
             return DoorOrder::PlayMaze;
-        case TitleItem::Seed: open(Screen::Seed); return DoorOrder::None;
-        case TitleItem::BestTimes: open(Screen::BestTimes); return DoorOrder::None;
-        case TitleItem::Settings: open(Screen::Settings); return DoorOrder::None;
-        case TitleItem::Controls: open(Screen::Controls); return DoorOrder::None;
+        case TitleItem::Seed: open(Screen::Seed, settings); return DoorOrder::None;
+        case TitleItem::BestTimes: open(Screen::BestTimes, settings); return DoorOrder::None;
+        case TitleItem::Settings: open(Screen::Settings, settings); return DoorOrder::None;
+        case TitleItem::Controls: open(Screen::Controls, settings); return DoorOrder::None;
         case TitleItem::Quit: return DoorOrder::Quit;
         }
         break;
@@ -198,8 +200,8 @@ DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
         switch (PauseItem(item)) {
         case PauseItem::Resume: return DoorOrder::Resume;
         case PauseItem::Restart: return DoorOrder::Restart;
-        case PauseItem::Settings: open(Screen::Settings); return DoorOrder::None;
-        case PauseItem::Controls: open(Screen::Controls); return DoorOrder::None;
+        case PauseItem::Settings: open(Screen::Settings, settings); return DoorOrder::None;
+        case PauseItem::Controls: open(Screen::Controls, settings); return DoorOrder::None;
         case PauseItem::Title: return DoorOrder::BackToTitle;
         case PauseItem::Quit: return DoorOrder::Quit;
         }
@@ -208,12 +210,12 @@ DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
         door.binding = item - settingCount();
         door.message = std::string("Press the new key for ") + playKeyWords(PlayKey(door.binding)) + " (Escape: keep " +
                        keyName(settings.keys.key[door.binding]) + ")";
-        buildMenu();
+        buildMenu(settings);
         return DoorOrder::None;
     case Screen::Seed:
         if (!maze::readSeed(door.seedDigits, result.seed)) {
             door.message = "A seed is a whole number up to 18446744073709551615";
-            buildMenu();
+            buildMenu(settings);
             return DoorOrder::None;
         }
         result.number = 1;
@@ -225,15 +227,15 @@ DoorOrder take(ui::MenuAnswer answer, DoorAnswer& result) {
 
 } // namespace
 
-void openTitle() {
+void openTitle(const SettingsRecord& settings) {
     door = FrontDoorRecord{};
     findRunToContinue();
-    open(Screen::Title);
+    open(Screen::Title, settings);
 }
 
-void openPauseMenu() {
+void openPauseMenu(const SettingsRecord& settings) {
     door = FrontDoorRecord{};
-    open(Screen::Pause);
+    open(Screen::Pause, settings);
 }
 
 void closeFrontDoor() {
@@ -253,12 +255,13 @@ const ui::Menu& frontDoorMenu() {
     return door.menu;
 }
 
-void tellOnFrontDoor(const std::string& message) {
+void tellOnFrontDoor(const std::string& message, const SettingsRecord& settings) {
     door.message = message;
-    if (frontDoorOpen()) buildMenu();
+    if (frontDoorOpen()) buildMenu(settings);
 }
 
-DoorAnswer useFrontDoor(const MenuPresses& presses) {
+DoorAnswer useFrontDoor(Session& session, const MenuPresses& presses) {
+    SettingsRecord& settings = session.settings;
     DoorAnswer result;
     if (door.screens.empty()) return result;
     result.escapeTaken = presses.back && door.screens.size() > 1;
@@ -271,7 +274,7 @@ DoorAnswer useFrontDoor(const MenuPresses& presses) {
             door.message = bindKey(settings.keys, PlayKey(door.binding), presses.key);
             door.binding = -1;
         }
-        buildMenu();
+        buildMenu(settings);
         return result;
     }
     if (door.screens.back() == Screen::Seed && (!presses.digits.empty() || presses.erase)) {
@@ -279,7 +282,7 @@ DoorAnswer useFrontDoor(const MenuPresses& presses) {
         door.seedDigits = (door.seedDigits + presses.digits).substr(0, longestSeed);
         door.message.clear();
         door.menu.selected = seedPlayItem; // typed: Enter plays it
-        buildMenu();
+        buildMenu(settings);
     }
     const ui::Menu& menu = door.menu;
     const int pointed = ui::menuItemAt(menu, presses.pointerX, presses.pointerY, float(screenWidth), float(screenHeight));
@@ -293,15 +296,15 @@ DoorAnswer useFrontDoor(const MenuPresses& presses) {
                  {&MenuPresses::choose, ui::MenuMove::Choose}, {&MenuPresses::back, ui::MenuMove::Back}};
     for (const auto& move : moves) {
         for (int press = 0; press < presses.*move.pressed; ++press) {
-            result.order = take(ui::moveInMenu(door.menu, move.move), result);
+            result.order = take(session, ui::moveInMenu(door.menu, move.move), result);
             if (result.order != DoorOrder::None) return result;
         }
     }
     if (presses.click && pointed >= 0) {
         door.menu.selected = pointed;
-        result.order = take(ui::MenuAnswer::Taken, result);
+        result.order = take(session, ui::MenuAnswer::Taken, result);
     } else if (frontDoorOpen()) {
-        buildMenu(); // the values shown as they are now
+        buildMenu(settings); // the values shown as they are now
     }
     return result;
 }

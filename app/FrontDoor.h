@@ -2,6 +2,7 @@
 // the choice that comes back to the frame loop.
 #pragma once
 
+#include "app/App.h"
 #include "app/Controls.h"
 
 #include <cstdint>
@@ -27,19 +28,20 @@ struct DoorAnswer {
     bool clickTaken = false;  // the click chose in the menu: it plays nothing on
 };
 // The title over the frame held still (the game paused), with "Continue the run" when the last
-// game's run can go on.
-void openTitle();
+// game's run can go on; the settings give the keys it names.
+void openTitle(const SettingsRecord& settings);
 // The pause menu: Resume, Restart the level, Settings, Controls, Back to the title, Quit.
-void openPauseMenu();
+void openPauseMenu(const SettingsRecord& settings);
 void closeFrontDoor();
 bool frontDoorOpen();
 // The screen on top (the title when none is open).
 Screen frontDoorScreen();
 const ui::Menu& frontDoorMenu();
 // A message under the menu (a maze that could not be made).
-void tellOnFrontDoor(const std::string& message);
+void tellOnFrontDoor(const std::string& message, const SettingsRecord& settings);
 // The frame's presses on the menu shown: the chosen line moved, a setting changed (at once; the
 // file written when the settings are left), a key bound, digits typed, a screen opened or left.
-DoorAnswer useFrontDoor(const MenuPresses& presses);
+// The settings changed and keys bound are the session's.
+DoorAnswer useFrontDoor(Session& session, const MenuPresses& presses);
 
 } // namespace brelt

@@ -48,8 +48,8 @@ std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
 }
 
 // The best run's way of this level, read from its file.
-void readBestWay(Difficulty difficulty) {
-    const std::string path = ghostFile(levelKey(difficulty));
+void readBestWay() {
+    const std::string path = ghostFile(ghost.levelKey);
     std::error_code error;
     if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > ghostMostPlaces * 64) return;
     std::string text;
@@ -108,7 +108,8 @@ void followWay(const World& world) {
 
 } // namespace
 
-void startGhost(Difficulty difficulty) {
+void startGhost(const std::string& levelKey) {
+    ghost.levelKey = levelKey;
     ghost.current.clear();
     ghost.current.reserve(placesAhead);
     ghost.best.clear();
@@ -117,7 +118,7 @@ void startGhost(Difficulty difficulty) {
     ghost.passing = std::size_t(-1);
     ghost.nextSample = 0.0;
     ghost.leadShownUntil = -1.0;
-    if (!playingBack()) readBestWay(difficulty); // a replay has no ghost
+    if (!playingBack()) readBestWay(); // a replay has no ghost
     ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
 }
 
@@ -135,8 +136,8 @@ GhostStand ghostStand() {
     return GhostStand{ghost.present(), ghost.position, ghost.heading};
 }
 
-void keepGhost(Difficulty difficulty) {
-    const std::string path = ghostFile(levelKey(difficulty));
+void keepGhost() {
+    const std::string path = ghostFile(ghost.levelKey);
     if (path.empty()) return;
     const std::string why = replaceFileWhole(path, ghostText(ghost.current));
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the ghost in %s: %s\n", path.c_str(), why.c_str());

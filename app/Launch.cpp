@@ -139,12 +139,12 @@ std::uint64_t freshMazeSeed() {
     return (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
 }
 
-std::string makeMaze(std::uint64_t seed, int number) {
+std::string makeMaze(Session& session, std::uint64_t seed, int number) {
     std::string file;
     const std::string failed = writeProvenMaze(seed, number - 1, mazesFolder(), file);
     if (!failed.empty()) return failed;
-    levelFile = file;
-    mazeRun = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed), mazeRun.won, ""};
+    session.levelFile = file;
+    session.run = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed), session.run.won, ""};
     return "";
 }
 
@@ -164,19 +164,19 @@ std::uint64_t daySeed(const std::string& day) {
     return seed;
 }
 
-std::string makeMazeOfTheDay(const std::string& day) {
-    const std::string failed = makeMaze(daySeed(day), 1);
+std::string makeMazeOfTheDay(Session& session, const std::string& day) {
+    const std::string failed = makeMaze(session, daySeed(day), 1);
     if (!failed.empty()) return failed;
-    mazeRun.day = day;
-    mazeRun.label = "day " + day; // the bar's row is narrow
+    session.run.day = day;
+    session.run.label = "day " + day; // the bar's row is narrow
     return "";
 }
 
-std::string findContent(const LaunchOptions& options) {
+std::string findContent(const LaunchOptions& options, Session& session) {
     std::error_code error;
     // The level file is named from where the player stands, before the game moves to its content.
-    if (!options.levelFile.empty()) levelFile = fs::absolute(options.levelFile, error).string();
-    if (error) levelFile = options.levelFile;
+    if (!options.levelFile.empty()) session.levelFile = fs::absolute(options.levelFile, error).string();
+    if (error) session.levelFile = options.levelFile;
 
     const fs::path here = fs::current_path(error);
     const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path();

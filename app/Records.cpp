@@ -106,14 +106,15 @@ void keepTime(const std::string& key, double seconds, int run) {
     if (better || longer) writeRecords();
 }
 
-std::string levelKey(Difficulty played) {
+std::string levelKey(const Session& session, Difficulty played) {
+    const RunRecord& mazeRun = session.run;
     // Times are kept per difficulty; the standard game's keys are as they always were.
     const std::string difficulty = played == Difficulty::Standard ? "" : std::string(", ") + difficultyName(played);
     if (mazeRun.mazes && !mazeRun.day.empty()) return "maze of the day " + mazeRun.day + difficulty;
     if (mazeRun.mazes)
         return "maze " + std::to_string(mazeRun.seed) + " step " + std::to_string(mazeRun.number - 1) + difficulty;
-    if (levelFile.empty()) return "level 1" + difficulty;
-    return levelFile + difficulty;
+    if (session.levelFile.empty()) return "level 1" + difficulty;
+    return session.levelFile + difficulty;
 }
 
 namespace {
@@ -157,7 +158,8 @@ std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
     return lines;
 }
 
-void tellEndOfGame(World& world) {
+void tellEndOfGame(World& world, Session& session) {
+    RunRecord& mazeRun = session.run;
     PhaseRecord& game = world.game;
     // A win shown again (the player walked back over the line and on again) keeps no second time.
     std::vector<std::string>& lines = records.endNotice;
@@ -167,10 +169,10 @@ void tellEndOfGame(World& world) {
     std::string named;
     if (mazeRun.mazes && !mazeRun.day.empty()) named = "Maze of the day, " + mazeRun.day + ", seed " + std::to_string(mazeRun.seed);
     else if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
-    else if (levelFile.empty()) named = "Level 1";
+    else if (session.levelFile.empty()) named = "Level 1";
     else named = "Your level";
     lines.push_back((playingBack() ? "Replay: " + named : named) + " (" + difficultyName(game.difficulty) + ")");
-    const std::string key = levelKey(game.difficulty);
+    const std::string key = levelKey(session, game.difficulty);
     if (playingBack()) {
         // A replay keeps nothing and beats nothing: it gives the time as recorded.
         const RunRecording& run = runPlayedBack();
@@ -209,7 +211,7 @@ void tellEndOfGame(World& world) {
         keepRun(world, false);
     }
     // What Enter does now.
-    if (!continuesIntoRun(world)) lines.push_back("Enter: play again");
+    if (!continuesIntoRun(world, session)) lines.push_back("Enter: play again");
     else if (mazeRun.mazes) lines.push_back("Enter: on to the next maze of the run");
     else lines.push_back("Enter: on to a run of mazes");
     ui::showNotice(lines, noticeTop);

@@ -28,6 +28,7 @@ constexpr std::uint64_t missingFileHash = 0, oversizedFileHash = 1;
 
 struct RunsRecord {
     RunRecording current;
+    std::string levelKey;     // of the level recorded: its best run is kept under it
     bool recording = false;   // a game is being recorded
     bool playingBack = false; // a recorded run is played back: nothing of it is kept
     RunRecording played;      // the run played back, without its frames
@@ -82,13 +83,13 @@ std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFi
     return hashes;
 }
 
-RunPlace placeOfLevel(const World& world) {
+RunPlace placeOfLevel(const World& world, const Session& session) {
     RunPlace place;
-    if (mazeRun.mazes) {
+    if (session.run.mazes) {
         place.kind = RunPlace::Kind::Maze;
-        place.seed = mazeRun.seed;
-        place.step = mazeRun.number - 1;
-    } else if (!levelFile.empty()) {
+        place.seed = session.run.seed;
+        place.step = session.run.number - 1;
+    } else if (!session.levelFile.empty()) {
         place.kind = RunPlace::Kind::File;
     }
     place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : world.level.file;
@@ -97,11 +98,12 @@ RunPlace placeOfLevel(const World& world) {
     return place;
 }
 
-void startRecording(const World& world) {
+void startRecording(const World& world, const Session& session) {
     if (runs.playingBack) return;
     runs.current.start(framesAhead);
     runs.current.version = gameVersion();
-    runs.current.place = placeOfLevel(world);
+    runs.current.place = placeOfLevel(world, session);
+    runs.levelKey = levelKey(session, world.game.difficulty);
     runs.current.difficulty = world.game.difficulty;
     runs.recording = true;
 }
@@ -149,21 +151,21 @@ std::string keepRun(const World& world, bool best) {
     const std::string folder = runsFolder();
     if (folder.empty()) return "";
     const std::string bytes = run.fileBytes();
-    const std::string bestFile = folder + "/best-" + runFileName(levelKey(world.game.difficulty)) + ".brun";
+    const std::string bestFile = folder + "/best-" + runFileName(runs.levelKey) + ".brun";
     std::string why = replaceFileWhole(folder + "/last.brun", bytes);
     if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
     if (!why.empty()) return "";
-    if (best) keepGhost(world.game.difficulty);
+    if (best) keepGhost();
     return best ? bestFile : folder + "/last.brun";
 }
 
-std::string loadRunLevel(const RunRecording& run) {
+std::string loadRunLevel(const RunRecording& run, Session& session) {
     std::string file = run.place.file;
     if (run.place.kind == RunPlace::Kind::Maze) {
-        const std::string failed = makeMaze(run.place.seed, run.place.step + 1);
+        const std::string failed = makeMaze(session, run.place.seed, run.place.step + 1);
         if (!failed.empty()) return failed;
-        file = levelFile;
+        file = session.levelFile;
     } else if (run.place.kind == RunPlace::Kind::LevelOne) {
         file = levelPath(1);
     }
@@ -182,7 +184,7 @@ std::string loadRunLevel(const RunRecording& run) {
                    " is not the one the run was played on: " + what + " differs";
         return what + " has changed since the run was played";
     }
-    if (run.place.kind == RunPlace::Kind::File) levelFile = file;
+    if (run.place.kind == RunPlace::Kind::File) session.levelFile = file;
     return "";
 }
 
@@ -199,15 +201,8 @@ std::string readRunFile(const std::string& path, RunRecording& run) {
 }
 
 int verifyRun(const std::string& path) {
-    // The level the run names is this call's alone: the level chosen before comes back afterwards.
-    struct KeptLevel {
-        std::string file = levelFile;
-        RunRecord maze = mazeRun;
-        ~KeptLevel() {
-            levelFile = file;
-            mazeRun = maze;
-        }
-    } kept;
+    // The level the run names, and the settings it is played with, are this call's alone.
+    Session session;
     RunRecording run;
     const std::string unreadable = readRunFile(path, run);
     if (!unreadable.empty()) {
@@ -215,24 +210,24 @@ int verifyRun(const std::string& path) {
         return 2;
     }
     const std::string absolute = fs::absolute(path).string();
-    const std::string missing = findContent(LaunchOptions{});
-    const std::string refused = missing.empty() ? loadRunLevel(run) : missing;
+    const std::string missing = findContent(LaunchOptions{}, session);
+    const std::string refused = missing.empty() ? loadRunLevel(run, session) : missing;
     if (!refused.empty()) {
         std::fprintf(stderr, "brelt: %s cannot be verified: %s\n", absolute.c_str(), refused.c_str());
         return 2;
     }
     // The game as a window plays it, without the window: a World of its own, the level unseen.
     OwnWorld world;
-    world->game.difficulty = run.difficulty;
+    session.settings.difficulty = world->game.difficulty = run.difficulty;
     world->level.unseen = true;
-    loadLevel(*world, run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : levelFile);
+    loadLevel(*world, run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : session.levelFile);
     startSeenMap(*world);
     RunReader frames{run.frames};
     RunFrame frame;
     TriggerAfterPause trigger;
     const PhaseRecord& game = world->game;
     for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i)
-        playFrame(*world, frame.microseconds / 1e6, frame.actions, trigger);
+        playFrame(*world, session, frame.microseconds / 1e6, frame.actions, trigger);
     const GamePhase end = game.phase;
     const LossCause cause = game.lossCause;
     const double seconds = game.seconds;

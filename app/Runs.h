@@ -2,6 +2,7 @@
 // game recorded as a run, kept, played back and verified, and the ghost of the best run.
 #pragma once
 
+#include "app/App.h"
 #include "keep/Keep.h"
 #include "state/State.h"
 
@@ -34,10 +35,10 @@ std::vector<BestTime> bestTimes();
 void keepTime(const std::string& key, double seconds, int run);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
 // ", gentle" or ", relentless" after it in those difficulties.
-std::string levelKey(Difficulty difficulty);
+std::string levelKey(const Session& session, Difficulty difficulty);
 // The end of the World's game: the notice on the end picture (the level or maze with its seed, the
-// time, the best, the run), and the first time a win's time kept.
-void tellEndOfGame(World& world);
+// time, the best, the run), and the first time a win's time kept (the session's run counts it).
+void tellEndOfGame(World& world, Session& session);
 
 // ---- Recorded runs ----
 // The files a level file's level is built from: the file itself, then its models.
@@ -57,6 +58,7 @@ std::string runFileName(std::string key);
 // ahead or behind the player passed the last one. App keeps it; it hands the renderer where the
 // ghost stands (ghostStand) and tells the player's display the lead (ui::tellGhostLead).
 struct GhostRecord {
+    std::string levelKey; // of the level played: its files are kept under it
     std::vector<GhostPlace> best, current;
     glm::vec3 position{0.0f};
     float heading = 0.0f;
@@ -74,20 +76,22 @@ struct GhostRecord {
 };
 // The ghost as it stands, to read.
 const GhostRecord& ghostState();
-// A game begins: this game's way starts empty, and the best run's way of its level is read.
-void startGhost(Difficulty difficulty);
+// A game begins on the level of that key: this game's way starts empty, and the best run's way of
+// the level is read.
+void startGhost(const std::string& levelKey);
 // After each step of the World: this game's way noted, the ghost placed at the rules' time, a
 // corner passed.
 void followGhost(const World& world);
 // Where the ghost stands now, as the renderer is handed it.
 GhostStand ghostStand();
 // This game's way written as its level's best (with its best run).
-void keepGhost(Difficulty difficulty);
+void keepGhost();
 
 // The level being played as a run names it.
-RunPlace placeOfLevel(const World& world);
-// Starts recording the World's game just begun (a new game starts a new recording).
-void startRecording(const World& world);
+RunPlace placeOfLevel(const World& world, const Session& session);
+// Starts recording the World's game just begun on the session's level (a new game starts a new
+// recording).
+void startRecording(const World& world, const Session& session);
 // Whether a recorded run is played back: it is not recorded again, and nothing of it is kept.
 bool playingBack();
 // A frame of the game being recorded, as the step received it (the caller records none once the
@@ -112,8 +116,9 @@ bool endedAsRecorded(const World& world, const RunRecording& run);
 // (unreadable, too large, broken, or recorded by another version of the game).
 std::string readRunFile(const std::string& path, RunRecording& run);
 // Makes ready the level a run was played on (the maze made again from its seed and step, the level
-// file found unchanged) and sets `levelFile` and `mazeRun` for it; empty, or why it cannot be.
-std::string loadRunLevel(const RunRecording& run);
+// file found unchanged) and sets the session's level file and run for it; empty, or why it cannot
+// be.
+std::string loadRunLevel(const RunRecording& run, Session& session);
 // `brelt --verify FILE`: replays the run without a window, in a World of its own, and prints the
 // level, the end and the time. 0 when it ends as recorded, 1 when not, 2 when the file is no run
 // this game can play.

@@ -11,9 +11,6 @@
 
 namespace brelt {
 
-RunRecord mazeRun;
-std::string levelFile;
-
 namespace {
 GLDebugDrawer* installedDrawer = nullptr;
 // The game's World while the game runs, for tear-down on a fatal error.
@@ -23,18 +20,18 @@ void tearDownStarted() {
 }
 } // namespace
 
-void startUp(World& world, GLDebugDrawer* debugDrawer) {
+void startUp(World& world, const Session& session, GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
     startedWorld = &world;
     setFatalCleanup(tearDownStarted);
-    setUpTuningBar(mazeRun.mazes ? mazeRun.label : "");
+    setUpTuningBar(session.run.mazes ? session.run.label : "");
     // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     startRenderer();
     renewWorld(world, debugDrawer);
 
-    world.game.difficulty = settings.difficulty;
-    loadLevel(world, levelFile.empty() ? levelPath(1) : levelFile);
+    world.game.difficulty = session.settings.difficulty;
+    loadLevel(world, session.levelFile.empty() ? levelPath(1) : session.levelFile);
     startSeenMap(world);
     // The flashlight starts at the eye, along the view; the first frame puts it in the hand.
     world.lamp = LampPlace{world.level.player->position, world.level.player->viewDirection};

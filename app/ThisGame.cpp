@@ -6,41 +6,31 @@
 
 namespace brelt {
 
-SettingsRecord settings;
-
-namespace {
-// The settings as the file gave them, and those the command line set for this game alone (by
-// their index among the keys) and the player has not changed on the screen since.
-struct ThisGameRecord {
-    SettingsRecord fromFile;
-    std::vector<int> given;
-};
-ThisGameRecord thisGame;
-} // namespace
-
-void setForThisGame(const LaunchOptions& options) {
-    thisGame = ThisGameRecord{settings, {}};
+void setForThisGame(Session& session, const LaunchOptions& options) {
+    session.fromFile = session.settings;
+    session.givenForThisGame.clear();
     std::string range;
-    const auto give = [](const std::string& name) {
+    const auto give = [&session](const std::string& name) {
         const int index = settingIndex(name);
-        if (index >= 0) thisGame.given.push_back(index);
+        if (index >= 0) session.givenForThisGame.push_back(index);
     };
     for (const auto& [key, text] : options.settings)
-        if (settingFromText(key, text, settings, range)) give(key);
+        if (settingFromText(key, text, session.settings, range)) give(key);
     // --windowed is full screen off for this game, as the settings screen then shows it.
     if (options.windowed) {
-        settings.fullscreen = false;
+        session.settings.fullscreen = false;
         give("fullscreen");
     }
 }
 
-void settingChangedOnScreen(int index) {
-    thisGame.given.erase(std::remove(thisGame.given.begin(), thisGame.given.end(), index), thisGame.given.end());
+void settingChangedOnScreen(Session& session, int index) {
+    std::vector<int>& given = session.givenForThisGame;
+    given.erase(std::remove(given.begin(), given.end(), index), given.end());
 }
 
-SettingsRecord settingsToKeep() {
-    SettingsRecord kept = settings;
-    for (int index : thisGame.given) copySetting(index, thisGame.fromFile, kept);
+SettingsRecord settingsToKeep(const Session& session) {
+    SettingsRecord kept = session.settings;
+    for (int index : session.givenForThisGame) copySetting(index, session.fromFile, kept);
     return kept;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using Clock = std::chrono::steady_clock;
 
@@ -108,7 +109,7 @@ void gameFrame(Figures& f, bool timed) {
     step(f, timed, "shadow pass", [] { shadowPass(testWorld()); });
     step(f, timed, "scene pass", [] { scenePass(testWorld(), frameTarget()); });
     step(f, timed, "aiming mark", [] { drawAimMark(testWorld()); });
-    step(f, timed, "bar", [] { ui::drawBars(testWorld(), settings); });
+    step(f, timed, "bar", [] { ui::drawBars(testWorld(), testSession().settings); });
     keepViewForBlur();
 }
 
@@ -126,8 +127,8 @@ Figures run(Look lookNow, int frames, GLFWwindow* window, bool perPass) {
         if (perPass) {
             gameFrame(f, true);
         } else {
-            renderFrame(testWorld(), settings, picture, ghostShown);
-            ui::drawBars(testWorld(), settings);
+            renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+            ui::drawBars(testWorld(), testSession().settings);
         }
         glfwSwapBuffers(window);
         glFinish();
@@ -155,9 +156,9 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
         testWorld().deltaTime = 1.0 / 60.0;
-        updateScene(testWorld());
-        renderFrame(testWorld(), settings, picture, ghostShown);
-        ui::drawBars(testWorld(), settings);
+        updateScene(testWorld(), testSession());
+        renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+        ui::drawBars(testWorld(), testSession().settings);
         glfwSwapBuffers(window);
         glFinish();
         times.push_back(since(start));
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 300;
     GLFWwindow* window = testing_support::glContext();
     GLDebugDrawer drawer;
-    startUp(testWorld(), &drawer);
+    startUp(testWorld(), testSession(), &drawer);
     std::printf("level 1: %zu wall, %zu floor, %zu crate meshes, %zu enemies; %d frames along the path per look\n",
                 testWorld().level.wallMeshes.size(), testWorld().level.floorMeshes.size(), testWorld().level.crateMeshes.size(), testWorld().level.enemies.size(), frames);
     for (Look l : {Look::Plain, Look::Sprinting, Look::CelShaded}) run(l, 10, window, false); // shaders, caches
@@ -214,8 +215,8 @@ int main(int argc, char** argv) {
             placeCamera(i, frames / 3);
             const auto start = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
-            renderFrame(testWorld(), settings, picture, ghostShown);
-            ui::drawBars(testWorld(), settings);
+            renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+            ui::drawBars(testWorld(), testSession().settings);
             presentFrame(width, height, window);
             glFinish();
             times.push_back(since(start));
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 60; ++i) {
             glFinish();
             const auto start = Clock::now();
-            renderFrame(testWorld(), settings, picture, ghostShown);
+            renderFrame(testWorld(), testSession().settings, picture, ghostShown);
             glFinish();
             times.push_back(since(start));
             glfwSwapBuffers(window);
@@ -259,9 +260,9 @@ int main(int argc, char** argv) {
     // Interleaved, so that both see the same load; the nearest it is drawn in full.
     std::vector<double> without, with;
     for (int round = 0; round < 5; ++round) {
-        settings.ghost = false;
+        testSession().settings.ghost = false;
         without.push_back(startFrameMedian(200.0f));
-        settings.ghost = true;
+        testSession().settings.ghost = true;
         with.push_back(startFrameMedian(200.0f));
     }
     ghostShown = GhostStand{};

@@ -65,7 +65,9 @@ int main() {
             RunReader frames(run.frames);
             RunFrame frame;
             TriggerAfterPause trigger;
-            while (readRunFrame(frames, frame) && !world.game.over()) playFrame(world, frame.microseconds / 1e6, frame.actions, trigger);
+            Session session;
+            while (readRunFrame(frames, frame) && !world.game.over())
+                playFrame(world, session, frame.microseconds / 1e6, frame.actions, trigger);
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s: %.2f game seconds in %.3f s, %.0f game seconds a second (%zu frames, %zu bytes)\n",

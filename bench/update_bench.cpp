@@ -51,6 +51,7 @@ void operator delete(void* p, size_t) noexcept {
 }
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -104,7 +105,7 @@ void measure(const char* name, const std::string* levelText) {
     walk.moveForward = 1.0f;
     auto frame = [&] {
         testWorld().deltaTime = 1.0 / 60.0;
-        updateScene(testWorld());
+        updateScene(testWorld(), testSession());
         applyMovement(testWorld(), walk);
     };
     for (int i = 0; i < 120; ++i) frame(); // settle the bodies
@@ -122,8 +123,8 @@ void measure(const char* name, const std::string* levelText) {
                 name, testWorld().level.enemies.size(), awake, ms / frames, double(allocated) / frames,
                 glm::length(testWorld().level.player->position - from));
     // The same frames recorded as a run and noted as the ghost's way, as the window's game does.
-    startRecording(testWorld());
-    startGhost(testWorld().game.difficulty);
+    startRecording(testWorld(), testSession());
+    startGhost(levelKey(testSession(), testWorld().game.difficulty));
     testWorld().game.phase = GamePhase::Playing;
     const long beforeRecording = allocations.load();
     for (int i = 0; i < frames; ++i) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 
 namespace {
@@ -59,12 +60,12 @@ void drawView(const View& view) {
     testWorld().deltaTime = 1.0 / 60.0;
     if (view.sprint) { // the frame before, a sprinting step behind, gives the blur its motion
         look(view.eye - glm::vec3(sprintSpeed / 60.0f, 0, 0), view.horizontal + 0.02f, view.vertical);
-        renderFrame(testWorld(), settings, pictureSwitches());
+        renderFrame(testWorld(), testSession().settings, pictureSwitches());
     }
     look(view.eye, view.horizontal, view.vertical);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderFrame(testWorld(), settings, pictureSwitches());
+    renderFrame(testWorld(), testSession().settings, pictureSwitches());
     glFinish();
 }
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     testing_support::glContext();
     GLDebugDrawer drawer;
-    startUp(testWorld(), &drawer);
+    startUp(testWorld(), testSession(), &drawer);
     deleteTuningBars(); // the bar is not part of the look compared here
     for (scene::Enemy* enemy : testWorld().level.enemies) enemy->syncMeshes(enemy->body(), 0.0);
     int failed = 0;
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
     for (const int distance : {40, 25, 13}) {
         testWorld().level.darkness->position = views[0].eye - glm::vec3(float(distance), 0.0f, 0.0f);
         drawView(views[0]);
-        ui::drawBars(testWorld(), settings);
+        ui::drawBars(testWorld(), testSession().settings);
         glFinish();
         const std::string file = "vignette-" + std::to_string(distance) + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     // A view with the player's display over it, as the game draws it.
     const auto savePicture = [&](const View& view, const char* name) {
         drawView(view);
-        ui::drawBars(testWorld(), settings);
+        ui::drawBars(testWorld(), testSession().settings);
         glFinish();
         const std::string file = std::string("play-") + name + ".png";
         if (!save(readWindow(), out + "/" + file)) ++failed;
@@ -220,12 +221,12 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (out + "/data").c_str(), 1);
     readRecords();
     const std::string day = todayInUtc();
-    mazeRun = RunRecord{true, daySeed(day), 1, "day " + day, 0, day};
-    startRecording(testWorld());
+    testSession().run = RunRecord{true, daySeed(day), 1, "day " + day, 0, day};
+    startRecording(testWorld(), testSession());
     testWorld().game.phase = GamePhase::Won;
     testWorld().game.seconds = 58.43;
-    tellEndOfGame(testWorld());
-    ui::drawBars(testWorld(), settings); // a box sized to its text is measured in the frame before it is first drawn
+    tellEndOfGame(testWorld(), testSession());
+    ui::drawBars(testWorld(), testSession().settings); // a box sized to its text is measured in the frame before it is first drawn
     savePlay("daily-win");
     tearDown(testWorld());
     return failed ? 1 : 0;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -35,7 +36,7 @@ void act(const FunctionKeys& keys) {
     FrameActions actions;
     actions.toggles = keys;
     TriggerAfterPause trigger;
-    playFrame(testWorld(), 0.2, actions, trigger);
+    playFrame(testWorld(), testSession(), 0.2, actions, trigger);
     applyRenderOptions(pictureSwitches()); // as the next frame does first
 }
 
@@ -174,7 +175,7 @@ TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
 TEST_F(Bar, EachPressActsOnceAndSprintFollowsTheHeldKey) {
     GLFWwindow* window = testing_support::glContext();
     const auto frame = [&] {
-        const FrameActions actions = readControls(window, testWorld());
+        const FrameActions actions = readControls(window, testWorld(), testSession().settings);
         updateTuningBar(actions);
         return actions;
     };
@@ -224,7 +225,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FLOAT_EQ(testWorld().level.darkness->speed, 0.0f);
     EXPECT_EQ(tuningBarState().barHeight, 115 + 30 - 15);
     EXPECT_EQ(ui::barCount(), 0);
-    ui::drawBars(testWorld(), settings);
+    ui::drawBars(testWorld(), testSession().settings);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -237,7 +238,7 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
         glViewport(0, 0, screenWidth, screenHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars(testWorld(), settings);
+        ui::drawBars(testWorld(), testSession().settings);
         // The band 30 to 130 pixels below the top, across the middle third.
         std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
         glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -263,7 +264,7 @@ double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
     glViewport(0, 0, screenWidth, screenHeight);
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ui::drawBars(testWorld(), settings);
+    ui::drawBars(testWorld(), testSession().settings);
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     double sum = 0;
@@ -292,7 +293,7 @@ TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
         testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(distance, 0.0f, 0.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderFrame(testWorld(), settings, pictureSwitches());
+        renderFrame(testWorld(), testSession().settings, pictureSwitches());
         const auto light = [](int x, int y, int width, int height) {
             std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -309,9 +310,9 @@ TEST_F(Bar, TheScreensEdgesDarkenAsTheDarknessComes) {
     EXPECT_LT(at25[0], at40[0] * 0.8);
     EXPECT_LT(at13[0], far[0] * 0.3) << "the lit walls nearly dark where the darkness takes the player";
     EXPECT_NEAR(at40[1], far[1], far[1] * 0.02) << "the middle stays clear while it is far";
-    settings.darknessVignette = false;
+    testSession().settings.darknessVignette = false;
     EXPECT_NEAR(frameAt(13)[0], far[0], far[0] * 0.01) << "the setting turns it off";
-    settings = SettingsRecord{};
+    testSession().settings = SettingsRecord{};
 }
 
 // The player's display: the health bar as long as the health, over the game alone when F1 hides
@@ -351,9 +352,9 @@ TEST_F(Bar, HealthTimeAndCaptionsInTheCornersAndF1HidesTheBar) {
     };
     ui::noteCaption("heavy breathing", ui::captionClock());
     EXPECT_LT(captionLight(), 0.001) << "captions are off by default";
-    settings.captions = true;
+    testSession().settings.captions = true;
     EXPECT_GT(captionLight(), 0.01) << "a caption in the lower right corner";
-    settings = SettingsRecord{};
+    testSession().settings = SettingsRecord{};
 }
 
 // A creature's touch answered on the player's display: the edge on the side the creature came from

@@ -38,7 +38,7 @@ TEST(Camera, MouseLookFromTheCentre) {
     expectVec(testWorld().level.player->viewDirection, {0, 0, 1}, 1e-6f);
     expectVec(testWorld().level.player->upVector, {0, 0.9999997f, 0}, 1e-5f);
     // Mouse to the right turns right (yaw decreases); up raises the view.
-    turnView(testWorld(), mouseTurn(100.0, -50.0));
+    turnView(testWorld(), mouseTurn(100.0, -50.0, SettingsRecord{}));
     EXPECT_NEAR(testWorld().horizontalAngle, -0.5f, 1e-6);
     EXPECT_NEAR(testWorld().verticalAngle, 0.25f, 1e-6);
     EXPECT_NEAR(glm::length(testWorld().level.player->viewDirection), 1.0f, 1e-5);
@@ -48,18 +48,18 @@ TEST(Camera, MouseLookFromTheCentre) {
 TEST(Camera, PitchStaysWithinLimits) {
     LoosePlayer p;
     for (double dy : {-100000.0, -100.0, 100000.0, 3000.0, -434.0}) {
-        turnView(testWorld(), mouseTurn(0.0, dy));
+        turnView(testWorld(), mouseTurn(0.0, dy, SettingsRecord{}));
         EXPECT_LE(testWorld().verticalAngle, 1.4f);
         EXPECT_GE(testWorld().verticalAngle, -1.4f);
     }
-    turnView(testWorld(), mouseTurn(0.0, -100000.0));
+    turnView(testWorld(), mouseTurn(0.0, -100000.0, SettingsRecord{}));
     EXPECT_FLOAT_EQ(testWorld().verticalAngle, 1.4f);
     EXPECT_NEAR(testWorld().level.player->viewDirection.y, std::sin(1.4), 1e-6);
 }
 
 TEST(Camera, PickRayRunsAlongTheView) {
     LoosePlayer p;
-    turnView(testWorld(), mouseTurn(100.0, -50.0));
+    turnView(testWorld(), mouseTurn(100.0, -50.0, SettingsRecord{}));
     const Ray ray = computePickRay(cameraView(*testWorld().level.player), graphicsState().projectionMatrix);
     expectVec(ray.direction, testWorld().level.player->viewDirection, 1e-4f);
     expectVec(ray.origin, testWorld().level.player->position + 0.01f * testWorld().level.player->viewDirection, 1e-3f);

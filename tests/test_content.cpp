@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -260,7 +261,7 @@ TEST(Content, LevelOneCanBeSprintedToTheWinLine) {
         keys.moveForward = 1.0f;
         // Side-step round a crate in the way, to one side and then the other.
         if (stuck > 0) keys.moveRight = episodes % 2 == 1 ? 1.0f : -1.0f;
-        updateScene(testWorld());
+        updateScene(testWorld(), testSession());
         applyMovement(testWorld(), keys);
         if (glm::distance(testWorld().level.player->position, last) < 0.05f && stuck == 0) {
             stuck = 20;

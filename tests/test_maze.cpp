@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -171,8 +172,8 @@ Figures pushAround(const MazeMap& map, double frameTime) {
             keys.moveForward = 1.0f;
             // The second half slides along the wall: forward and sideways.
             if (i > framesPerPush / 2) keys.moveRight = i / 10 % 2 ? -1.0f : 1.0f;
-            movementAndFootsteps(testWorld(), keys);
-            updateScene(testWorld());
+            movementAndFootsteps(testWorld(), testSession(), keys);
+            updateScene(testWorld(), testSession());
             testWorld().level.player->health = 10; // nothing ends this run
             ++f.frames;
             const glm::vec2 at(testWorld().level.player->position.x, testWorld().level.player->position.z);

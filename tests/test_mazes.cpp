@@ -17,6 +17,7 @@
 #include <sstream>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::fileText;
@@ -324,38 +325,38 @@ TEST(Mazes, AWinLeadsToTheNextMazeOfTheRunAndALossToTheSameAgain) {
     GameWorld world(true);
     const auto enter = [](GamePhase phase) {
         testWorld().game.phase = phase;
-        continueAfterEnd(testWorld());
+        continueAfterEnd(testWorld(), testSession());
         EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
     };
     enter(GamePhase::Won);
-    ASSERT_TRUE(mazeRun.mazes);
-    EXPECT_EQ(mazeRun.number, 1);
-    const std::uint64_t first = mazeRun.seed;
+    ASSERT_TRUE(testSession().run.mazes);
+    EXPECT_EQ(testSession().run.number, 1);
+    const std::uint64_t first = testSession().run.seed;
     const std::string firstFile = folder.path() + "/cache/brelt/mazes/maze" + std::to_string(first) + ".blt";
     EXPECT_EQ(testWorld().level.file, firstFile);
     const size_t firstEnemies = testWorld().level.enemies.size();
 
     enter(GamePhase::Lost);
     EXPECT_EQ(testWorld().level.file, firstFile);
-    EXPECT_EQ(mazeRun.number, 1);
+    EXPECT_EQ(testSession().run.number, 1);
     EXPECT_EQ(testWorld().level.enemies.size(), firstEnemies);
 
     enter(GamePhase::Won);
-    EXPECT_EQ(mazeRun.number, 2);
-    EXPECT_EQ(mazeRun.seed, maze::nextMazeSeed(first));
-    EXPECT_EQ(mazeRun.label, "2, seed " + std::to_string(mazeRun.seed));
-    EXPECT_EQ(testWorld().level.file, folder.path() + "/cache/brelt/mazes/maze" + std::to_string(mazeRun.seed) + ".blt");
+    EXPECT_EQ(testSession().run.number, 2);
+    EXPECT_EQ(testSession().run.seed, maze::nextMazeSeed(first));
+    EXPECT_EQ(testSession().run.label, "2, seed " + std::to_string(testSession().run.seed));
+    EXPECT_EQ(testWorld().level.file, folder.path() + "/cache/brelt/mazes/maze" + std::to_string(testSession().run.seed) + ".blt");
     ASSERT_NE(ui::findBar("Player"), nullptr);
     EXPECT_EQ(ui::findBar("Player")->rows.front().label, "Maze: ");
 
     // A level file of the player's (here level 1 named on the command line) comes again after a win.
-    levelFile = fs::absolute("Brelt/level1.blt").string();
-    mazeRun = RunRecord{};
-    playLevel(testWorld(), levelFile);
+    testSession().levelFile = fs::absolute("Brelt/level1.blt").string();
+    testSession().run = RunRecord{};
+    playLevel(testWorld(), testSession(), testSession().levelFile);
     enter(GamePhase::Won);
-    EXPECT_EQ(testWorld().level.file, levelFile);
-    EXPECT_FALSE(mazeRun.mazes);
-    levelFile.clear();
+    EXPECT_EQ(testWorld().level.file, testSession().levelFile);
+    EXPECT_FALSE(testSession().run.mazes);
+    testSession().levelFile.clear();
     unsetenv("XDG_CACHE_HOME");
 }
 

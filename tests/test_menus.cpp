@@ -17,6 +17,7 @@
 
 using namespace brelt;
 using testing_support::fileText;
+using testing_support::testSession;
 using testing_support::GameFolder;
 namespace fs = std::filesystem;
 
@@ -30,14 +31,14 @@ protected:
     void SetUp() override {
         setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
-        settings = SettingsRecord{};
-        setForThisGame(LaunchOptions{});
+        testSession().settings = SettingsRecord{};
+        setForThisGame(testSession(), LaunchOptions{});
     }
     void TearDown() override {
         closeFrontDoor();
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
-        settings = SettingsRecord{};
+        testSession().settings = SettingsRecord{};
     }
 };
 
@@ -53,7 +54,7 @@ DoorAnswer press(char key) {
     case 'X': presses.back = true; break;
     default: presses.digits = std::string(1, key);
     }
-    return useFrontDoor(presses);
+    return useFrontDoor(testSession(), presses);
 }
 
 DoorAnswer pressAll(const std::string& keys) {
@@ -107,39 +108,39 @@ TEST_F(Menus, KeyPressesReachTheirLines) {
         {"X", Screen::Title, "Play", DoorOrder::None}, // Escape on the title is the frame loop's: it quits
     };
     for (const auto& c : cases) {
-        openTitle();
+        openTitle(testSession().settings);
         const DoorAnswer answer = pressAll(c.presses);
         EXPECT_EQ(frontDoorScreen(), c.screen) << c.presses;
         EXPECT_EQ(chosenLine(), c.line) << c.presses;
         EXPECT_EQ(answer.order, c.order) << c.presses;
         EXPECT_EQ(ui::shownMenu(), &frontDoorMenu()) << c.presses;
     }
-    openTitle();
+    openTitle(testSession().settings);
     EXPECT_TRUE(press('X').escapeTaken == false) << "Escape on the title quits";
     EXPECT_EQ(pressAll("DDE42E").seed, 42u);
-    openTitle();
+    openTitle(testSession().settings);
     EXPECT_EQ(pressAll("DE").day, todayInUtc());
-    openTitle();
+    openTitle(testSession().settings);
     EXPECT_TRUE(pressAll("DDDDEX").escapeTaken) << "Escape that leaves a screen quits nothing";
     // Presses that came within one frame (or an arrow held, repeating) each move a line.
-    openTitle();
+    openTitle(testSession().settings);
     MenuPresses twice;
     twice.down = 3;
-    useFrontDoor(twice);
+    useFrontDoor(testSession(), twice);
     EXPECT_EQ(chosenLine(), "Best times");
 
-    openPauseMenu();
+    openPauseMenu(testSession().settings);
     const struct {
         const char* presses;
         DoorOrder order;
     } pauseCases[] = {{"E", DoorOrder::Resume}, {"DE", DoorOrder::Restart}, {"DDDDE", DoorOrder::BackToTitle},
                       {"UE", DoorOrder::Quit}};
     for (const auto& c : pauseCases) {
-        openPauseMenu();
+        openPauseMenu(testSession().settings);
         EXPECT_EQ(frontDoorMenu().title, "PAUSED");
         EXPECT_EQ(pressAll(c.presses).order, c.order) << c.presses;
     }
-    openPauseMenu();
+    openPauseMenu(testSession().settings);
     EXPECT_EQ(pressAll("DDE").order, DoorOrder::None);
     EXPECT_EQ(frontDoorScreen(), Screen::Settings);
 }
@@ -152,7 +153,7 @@ TEST_F(Menus, ThePadMovesThroughAMenu) {
         MenuPresses presses;
         padMenuPresses(pad, before, presses);
         before = pad;
-        return useFrontDoor(presses);
+        return useFrontDoor(testSession(), presses);
     };
     const auto button = [&](int which) {
         GLFWgamepadstate pad = rest;
@@ -164,7 +165,7 @@ TEST_F(Menus, ThePadMovesThroughAMenu) {
         pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = y;
         return pad;
     };
-    openTitle();
+    openTitle(testSession().settings);
     padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN));
     EXPECT_EQ(chosenLine(), "Maze of the day");
     padPress(button(GLFW_GAMEPAD_BUTTON_DPAD_DOWN)); // held: no second press
@@ -188,28 +189,28 @@ TEST_F(Menus, ThePadMovesThroughAMenu) {
 // The pointer chooses the line it moves over and a click takes it; a click beside the pause menu
 // is left to play on.
 TEST_F(Menus, ThePointerChoosesAndAClickTakes) {
-    openTitle();
+    openTitle(testSession().settings);
     float x = 0.0f, y = 0.0f;
     ASSERT_TRUE(pointAt("Best times", x, y));
     MenuPresses presses;
     presses.pointerX = x;
     presses.pointerY = y;
-    useFrontDoor(presses);
+    useFrontDoor(testSession(), presses);
     EXPECT_EQ(chosenLine(), "Play") << "a pointer resting there chooses nothing";
     presses.pointerMoved = true;
-    useFrontDoor(presses);
+    useFrontDoor(testSession(), presses);
     EXPECT_EQ(chosenLine(), "Best times");
     presses.click = true;
-    EXPECT_TRUE(useFrontDoor(presses).clickTaken);
+    EXPECT_TRUE(useFrontDoor(testSession(), presses).clickTaken);
     EXPECT_EQ(frontDoorScreen(), Screen::BestTimes);
     ASSERT_FALSE(pointAt("Continue the run", x, y)) << "a line that cannot be chosen is no target";
 
-    openPauseMenu();
+    openPauseMenu(testSession().settings);
     MenuPresses beside;
     beside.click = true;
     beside.pointerX = 10.0f;
     beside.pointerY = 0.5f * float(screenHeight);
-    const DoorAnswer answer = useFrontDoor(beside);
+    const DoorAnswer answer = useFrontDoor(testSession(), beside);
     EXPECT_FALSE(answer.clickTaken);
     EXPECT_EQ(answer.order, DoorOrder::None);
     ASSERT_TRUE(pointAt("Resume", x, y));
@@ -217,52 +218,52 @@ TEST_F(Menus, ThePointerChoosesAndAClickTakes) {
     onResume.click = true;
     onResume.pointerX = x;
     onResume.pointerY = y;
-    EXPECT_EQ(useFrontDoor(onResume).order, DoorOrder::Resume);
+    EXPECT_EQ(useFrontDoor(testSession(), onResume).order, DoorOrder::Resume);
 }
 
 // Settings change at once and are written when their screen is left; a key is bound by pressing
 // it, a taken one refused with the action that has it, Escape keeping the old one.
 TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
-    openTitle();
+    openTitle(testSession().settings);
     pressAll("DDDDE"); // Settings
     pressAll("DDL");  // Volume, one step down
-    EXPECT_EQ(settings.volume, 90);
+    EXPECT_EQ(testSession().settings.volume, 90);
     EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "90");
     const std::string file = folder.path() + "/config/brelt/settings.toml";
     EXPECT_FALSE(fs::exists(file)) << "written when the screen is left";
     EXPECT_EQ(pressAll("D").order, DoorOrder::None);
     EXPECT_EQ(pressAll("R").order, DoorOrder::WindowChanged) << "full screen switched";
-    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_FALSE(testSession().settings.fullscreen);
     // Down to the forward key: Enter, then the key.
     while (chosenLine() != "Key: Forward") press('D');
     press('E');
     EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "press a key");
     MenuPresses up;
     up.key = keyNamed("Up");
-    useFrontDoor(up);
-    EXPECT_EQ(keyName(settings.keys[PlayKey::Forward]), "Up");
+    useFrontDoor(testSession(), up);
+    EXPECT_EQ(keyName(testSession().settings.keys[PlayKey::Forward]), "Up");
     press('D');
     press('E');
-    useFrontDoor(up); // back wants Up too
-    EXPECT_EQ(keyName(settings.keys[PlayKey::Back]), "S");
+    useFrontDoor(testSession(), up); // back wants Up too
+    EXPECT_EQ(keyName(testSession().settings.keys[PlayKey::Back]), "S");
     EXPECT_EQ(frontDoorMenu().footer.front(), "Up is already Forward's key; choose another");
     press('E');
     EXPECT_FALSE(press('X').escapeTaken && frontDoorScreen() != Screen::Settings) << "Escape while a key is awaited keeps the old";
     EXPECT_EQ(frontDoorScreen(), Screen::Settings);
-    EXPECT_EQ(keyName(settings.keys[PlayKey::Back]), "S");
+    EXPECT_EQ(keyName(testSession().settings.keys[PlayKey::Back]), "S");
     EXPECT_TRUE(press('X').escapeTaken);
     EXPECT_EQ(frontDoorScreen(), Screen::Title);
     const std::string written = fileText(file);
     for (const char* line : {"volume = 90\n", "fullscreen = false\n", "forward = 'Up'\n", "back = 'S'\n", "# The volume of every sound"})
         EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
     // The controls screen and the pause menu show the keys as bound.
-    openTitle();
+    openTitle(testSession().settings);
     pressAll("DDDDDE");
     bool shown = false;
     for (const ui::MenuItem& item : frontDoorMenu().items) shown = shown || (item.label == "Forward" && item.value == "Up");
     EXPECT_TRUE(shown);
-    ASSERT_EQ(bindKey(settings.keys, PlayKey::Pause, keyNamed("Home")), "");
-    openPauseMenu();
+    ASSERT_EQ(bindKey(testSession().settings.keys, PlayKey::Pause, keyNamed("Home")), "");
+    openPauseMenu(testSession().settings);
     EXPECT_EQ(frontDoorMenu().footer.front().rfind("Home or a click", 0), 0u) << frontDoorMenu().footer.front();
 }
 
@@ -272,31 +273,31 @@ TEST_F(Menus, TheCommandLinesSettingsAreForThisGameAlone) {
     const std::string file = folder.path() + "/config/brelt/settings.toml";
     fs::create_directories(folder.path() + "/config/brelt");
     { std::ofstream(file) << "volume = 80\nmouse_sensitivity = 2.0\ndifficulty = \"gentle\"\n"; }
-    EXPECT_TRUE(readSettings(file, settings).empty());
+    EXPECT_TRUE(readSettings(file, testSession().settings).empty());
     LaunchOptions options;
     options.settings = {{"volume", "30"}, {"mouse_sensitivity", "4"}, {"difficulty", "relentless"}};
     options.windowed = true;
-    setForThisGame(options);
-    EXPECT_EQ(settings.volume, 30);
-    EXPECT_EQ(settings.mouseSensitivity, 4.0f);
-    EXPECT_EQ(settings.difficulty, Difficulty::Relentless);
-    EXPECT_FALSE(settings.fullscreen);
-    openTitle();
+    setForThisGame(testSession(), options);
+    EXPECT_EQ(testSession().settings.volume, 30);
+    EXPECT_EQ(testSession().settings.mouseSensitivity, 4.0f);
+    EXPECT_EQ(testSession().settings.difficulty, Difficulty::Relentless);
+    EXPECT_FALSE(testSession().settings.fullscreen);
+    openTitle(testSession().settings);
     pressAll("DDDDE"); // Settings
     pressAll("DDR");   // Volume, one step up: the player's own choice
-    EXPECT_EQ(settings.volume, 40);
+    EXPECT_EQ(testSession().settings.volume, 40);
     EXPECT_TRUE(press('X').escapeTaken);
     const std::string written = fileText(file);
     for (const char* line : {"volume = 40\n", "mouse_sensitivity = 2.0\n", "difficulty = \"gentle\"\n", "fullscreen = true\n"})
         EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
-    EXPECT_EQ(settings.mouseSensitivity, 4.0f) << "this game keeps the command line's";
+    EXPECT_EQ(testSession().settings.mouseSensitivity, 4.0f) << "this game keeps the command line's";
 }
 
 // The best times screen lists each kept time with its day, and the longest run.
 TEST_F(Menus, TheBestTimesShowTheirDays) {
     readRecords();
     keepTime("level 1", 61.5, 3);
-    openTitle();
+    openTitle(testSession().settings);
     pressAll("DDDE");
     const ui::Menu& menu = frontDoorMenu();
     ASSERT_GE(menu.items.size(), 3u);

@@ -31,7 +31,7 @@ GLFWgamepadstate pressing(GLFWgamepadstate pad, int button) {
 } // namespace
 
 TEST(Pad, TheTableOfStatesAndActions) {
-    settings = SettingsRecord{};
+    const SettingsRecord settings;
     const GLFWgamepadstate rest = restingPad();
     const double frame = 1.0 / 60.0;
     const float fullTurn = 2.5f / 60.0f; // the right stick all the way, one frame
@@ -61,7 +61,7 @@ TEST(Pad, TheTableOfStatesAndActions) {
          0, 0, {0, 0}, false, false, false, false, false},
     };
     for (const auto& c : cases) {
-        const FrameActions a = padActions(c.pad, c.before, frame);
+        const FrameActions a = padActions(c.pad, c.before, frame, settings);
         EXPECT_NEAR(a.moveForward, c.forward, 1e-5) << c.what;
         EXPECT_NEAR(a.moveRight, c.right, 1e-5) << c.what;
         EXPECT_NEAR(a.turn.x, c.turn.x, 1e-6) << c.what;
@@ -79,16 +79,15 @@ TEST(Pad, TheTableOfStatesAndActions) {
 // other way up with invert_look.
 TEST(Pad, TheLookFollowsTheSettingsAndNotTheFrameRate) {
     const GLFWgamepadstate stick = with(with(restingPad(), GLFW_GAMEPAD_AXIS_RIGHT_X, 1.0f), GLFW_GAMEPAD_AXIS_RIGHT_Y, -1.0f);
-    settings = SettingsRecord{};
-    const glm::vec2 slow = padActions(stick, restingPad(), 1.0 / 30.0).turn;
-    const glm::vec2 fast = padActions(stick, restingPad(), 1.0 / 120.0).turn;
+    SettingsRecord settings;
+    const glm::vec2 slow = padActions(stick, restingPad(), 1.0 / 30.0, settings).turn;
+    const glm::vec2 fast = padActions(stick, restingPad(), 1.0 / 120.0, settings).turn;
     EXPECT_NEAR(slow.x, 4.0f * fast.x, 1e-6);
     EXPECT_NEAR(slow.y, 4.0f * fast.y, 1e-6);
     settings.mouseSensitivity = 2.0f;
-    EXPECT_NEAR(padActions(stick, restingPad(), 1.0 / 30.0).turn.x, 2.0f * slow.x, 1e-6);
+    EXPECT_NEAR(padActions(stick, restingPad(), 1.0 / 30.0, settings).turn.x, 2.0f * slow.x, 1e-6);
     settings.invertLook = true;
-    EXPECT_NEAR(padActions(stick, restingPad(), 1.0 / 30.0).turn.y, -2.0f * slow.y, 1e-6);
-    settings = SettingsRecord{};
+    EXPECT_NEAR(padActions(stick, restingPad(), 1.0 / 30.0, settings).turn.y, -2.0f * slow.y, 1e-6);
 }
 
 // Keyboard and pad at once: the axes add up to no more than a whole step, an action asked by

@@ -20,6 +20,7 @@
 #include <utility>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::GameFolder;
@@ -82,7 +83,7 @@ struct RenderLevel {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glClear(GL_DEPTH_BUFFER_BIT);
-        renderFrame(testWorld(), settings, switches);
+        renderFrame(testWorld(), testSession().settings, switches);
         Frame frame(1024 * 768 * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -443,7 +444,7 @@ TEST(Render, CelShadingFlattensColours) {
     // Sprinting, with the view turning: the blurred image goes through the cel shading too.
     switches.celShading = testWorld().pace.sprinting = true;
     scene.render(); // a still frame first: the turn is the only motion
-    scene.look(mouseTurn(12.0, 0.0).x);
+    scene.look(mouseTurn(12.0, 0.0, SettingsRecord{}).x);
     const Frame sprintingCel = scene.render();
     dump(sprintingCel, "cel-sprinting");
     switches.celShading = testWorld().pace.sprinting = false;
@@ -456,7 +457,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     testWorld().pace.sprinting = true;
     const Frame still = scene.render(); // the view as the plain frame left it
     EXPECT_LT(meanDifference(plain, still), 0.002);
-    scene.look(mouseTurn(12.0, 0.0).x); // a turn of 0.06 rad
+    scene.look(mouseTurn(12.0, 0.0, SettingsRecord{}).x); // a turn of 0.06 rad
     const Frame blurred = scene.render();
     testWorld().pace.sprinting = false;
     const Frame turnedPlain = scene.render(); // the same view, standing: nothing to smear
@@ -468,7 +469,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     // everywhere (measured 0.026 against 0.016 for the true depths, the lamp aimed at the pole).
     scene.render();
     testWorld().level.player->position.x += 0.4f;
-    scene.look(mouseTurn(12.0, 0.0).x);
+    scene.look(mouseTurn(12.0, 0.0, SettingsRecord{}).x);
     const Frame steppedBlurred = scene.render();
     testWorld().pace.sprinting = false;
     const Frame steppedPlain = scene.render();
@@ -480,7 +481,7 @@ TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     const auto smearOfTurn = [&](double frameSeconds) {
         testWorld().pace.sprinting = true;
         scene.render(frameSeconds);
-        scene.look(mouseTurn(6.0, 0.0).x);
+        scene.look(mouseTurn(6.0, 0.0, SettingsRecord{}).x);
         const Frame blurred = scene.render(frameSeconds);
         testWorld().pace.sprinting = false;
         return meanDifference(scene.render(), blurred);
@@ -499,7 +500,7 @@ TEST(Render, APlayerSprintingIntoAWallSeesItUnblurred) {
     forward.moveForward = 1.0f;
     const auto frame = [&](double seconds, bool sprint) {
         testWorld().deltaTime = seconds;
-        updateScene(testWorld());
+        updateScene(testWorld(), testSession());
         turnView(testWorld(), {0.0f, 0.0f});
         applyMovement(testWorld(), forward);
         applySprint(testWorld(), sprint);
@@ -547,7 +548,7 @@ TEST(Render, AShotIsAnsweredOnTheScreen) {
     };
     const auto changed = [](const Frame& a, const Frame& b) { return meanDifference(a, b, 412, 234, 612, 534); };
     testWorld().deltaTime = 1.0 / 60.0;
-    updateScene(testWorld()); // the enemy's figure where its body stands
+    updateScene(testWorld(), testSession()); // the enemy's figure where its body stands
     const Frame before = scene.render();
     EXPECT_LT(xAtMark(before), 2);
     fireShot(testWorld());
@@ -598,7 +599,7 @@ TEST(Render, ACreatureInTheDarkShowsByItsEyes) {
                           std::to_string(at.z) + "\n");
     scene.look(float(M_PI)); // along -z
     testWorld().deltaTime = 1.0 / 60.0;
-    updateScene(testWorld());
+    updateScene(testWorld(), testSession());
     ASSERT_EQ(testWorld().level.enemies.size(), 1u);
     const glm::vec3 eyes = testWorld().level.enemies[0]->centre() + glm::vec3(0.0f, 1.5f, 0.0f);
     EXPECT_LT(glm::dot(glm::normalize(eyes - testWorld().lamp.position), testWorld().lamp.direction), flashlightOuterCosine)
@@ -755,7 +756,7 @@ TEST(Render, WireFrameDrawsTheSceneAsLines) {
 TEST(Render, TheFieldOfViewAndTheBlurAreThePlayersToSet) {
     RenderLevel scene(pole, lowFinish);
     const Frame at60 = scene.render();
-    settings.fieldOfView = 90.0f;
+    testSession().settings.fieldOfView = 90.0f;
     const Frame at90 = scene.render();
     dump(at60, "view-60");
     dump(at90, "view-90");
@@ -768,14 +769,14 @@ TEST(Render, TheFieldOfViewAndTheBlurAreThePlayersToSet) {
         EXPECT_GT(brightness(at90, inside), 0.3) << "the pole at 90 degrees";
         EXPECT_LT(brightness(at90, between), 0.15) << "beyond the pole at 90 degrees";
     }
-    settings.fieldOfView = 60.0f;
+    testSession().settings.fieldOfView = 60.0f;
 
-    settings.motionBlur = false;
+    testSession().settings.motionBlur = false;
     testWorld().pace.sprinting = true;
     scene.render();
-    scene.look(mouseTurn(12.0, 0.0).x);
+    scene.look(mouseTurn(12.0, 0.0, SettingsRecord{}).x);
     const Frame turned = scene.render();
     testWorld().pace.sprinting = false;
     EXPECT_LT(meanDifference(turned, scene.render()), 0.0005) << "no blur";
-    settings = SettingsRecord{};
+    testSession().settings = SettingsRecord{};
 }

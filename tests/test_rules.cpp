@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::boxObj;
 using testing_support::GameFolder;
@@ -162,7 +163,7 @@ TouchPlay playTouches(const std::vector<std::pair<float, float>>& creatures, dou
     TouchPlay play;
     while (play.seconds < seconds && testWorld().level.player->health > 0) {
         testWorld().deltaTime = 1.0 / fps;
-        updateScene(testWorld());
+        updateScene(testWorld(), testSession());
         idleStep(testWorld());
         play.seconds += testWorld().deltaTime;
     }
@@ -238,7 +239,7 @@ TEST(Contacts, TheKnockBackAndItsPaceAtAnyFrameRate) {
         double seconds = 0.0;
         while (testWorld().level.player->health == 10 && seconds < 5.0) {
             testWorld().deltaTime = 1.0 / 60.0;
-            updateScene(testWorld());
+            updateScene(testWorld(), testSession());
             idleStep(testWorld());
             seconds += testWorld().deltaTime;
         }
@@ -248,7 +249,7 @@ TEST(Contacts, TheKnockBackAndItsPaceAtAnyFrameRate) {
         const float apart = horizontalDistance(playerAt, creatureAt);
         for (int frame = 0; frame < 15; ++frame) { // a quarter of a second
             testWorld().deltaTime = 1.0 / 60.0;
-            updateScene(testWorld());
+            updateScene(testWorld(), testSession());
             idleStep(testWorld());
         }
         const float creatureWent = horizontalDistance(creature.centre(), creatureAt);
@@ -307,44 +308,44 @@ TEST(Rules, LoseAndWinLines) {
 TEST(Rules, FrameGateLatchesLosingNotWinning) {
     ShootingRange range({});
     testWorld().deltaTime = 1.0 / 60.0;
-    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_TRUE(frameGate(testWorld(), testSession()));
     EXPECT_NE(ui::findBar("Player"), nullptr);
     // With the debug rows on nothing ends the game, not even no health at all.
     testWorld().rules.showDebugInfo = true;
     testWorld().level.player->setHealth(-5);
-    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_TRUE(frameGate(testWorld(), testSession()));
     EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
     testWorld().rules.showDebugInfo = false;
-    EXPECT_FALSE(frameGate(testWorld()));
+    EXPECT_FALSE(frameGate(testWorld(), testSession()));
     EXPECT_EQ(testWorld().game.phase, GamePhase::Lost);
     EXPECT_EQ(testWorld().game.lossCause, LossCause::Enemies);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     testWorld().level.player->setHealth(10);
     testWorld().level.darkness->position = testWorld().level.player->position; // what ended the game stays what it was
-    EXPECT_FALSE(frameGate(testWorld())); // latched
+    EXPECT_FALSE(frameGate(testWorld(), testSession())); // latched
     EXPECT_EQ(testWorld().game.lossCause, LossCause::Enemies);
     testWorld().rules.showDebugInfo = true;
-    EXPECT_FALSE(frameGate(testWorld())); // a loss from before stays in force
+    EXPECT_FALSE(frameGate(testWorld(), testSession())); // a loss from before stays in force
 }
 
 TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     ShootingRange range({});
     testWorld().deltaTime = 1.0 / 60.0;
-    frameGate(testWorld());
+    frameGate(testWorld(), testSession());
     // Teleport the capsule beyond the line; the player follows it at the next update.
     btTransform beyond = testWorld().level.player->ghostObject()->getWorldTransform();
     beyond.setOrigin(btVector3(250, 5, 10));
     testWorld().level.player->ghostObject()->setWorldTransform(beyond);
-    EXPECT_FALSE(frameGate(testWorld())); // the player follows its capsule over the line
+    EXPECT_FALSE(frameGate(testWorld(), testSession())); // the player follows its capsule over the line
     EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
     const glm::vec3 darknessThen = testWorld().level.darkness->position;
-    EXPECT_FALSE(frameGate(testWorld()));
+    EXPECT_FALSE(frameGate(testWorld(), testSession()));
     EXPECT_EQ(testWorld().level.darkness->position, darknessThen); // no update in won frames
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
     testWorld().level.player->ghostObject()->setWorldTransform(beyond);
     testWorld().level.player->position.x = 240.0f;
-    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_TRUE(frameGate(testWorld(), testSession()));
     EXPECT_NE(testWorld().level.darkness->position, darknessThen);
     EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
 }
@@ -358,17 +359,17 @@ TEST(Rules, TheClockStartsAtTheFirstFrameAndALongFrameCountsAsAQuarterSecond) {
     const glm::vec3 start = testWorld().level.darkness->position;
     testWorld().deltaTime = clock.advance(100.0); // the first frame, not yet on the screen
     EXPECT_EQ(testWorld().deltaTime, 0.0);
-    EXPECT_TRUE(frameGate(testWorld()));
+    EXPECT_TRUE(frameGate(testWorld(), testSession()));
     EXPECT_EQ(testWorld().level.darkness->position, start);
     clock.start(103.0); // it took 3 s to draw
     testWorld().deltaTime = clock.advance(103.02);
     EXPECT_NEAR(testWorld().deltaTime, 0.02, 1e-9);
-    frameGate(testWorld());
+    frameGate(testWorld(), testSession());
     const glm::vec3 afterShortFrame = testWorld().level.darkness->position;
     EXPECT_NEAR(pointDistance(afterShortFrame, start), darknessMovingSpeed * 0.02, 1e-3);
     testWorld().deltaTime = clock.advance(106.02); // the process stood still for 3 s
     EXPECT_DOUBLE_EQ(testWorld().deltaTime, longestFrameSeconds);
-    frameGate(testWorld());
+    frameGate(testWorld(), testSession());
     EXPECT_NEAR(pointDistance(testWorld().level.darkness->position, afterShortFrame), darknessMovingSpeed * longestFrameSeconds, 1e-3);
     EXPECT_EQ(clock.advance(105.0), 0.0); // a clock that went back counts nothing
 }
@@ -406,21 +407,21 @@ TEST(Rules, FlashlightBesideAndBelowTheEye) {
 TEST(FrameLoop, NoShotInTheFirstFrameThenOneEachCooldown) {
     ShootingRange range({{10, 20}, {10, 30}});
     testWorld().deltaTime = 0.2;
-    shooting(testWorld(), true);
+    shooting(testWorld(), testSession(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1}));
     EXPECT_EQ(soundState().gunfireChannel, nullptr);
     EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.7f);
-    shooting(testWorld(), true);
+    shooting(testWorld(), testSession(), true);
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
     ASSERT_NE(soundState().gunfireChannel, nullptr);
     EXPECT_TRUE(soundState().gunfireChannel->isPlaying());
     EXPECT_FLOAT_EQ(testWorld().pace.shotTimer, 0.2f);
-    shooting(testWorld(), true); // 0.4
-    shooting(testWorld(), true); // 0.6
+    shooting(testWorld(), testSession(), true); // 0.4
+    shooting(testWorld(), testSession(), true); // 0.6
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    shooting(testWorld(), false); // released: the timer goes on to 0.8 but nothing fires
+    shooting(testWorld(), testSession(), false); // released: the timer goes on to 0.8 but nothing fires
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    shooting(testWorld(), true);
+    shooting(testWorld(), testSession(), true);
     EXPECT_TRUE(numbers().empty());
 }
 
@@ -431,10 +432,10 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     FrameActions walk;
     walk.moveForward = 1.0f;
     testWorld().deltaTime = 0.05;
-    movementAndFootsteps(testWorld(), walk);
+    movementAndFootsteps(testWorld(), testSession(), walk);
     EXPECT_EQ(soundState().footstepChannel, nullptr);
     EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.45f);
-    movementAndFootsteps(testWorld(), walk);
+    movementAndFootsteps(testWorld(), testSession(), walk);
     ASSERT_NE(soundState().footstepChannel, nullptr);
     EXPECT_TRUE(soundState().footstepChannel->isPlaying());
     float volume = soundState().footstepChannel->volume();
@@ -442,7 +443,7 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
     EXPECT_FLOAT_EQ(testWorld().pace.footstepTimer, 0.05f);
     testWorld().level.player->update(0.0);
     EXPECT_GT(testWorld().level.player->position.z, 10.0f); // the steps moved the player along the view
-    for (int i = 0; i < 20; ++i) movementAndFootsteps(testWorld(), FrameActions{});
+    for (int i = 0; i < 20; ++i) movementAndFootsteps(testWorld(), testSession(), FrameActions{});
     EXPECT_GT(testWorld().pace.footstepTimer, 0.4f);
     EXPECT_LE(testWorld().pace.footstepTimer, 0.45f + 1e-6f);
 }
@@ -454,18 +455,18 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ASSERT_NE(soundState().darknessChannel, nullptr);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 20);
     testWorld().deltaTime = 0.01;
-    updateScene(testWorld());
+    updateScene(testWorld(), testSession());
     float volume = soundState().darknessChannel->volume();
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
     volume = soundState().breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.5f);
     applySprint(testWorld(), true);
-    updateScene(testWorld());
+    updateScene(testWorld(), testSession());
     volume = soundState().breathingChannel->volume();
     EXPECT_FLOAT_EQ(volume, 1.0f);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 60);
-    updateScene(testWorld());
+    updateScene(testWorld(), testSession());
     volume = soundState().darknessChannel->volume();
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
@@ -485,13 +486,13 @@ TEST(Rules, APauseHoldsTheGameAndTheFirstFrameAfterItDoesNotJump) {
         now += 1.0 / 60.0;
         FrameActions actions;
         if (what) actions.*what = true;
-        return playWindowFrame(testWorld(), clock, now, actions, trigger);
+        return playWindowFrame(testWorld(), testSession(), clock, now, actions, trigger);
     };
     for (int frame = 0; frame < 30; ++frame) frameWith(nullptr);
     const auto acting = [](bool FrameActions::*what) {
         FrameActions actions;
         actions.*what = true;
-        return applyPause(testWorld(), actions);
+        return applyPause(testWorld(), testSession(), actions);
     };
     EXPECT_FALSE(acting(&FrameActions::click)) << "a click while playing is a shot, not the pause's";
     frameWith(&FrameActions::focusLost);
@@ -558,11 +559,11 @@ TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
         {
             ShootingRange range({});
             testWorld().game.difficulty = c.difficulty;
-            EXPECT_EQ(levelKey(testWorld().game.difficulty), c.key);
+            EXPECT_EQ(levelKey(testSession(), testWorld().game.difficulty), c.key);
             const glm::vec3 darknessStart = testWorld().level.darkness->position;
             for (int frame = 0; frame < 180; ++frame) {
                 testWorld().deltaTime = 1.0 / 60.0;
-                updateScene(testWorld());
+                updateScene(testWorld(), testSession());
             }
             EXPECT_NEAR(pointDistance(testWorld().level.darkness->position, darknessStart), darknessMovingSpeed * c.pace * 3.0f, 0.01f)
                 << difficultyName(c.difficulty);
@@ -573,7 +574,7 @@ TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
         double seconds = 0.0, firstPoint = -1.0;
         while (testWorld().level.player->health > 0 && seconds < 60.0) {
             testWorld().deltaTime = 1.0 / 60.0;
-            updateScene(testWorld());
+            updateScene(testWorld(), testSession());
             idleStep(testWorld());
             seconds += testWorld().deltaTime;
             if (firstPoint < 0.0 && testWorld().level.player->health < 10) firstPoint = seconds;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::fileText;
 using testing_support::GameFolder;
@@ -107,7 +108,7 @@ TEST(Runs, OneLevelPlayedTwiceFromOneRecordingEndsTheSame) {
         RunFrame frame;
         TriggerAfterPause trigger;
         while (readRunFrame(frames, frame) && !testWorld().game.over()) {
-            playFrame(testWorld(), frame.microseconds / 1e6, frame.actions, trigger);
+            playFrame(testWorld(), testSession(), frame.microseconds / 1e6, frame.actions, trigger);
             positions[game].push_back(testWorld().level.player->position);
         }
         seconds[game] = testWorld().game.seconds;
@@ -202,7 +203,7 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
     const RecordedProof proof;
     GameWorld world(true);
-    startGhost(testWorld().game.difficulty);
+    startGhost(levelKey(testSession(), testWorld().game.difficulty));
     EXPECT_FALSE(ghostState().present()) << "no best run yet";
     struct Moment {
         double seconds;
@@ -214,13 +215,13 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
         RunReader frames{proof.run.frames};
         RunFrame frame;
         while (readRunFrame(frames, frame) && !testWorld().game.over()) {
-            playFrame(testWorld(), frame.microseconds / 1e6, frame.actions, trigger);
+            playFrame(testWorld(), testSession(), frame.microseconds / 1e6, frame.actions, trigger);
             afterFrame();
         }
     };
     playTheRun([&] { played.push_back({testWorld().game.seconds, testWorld().level.player->position}); });
     ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
-    keepGhost(testWorld().game.difficulty);
+    keepGhost();
     world.playAgain();
     ASSERT_TRUE(ghostState().present());
     EXPECT_EQ(ghostState().best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
@@ -289,7 +290,7 @@ int playInTheWindowsWay(const std::vector<RunFrame>& frames, TriggerAfterPause& 
     int shots = 0;
     for (const RunFrame& frame : frames) {
         if (testWorld().game.over()) break;
-        shots += playWindowFrame(testWorld(), clock, clock.lastTime + frame.microseconds / 1e6, frame.actions, trigger).shot;
+        shots += playWindowFrame(testWorld(), testSession(), clock, clock.lastTime + frame.microseconds / 1e6, frame.actions, trigger).shot;
     }
     return shots;
 }
@@ -366,7 +367,7 @@ TEST(Runs, TheClickThatChoseIsNoShotInTheReplay) {
     TriggerAfterPause replayTrigger;
     int replayShots = 0, clickShots = 0;
     for (std::size_t i = 0; i < recorded.size() && !testWorld().game.over(); ++i) {
-        const bool shot = playFrame(testWorld(), recorded[i].microseconds / 1e6, recorded[i].actions, replayTrigger).shot;
+        const bool shot = playFrame(testWorld(), testSession(), recorded[i].microseconds / 1e6, recorded[i].actions, replayTrigger).shot;
         replayShots += shot;
         if (i < 10) clickShots += shot;
     }
@@ -407,14 +408,14 @@ TEST(Runs, PracticeIsKeptApartFromTheBest) {
             TriggerAfterPause trigger;
             playInTheWindowsWay(frames, trigger);
             ASSERT_EQ(testWorld().game.phase, GamePhase::Won) << c.what;
-            tellEndOfGame(testWorld());
+            tellEndOfGame(testWorld(), testSession());
             const std::vector<std::string> notice = ui::shownNotice();
             const bool saysPractice = std::find(notice.begin(), notice.end(), "Practice: no time kept") != notice.end();
             EXPECT_EQ(saysPractice, practice) << c.what;
             EXPECT_TRUE(std::filesystem::exists(runs + "last.brun")) << c.what << ": kept as the last run";
             EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.brun"), !practice) << c.what;
             EXPECT_EQ(std::filesystem::exists(runs + "best-level-1.ghost"), !practice) << c.what;
-            EXPECT_EQ(bestTime(levelKey(testWorld().game.difficulty)) > 0.0, !practice) << c.what;
+            EXPECT_EQ(bestTime(levelKey(testSession(), testWorld().game.difficulty)) > 0.0, !practice) << c.what;
             std::snprintf(line, sizeof line, c.verified, secondsText(testWorld().game.seconds).c_str());
         }
         // Verified once the game's own world is gone: --verify makes a world of its own.

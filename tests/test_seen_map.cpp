@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -57,7 +58,7 @@ TEST(SeenMap, TabShowsAndHidesTheMapOncePerPress) {
     GameWorld world(true);
     ASSERT_FALSE(mapShown());
     const auto frame = [] {
-        updateTuningBar(readControls(glfwGetCurrentContext(), testWorld()));
+        updateTuningBar(readControls(glfwGetCurrentContext(), testWorld(), testSession().settings));
     };
     noteKeyEvent(GLFW_KEY_TAB, GLFW_PRESS);
     frame();
@@ -65,7 +66,7 @@ TEST(SeenMap, TabShowsAndHidesTheMapOncePerPress) {
     for (int repeat = 0; repeat < 10; ++repeat) noteKeyEvent(GLFW_KEY_TAB, GLFW_REPEAT);
     frame();
     EXPECT_TRUE(mapShown()) << "repeats of a held Tab act on nothing";
-    playAgain(testWorld());
+    playAgain(testWorld(), testSession());
     EXPECT_TRUE(mapShown()) << "a new game keeps the map shown";
     EXPECT_EQ(testWorld().seenMap.columns, 33);
     noteKeyEvent(GLFW_KEY_TAB, GLFW_PRESS);

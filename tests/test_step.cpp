@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelt;
+using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
@@ -65,7 +66,7 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     GameWorld world(true);
     ASSERT_NE(ui::findBar("Player"), nullptr);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(5.0f, 0.0f, 0.0f);
-    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     ASSERT_EQ(testWorld().game.phase, GamePhase::Lost);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     // The end pictures say what Enter does: the level again after a loss, a run of mazes after
@@ -80,9 +81,9 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     const glm::vec3 darkness = testWorld().level.darkness->position;
     FrameActions look;
     look.turn = glm::vec2(0.3f, 0.0f);
-    showStep(testWorld(), stepGame(testWorld(), frame, look));
+    showStep(testWorld(), testSession(), stepGame(testWorld(), frame, look));
     EXPECT_NEAR(testWorld().horizontalAngle, heading + 0.3f, 1e-5) << "looking";
-    for (int i = 0; i < 20; ++i) showStep(testWorld(), stepGame(testWorld(), frame, forward()));
+    for (int i = 0; i < 20; ++i) showStep(testWorld(), testSession(), stepGame(testWorld(), frame, forward()));
     EXPECT_GT(glm::length(testWorld().level.player->position - at), 0.5f) << "walking";
     FrameActions fire;
     fire.fire = true;
@@ -94,9 +95,9 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
 
     world.playAgain();
     ASSERT_NE(ui::findBar("Player"), nullptr);
-    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{})); // a frame of the new game takes the lose notice away
+    showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{})); // a frame of the new game takes the lose notice away
     placePlayer(winLineX + 4.0f, 48.0f);
-    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
     EXPECT_EQ(ui::findBar("Player"), nullptr);
     EXPECT_FALSE(ui::shownNotice().empty()) << "the end notice";
@@ -104,7 +105,7 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     EXPECT_TRUE(says("Enter: on to a run of mazes"));
     EXPECT_FALSE(says("Enter: play again"));
     placePlayer(winLineX - 4.0f, 48.0f);
-    showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_EQ(testWorld().game.phase, GamePhase::Playing) << "walked back over the line";
     EXPECT_TRUE(ui::shownNotice().empty());
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
@@ -122,14 +123,14 @@ TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
         return true;
     };
     ASSERT_TRUE(playing());
-    for (int i = 0; i < 600; ++i) showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    for (int i = 0; i < 600; ++i) showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_TRUE(playing()) << "after ten seconds of play";
     FrameActions pause;
     pause.pause = true;
-    ASSERT_TRUE(applyPause(testWorld(), pause));
-    ASSERT_TRUE(applyPause(testWorld(), pause));
+    ASSERT_TRUE(applyPause(testWorld(), testSession(), pause));
+    ASSERT_TRUE(applyPause(testWorld(), testSession(), pause));
     EXPECT_TRUE(playing()) << "after a pause";
     world.playAgain();
-    for (int i = 0; i < 60; ++i) showStep(testWorld(), stepGame(testWorld(), frame, FrameActions{}));
+    for (int i = 0; i < 60; ++i) showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_TRUE(playing()) << "in the next game";
 }

@@ -189,6 +189,11 @@ brelt::World& testWorld() {
     return world;
 }
 
+brelt::Session& testSession() {
+    static brelt::Session session;
+    return session;
+}
+
 GameWorld::GameWorld(bool withRenderer) {
     glContext();
     brelt::releaseWorld(testWorld());
@@ -197,7 +202,7 @@ GameWorld::GameWorld(bool withRenderer) {
     fullStartUp = withRenderer;
     brelt::ui::showNotice({}, 0.0f); // an earlier test's end picture is not this game's
     if (withRenderer) {
-        brelt::startUp(testWorld(), worldDrawer);
+        brelt::startUp(testWorld(), testSession(), worldDrawer);
         return;
     }
     brelt::setFatalCleanup(releaseTestWorld); // as start-up does
@@ -209,7 +214,7 @@ void GameWorld::loadLevel() {
 }
 
 void GameWorld::playAgain() {
-    brelt::playAgain(testWorld());
+    brelt::playAgain(testWorld(), testSession());
 }
 
 GameWorld::~GameWorld() {

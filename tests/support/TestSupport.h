@@ -8,7 +8,10 @@
 #include <GL/glew.h>
 
 struct GLFWwindow;
-namespace brelt { struct World; }
+namespace brelt {
+struct World;
+struct Session;
+}
 
 namespace testing_support {
 
@@ -56,6 +59,9 @@ std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, c
 // The tests' game World: what a GameWorld makes and the game's calls are handed, as the frame loop
 // hands them its own.
 brelt::World& testWorld();
+// The tests' session: the settings, level chosen and run the game's calls are handed with the
+// tests' World. It lasts the whole test program, as the game's lasts the whole game.
+brelt::Session& testSession();
 
 // The tests' World with its physics world, as start-up makes it; with the renderer, the whole
 // start-up (bar, renderer, the World with level 1, sound). Released again in the destructor.
