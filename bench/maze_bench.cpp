@@ -1,7 +1,9 @@
-// Making and proving the game's own mazes: a run of ten mazes (steps 0 to 9, one more enemy each)
-// from a first seed, each seed of the run the one after the last; prints each maze's time for the
-// builder's proof alone, and for the whole as the game makes it (the builder's proof, the level
-// folder written, the proof in play), then the median and the worst.
+// Making and proving the game's own mazes: a run of ten mazes (steps 0 to 9, each larger, one more
+// enemy every other step) from a first seed, each seed of the run the one after the last, then ten
+// mazes of level 1's size (step 0) and ten of step 10 (ten times its floor) from the seeds after
+// those; prints each maze's time for the builder's proof alone, and for the whole as the game
+// makes it (the builder's proof, the level folder written, the proof in play), then the median and
+// the worst of each set.
 //   build/bench/brelt_maze_bench [FIRST_SEED]      (default 1)
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
@@ -36,24 +38,32 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = (std::filesystem::temp_directory_path() / "brelt-maze-bench").string();
-    std::vector<double> proving, whole;
-    for (int step = 0; step < 10; ++step, seed = maze::nextMazeSeed(seed)) {
-        auto start = std::chrono::steady_clock::now();
-        const maze::ProvenMaze made = maze::provenMaze(seed, step);
-        proving.push_back(millisecondsSince(start));
-        start = std::chrono::steady_clock::now();
-        std::string file;
-        const std::string failed = writeProvenMaze(seed, step, folder, file);
-        if (!failed.empty()) {
-            std::fprintf(stderr, "%s\n", failed.c_str());
-            return 1;
+    // Steps 0 to 9 of a run, then ten of step 0, then ten of step 10.
+    const struct {
+        const char* name;
+        int firstStep, stepBy;
+    } sets[] = {{"a run", 0, 1}, {"level 1's size", 0, 0}, {"step 10", 10, 0}};
+    for (const auto& set : sets) {
+        std::printf("%s:\n", set.name);
+        std::vector<double> proving, whole;
+        for (int i = 0, step = set.firstStep; i < 10; ++i, step += set.stepBy, seed = maze::nextMazeSeed(seed)) {
+            auto start = std::chrono::steady_clock::now();
+            const maze::ProvenMaze made = maze::provenMaze(seed, step);
+            proving.push_back(millisecondsSince(start));
+            start = std::chrono::steady_clock::now();
+            std::string file;
+            const std::string failed = writeProvenMaze(seed, step, folder, file);
+            if (!failed.empty()) {
+                std::fprintf(stderr, "%s\n", failed.c_str());
+                return 1;
+            }
+            whole.push_back(millisecondsSince(start));
+            std::printf("step %2d  seed %20llu  builder's proof %6.1f ms (candidate %d)  made, written, proven in play %6.1f ms\n",
+                        step, static_cast<unsigned long long>(seed), proving.back(), made.candidates, whole.back());
         }
-        whole.push_back(millisecondsSince(start));
-        std::printf("maze %2d  seed %20llu  builder's proof %6.1f ms (candidate %d)  made, written, proven in play %6.1f ms\n",
-                    step + 1, static_cast<unsigned long long>(seed), proving.back(), made.candidates, whole.back());
+        summary("builder's proof", proving);
+        summary("whole", whole);
     }
-    summary("builder's proof", proving);
-    summary("whole", whole);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -19,6 +19,8 @@ constexpr double cellSize = 8.0;
 constexpr double wallHeight = 12.0;
 constexpr double jumpHeight = double(brelt::jumpSpeed) * brelt::jumpSpeed / (2.0 * 29.4); // under the controller's gravity
 constexpr double winLine = brelt::winLineX;
+// A map reaches at most this many columns west of level 1's first (8 km).
+constexpr int mostWestColumns = 1000;
 constexpr double eyeHeight = 5.0;
 constexpr double enemyRadius = brelt::enemyHalfWidth;
 constexpr double darknessSpeed = brelt::darknessMovingSpeed;
@@ -44,14 +46,19 @@ struct Map {
     bool hasDarkness = false;
     Point darkness;
     int width = 0, height = 0;
+    // How many columns the map's first lies west of level 1's first (a "west N" line): a larger
+    // maze grows west, away from the win line.
+    int west = 0;
 
     char at(int col, int row) const {
         if (row < 0 || row >= height || col < 0 || col >= width) return '#';
         return rows[size_t(row)][size_t(col)];
     }
-    static double xLow(int col) { return cellSize * col - cellSize; }
+    double xLow(int col) const { return cellSize * (col - west) - cellSize; }
     static double zLow(int row) { return cellSize * row + 4.0; }
-    static Point centre(int col, int row) { return {xLow(col) + cellSize / 2, zLow(row) + cellSize / 2}; }
+    Point centre(int col, int row) const { return {xLow(col) + cellSize / 2, zLow(row) + cellSize / 2}; }
+    // The map's column of level 1's column `levelOneColumn` (from 0), as a refusal names it (from 1).
+    int columnOf(int levelOneColumn) const { return levelOneColumn + west + 1; }
 };
 
 bool walkable(char c) {
@@ -61,7 +68,7 @@ bool walkable(char c) {
 // A crate stands against a wall of its cell where there is one, as cover that leaves the middle
 // of the corridor free; in an open cell it stands in the middle.
 Point crateCentre(const Map& map, int col, int row) {
-    Point centre = Map::centre(col, row);
+    Point centre = map.centre(col, row);
     const double shift = cellSize / 2 - 1.7;
     if (map.at(col, row - 1) == '#') centre.z -= shift;
     else if (map.at(col, row + 1) == '#') centre.z += shift;
@@ -97,6 +104,12 @@ bool parseMap(const std::string& text, Map& map) {
         std::istringstream words(line);
         std::string word;
         words >> word;
+        if (word == "west") {
+            if (!(words >> map.west) || map.west < 0 || map.west > mostWestColumns)
+                return refuse("line " + std::to_string(lineNumber) + ": \"west N\" needs N from 0 to " +
+                              std::to_string(mostWestColumns));
+            continue;
+        }
         if (word == "enemy" || word == "darkness") {
             Point p;
             if (!(words >> p.x >> p.z)) return refuse("line " + std::to_string(lineNumber) + ": needs X and Z");
@@ -134,7 +147,7 @@ std::vector<Cell> shortestPath(const Map& map, Cell start, bool aroundCrates = f
     while (!open.empty()) {
         const Cell c = open.front();
         open.pop();
-        if (Map::centre(c.col, c.row).x > winLine) {
+        if (map.centre(c.col, c.row).x > winLine) {
             std::vector<Cell> path;
             for (int i = c.row * map.width + c.col; i >= 0; i = previous[size_t(i)])
                 path.insert(path.begin(), Cell{i % map.width, i / map.width});
@@ -239,13 +252,13 @@ Pursuit simulate(const std::vector<Point>& path, const std::vector<Point>& enemi
 
 // True if a circle of the given radius around p touches a wall, a pit, a crate or leaves the floor.
 bool footprintBlocked(const Map& map, Point p, double radius) {
-    const int col = int(std::floor((p.x + cellSize) / cellSize));
+    const int col = int(std::floor((p.x + cellSize) / cellSize)) + map.west;
     const int row = int(std::floor((p.z - 4.0) / cellSize));
     if (!walkable(map.at(col, row))) return true;
     for (int r = row - 1; r <= row + 1; ++r) {
         for (int c = col - 1; c <= col + 1; ++c) {
             const char cell = map.at(c, r);
-            double xl = Map::xLow(c), xh = xl + cellSize, zl = Map::zLow(r), zh = zl + cellSize;
+            double xl = map.xLow(c), xh = xl + cellSize, zl = Map::zLow(r), zh = zl + cellSize;
             if (cell == 'C') {
                 const Point centre = crateCentre(map, c, r);
                 const double half = crateSize(c, r) / 2;
@@ -302,9 +315,9 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) 
     std::vector<Point> middle;
     for (size_t i = 0; i < cells.size(); ++i) {
         // The cell's middle, or the point nearest to it from which the way on is clear (past a crate).
-        const Point centre = Map::centre(cells[i].col, cells[i].row);
+        const Point centre = map.centre(cells[i].col, cells[i].row);
         const Point from = middle.empty() ? centre : middle.back();
-        const Point onwards = i + 1 < cells.size() ? Map::centre(cells[i + 1].col, cells[i + 1].row) : centre;
+        const Point onwards = i + 1 < cells.size() ? map.centre(cells[i + 1].col, cells[i + 1].row) : centre;
         Point chosen = centre;
         bool found = clearWay(from, centre, routeClearance) && clearWay(centre, onwards, routeClearance);
         for (double away = 0.5; !found && away <= cellSize / 2; away += 0.5) {
@@ -390,7 +403,7 @@ void tallyCells(LevelPlan& plan) {
             const char cell = map.at(c, r);
             if (cell == 'P') plan.starts.push_back({c, r});
             if (cell == 'X') plan.finishes.push_back({c, r});
-            if (cell == 'E') plan.enemies.push_back(Map::centre(c, r));
+            if (cell == 'E') plan.enemies.push_back(map.centre(c, r));
             if (cell == 'C') ++plan.crates;
             if (cell == '~')
                 plan.pitBesideFloor = plan.pitBesideFloor || walkable(map.at(c + 1, r)) || walkable(map.at(c - 1, r)) ||
@@ -411,14 +424,15 @@ bool placesAllowed(LevelPlan& plan, bool levelOne) {
     if (finishes.empty()) return refuse("the map needs a finish object 'X'");
     if (finishes.size() > 1)
         return refuse("the map needs exactly one finish object 'X'; another at " + placeOf(finishes[1]));
-    const Point start = plan.start = Map::centre(starts[0].col, starts[0].row);
-    const Point finish = plan.finish = Map::centre(finishes[0].col, finishes[0].row);
+    const Point start = plan.start = map.centre(starts[0].col, starts[0].row);
+    const Point finish = plan.finish = map.centre(finishes[0].col, finishes[0].row);
     if (levelOne && std::fabs(start.x) > 12.0) return refuse("the player must start near x = 0");
     if (start.x >= winLine)
-        return refuse("the player must start before the win line x = 243 (column 31); 'P' at " + placeOf(starts[0]));
+        return refuse("the player must start before the win line x = 243 (column " + std::to_string(map.columnOf(30)) +
+                      "); 'P' at " + placeOf(starts[0]));
     if (finish.x - 3.0 <= winLine)
-        return refuse("the finish object must stand beyond the win line x = 243 (column 33 or later); 'X' at " +
-                      placeOf(finishes[0]));
+        return refuse("the finish object must stand beyond the win line x = 243 (column " +
+                      std::to_string(map.columnOf(32)) + " or later); 'X' at " + placeOf(finishes[0]));
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
             if (map.at(finishes[0].col + dc, finishes[0].row + dr) != 'F' && (dr || dc))
@@ -460,7 +474,7 @@ bool contentsAllowed(const LevelPlan& plan, bool levelOne) {
 bool findWay(LevelPlan& plan) {
     plan.cells = shortestPath(plan.map, plan.starts[0]);
     if (plan.cells.empty()) return refuse("no walkable path from the player start to the win line x = 243");
-    for (const Cell& c : plan.cells) plan.path.push_back(Map::centre(c.col, c.row));
+    for (const Cell& c : plan.cells) plan.path.push_back(plan.map.centre(c.col, c.row));
     for (size_t i = 1; i < plan.path.size(); ++i)
         plan.pathLength += std::hypot(plan.path[i].x - plan.path[i - 1].x, plan.path[i].z - plan.path[i - 1].z);
     return true;
@@ -502,7 +516,7 @@ void addWallsAndFloor(const Map& map, ObjMesh& walls, ObjMesh& floor) {
             const bool wall = isWall(c, r), open = walkable(map.at(c, r));
             int end = c + 1;
             while (end < map.width && isWall(end, r) == wall && walkable(map.at(end, r)) == open) ++end;
-            const double x0 = Map::xLow(c), x1 = Map::xLow(end), z0 = Map::zLow(r), z1 = z0 + cellSize;
+            const double x0 = map.xLow(c), x1 = map.xLow(end), z0 = Map::zLow(r), z1 = z0 + cellSize;
             if (wall) walls.quad({x0, h, z1}, {x1, h, z1}, {x1, h, z0}, {x0, h, z0}, x0 / 4, z1 / 4, x1 / 4, z0 / 4);
             if (open) floor.quad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, x0 / 4, z1 / 4, x1 / 4, z0 / 4);
             c = end;
@@ -514,7 +528,7 @@ void addWallsAndFloor(const Map& map, ObjMesh& walls, ObjMesh& floor) {
                 if (!faces(c)) { ++c; continue; }
                 int end = c + 1;
                 while (end < map.width && faces(end)) ++end;
-                const double x0 = Map::xLow(c), x1 = Map::xLow(end);
+                const double x0 = map.xLow(c), x1 = map.xLow(end);
                 if (side > 0) {
                     const double z = Map::zLow(r) + cellSize;
                     walls.quad({x0, 0, z}, {x1, 0, z}, {x1, h, z}, {x0, h, z}, x0 / 4, 0, x1 / 4, h / 4);
@@ -537,10 +551,10 @@ void addWallsAndFloor(const Map& map, ObjMesh& walls, ObjMesh& floor) {
                 while (end < map.height && faces(end)) ++end;
                 const double z0 = Map::zLow(r), z1 = Map::zLow(end);
                 if (side > 0) {
-                    const double x = Map::xLow(c) + cellSize;
+                    const double x = map.xLow(c) + cellSize;
                     walls.quad({x, 0, z1}, {x, 0, z0}, {x, h, z0}, {x, h, z1}, z1 / 4, 0, z0 / 4, h / 4);
                 } else {
-                    const double x = Map::xLow(c);
+                    const double x = map.xLow(c);
                     walls.quad({x, 0, z0}, {x, 0, z1}, {x, h, z1}, {x, h, z0}, z0 / 4, 0, z1 / 4, h / 4);
                 }
                 r = end;

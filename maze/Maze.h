@@ -103,8 +103,11 @@ constexpr const char* levelModelNames[] = {"walls.obj", "floor.obj", "crates.obj
 bool readSeed(const std::string& text, std::uint64_t& seed);
 // The seed after `seed` in the fixed sequence a maze that fails its proof moves on by.
 std::uint64_t nextMazeSeed(std::uint64_t seed);
+// How far into a run a maze may lie.
+constexpr int mostSteps = 1000000;
 // The text map of the candidate maze of a seed, without the darkness; `step` is how far into a run
-// it lies (0: the first maze; each step has one more enemy).
+// it lies (0: the first maze, level 1's size; each step larger, up to ten times its floor by step
+// 10, with one more enemy every other step).
 std::string mazeMapText(std::uint64_t seed, int step);
 // The maze a seed gives: the first candidate from the seed on, in the fixed sequence, that passes
 // the proof (sprinting wins with room to spare, walking is caught), with the darkness at the

@@ -4,6 +4,7 @@
 #include "maze/Maze.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <queue>
 #include <sstream>
@@ -13,16 +14,22 @@ namespace brelt::maze {
 
 namespace {
 
-// The grid, as level 1's: 35 columns of 8 units (the win line x = 243 lies in column 31, the
-// finish area beyond it) and 11 rows.
-constexpr int columns = 35, rows = 11;
-// Passages join cells at odd places: columns 1 to 29, rows 1 to 9.
+// The grid of a run's first maze, as level 1's: 35 columns of 8 units (the win line x = 243 lies
+// in column 31, the finish area beyond it) and 11 rows.
+constexpr int levelOneColumns = 35, levelOneRows = 11;
+// Passages join cells at odd places: columns 1 to 29 of level 1's, rows 1 to the last but one.
 constexpr int lastPassageColumn = 29;
-// The finish area: columns 31 to 33, rows 2 to 8, the finish object in its middle.
-constexpr int finishFirstColumn = 31, finishLastColumn = 33, finishFirstRow = 2, finishLastRow = 8;
-constexpr int finishColumn = 32, finishRow = 5;
+// The finish area: level 1's columns 31 to 33 and seven rows in the middle, the finish object in
+// its middle.
+constexpr int finishFirstColumn = 31, finishLastColumn = 33, finishRows = 7;
+constexpr int finishColumn = 32;
+// A run's mazes grow with its steps, in level 1's proportions, to ten times its floor by step 10
+// and no further: more rows, and columns west of level 1's first (the win line stays where it is).
+constexpr double mostGrowth = 10.0;
+constexpr int growthSteps = 10;
 // Walls knocked through after the walk: loops, so a maze has more than one way.
 constexpr double loopChance = 0.12;
+// Rooms, crates and pits in a maze of level 1's size; a larger maze has as many more as it has floor.
 constexpr int rooms = 2;
 constexpr int crates = 8;
 constexpr int pits = 2;
@@ -30,23 +37,51 @@ constexpr int pits = 2;
 constexpr int firstEnemies = 6, stepsPerEnemy = 2, mostEnemies = 15;
 // Enemies stand on the route, apart and not at the start.
 constexpr size_t enemyRouteStart = 6, enemySpacing = 3;
-// The darkness's start behind the player, tried from far to near; each step of a run starts it
-// one try nearer than the fairest start.
+// The darkness's start behind the player, tried from far to near (in a maze of level 1's width;
+// a wider one tries from as much farther); each step of a run starts it one try nearer than the
+// fairest start.
 constexpr double farthestDarkness = 220.0, nearestDarkness = 40.0, darknessTry = 4.0;
 // How many seeds of the sequence a maze may try before it gives up.
 constexpr int mostCandidates = 64;
 
+// A maze's size: `west` columns west of level 1's first (even, so that passages stay on odd
+// columns), `columns` in all, `rows` (odd).
+struct MazeSize {
+    int west = 0, columns = levelOneColumns, rows = levelOneRows;
+    // How many times level 1's floor it has.
+    double growth() const { return double(columns * rows) / (levelOneColumns * levelOneRows); }
+};
+
+MazeSize sizeAtStep(int step) {
+    const double growth = 1.0 + (mostGrowth - 1.0) * std::clamp(step, 0, growthSteps) / growthSteps;
+    const double cells = growth * levelOneColumns * levelOneRows;
+    MazeSize size;
+    // Both ways alike, rounded down: rows to an odd number, the columns added to an even one.
+    const int rows = int(levelOneRows * std::sqrt(growth));
+    size.rows = std::max(levelOneRows, rows % 2 ? rows : rows - 1);
+    const int west = int(cells / size.rows) - levelOneColumns;
+    size.west = std::max(0, west - west % 2);
+    size.columns = levelOneColumns + size.west;
+    return size;
+}
+
 struct Grid {
-    std::vector<std::string> cells = std::vector<std::string>(rows, std::string(columns, '#'));
+    MazeSize size;
+    std::vector<std::string> cells;
+    explicit Grid(const MazeSize& of) : size(of), cells(size_t(of.rows), std::string(size_t(of.columns), '#')) {}
     char& at(int col, int row) { return cells[size_t(row)][size_t(col)]; }
     char at(int col, int row) const {
-        if (row < 0 || row >= rows || col < 0 || col >= columns) return '#';
+        if (row < 0 || row >= size.rows || col < 0 || col >= size.columns) return '#';
         return cells[size_t(row)][size_t(col)];
     }
     bool open(int col, int row) const {
         const char c = at(col, row);
         return c != '#' && c != '~';
     }
+    // The grid's column of level 1's column `col`.
+    int column(int levelOneColumn) const { return levelOneColumn + size.west; }
+    int lastPassage() const { return column(lastPassageColumn); }
+    int finishFirstRow() const { return (size.rows - finishRows) / 2; }
 };
 
 // A number below `bound` from the generator (bound > 0).
@@ -64,7 +99,8 @@ void carvePassages(Grid& grid, Random& random, int startRow) {
         std::vector<int> ways;
         for (int s = 0; s < 4; ++s) {
             const int c = col + steps[s][0], r = row + steps[s][1];
-            if (c >= 1 && c <= lastPassageColumn && r >= 1 && r <= rows - 2 && grid.at(c, r) == '#') ways.push_back(s);
+            if (c >= 1 && c <= grid.lastPassage() && r >= 1 && r <= grid.size.rows - 2 && grid.at(c, r) == '#')
+                ways.push_back(s);
         }
         if (ways.empty()) {
             stack.pop_back();
@@ -79,7 +115,8 @@ void carvePassages(Grid& grid, Random& random, int startRow) {
 
 // The cells of the shortest way from the start to the finish area, in order.
 std::vector<std::pair<int, int>> route(const Grid& grid, int startRow) {
-    std::vector<int> previous(size_t(columns * rows), -1);
+    const int columns = grid.size.columns;
+    std::vector<int> previous(size_t(columns * grid.size.rows), -1);
     std::vector<bool> seen(previous.size(), false);
     std::queue<std::pair<int, int>> open;
     open.push({1, startRow});
@@ -87,7 +124,7 @@ std::vector<std::pair<int, int>> route(const Grid& grid, int startRow) {
     while (!open.empty()) {
         const auto [col, row] = open.front();
         open.pop();
-        if (col >= finishFirstColumn) {
+        if (col >= grid.column(finishFirstColumn)) {
             std::vector<std::pair<int, int>> path;
             for (int i = row * columns + col; i >= 0; i = previous[size_t(i)]) path.insert(path.begin(), {i % columns, i / columns});
             return path;
@@ -133,28 +170,33 @@ std::uint64_t nextMazeSeed(std::uint64_t seed) {
 
 std::string mazeMapText(std::uint64_t seed, int step) {
     Random random(nextMazeSeed(seed));
-    Grid grid;
+    Grid grid(sizeAtStep(step));
+    const int columns = grid.size.columns, rows = grid.size.rows, lastPassage = grid.lastPassage();
+    // As many more rooms, crates and pits as the maze has floor.
+    const auto more = [&](int count) { return int(std::lround(count * grid.size.growth())); };
     const int startRow = 1 + 2 * below(random, (rows - 1) / 2);
     carvePassages(grid, random, startRow);
     // Loops: a wall between two passage cells, knocked through now and then.
     for (int row = 1; row <= rows - 2; ++row)
-        for (int col = 1; col <= lastPassageColumn; ++col)
+        for (int col = 1; col <= lastPassage; ++col)
             if ((col + row) % 2 == 1 && grid.at(col, row) == '#' &&
                 ((grid.open(col - 1, row) && grid.open(col + 1, row)) || (grid.open(col, row - 1) && grid.open(col, row + 1))) &&
                 random.uniform() < loopChance)
                 grid.at(col, row) = '.';
     // Rooms: three by three cells open.
-    for (int i = 0; i < rooms; ++i) {
-        const int col = 3 + 2 * below(random, (lastPassageColumn - 5) / 2), row = 1 + 2 * below(random, (rows - 4) / 2);
+    for (int i = 0; i < more(rooms); ++i) {
+        const int col = 3 + 2 * below(random, (lastPassage - 5) / 2), row = 1 + 2 * below(random, (rows - 4) / 2);
         for (int r = row; r < row + 3; ++r)
             for (int c = col; c < col + 3; ++c) grid.at(c, r) = '.';
     }
-    // The finish area, reached from the last passage column.
+    // The finish area, reached from the last passage column through a door on one of its odd rows.
+    const int finishFirstRow = grid.finishFirstRow(), finishLastRow = finishFirstRow + finishRows - 1;
     for (int row = finishFirstRow; row <= finishLastRow; ++row)
-        for (int col = finishFirstColumn; col <= finishLastColumn; ++col) grid.at(col, row) = 'F';
-    const int doorRow = 3 + 2 * below(random, 3);
-    grid.at(lastPassageColumn + 1, doorRow) = '.';
-    grid.at(finishColumn, finishRow) = 'X';
+        for (int col = grid.column(finishFirstColumn); col <= grid.column(finishLastColumn); ++col) grid.at(col, row) = 'F';
+    const int firstDoor = (finishFirstRow + 1) | 1, doors = (finishLastRow - 1 - firstDoor) / 2 + 1;
+    const int doorRow = firstDoor + 2 * below(random, doors);
+    grid.at(lastPassage + 1, doorRow) = '.';
+    grid.at(grid.column(finishColumn), finishFirstRow + finishRows / 2) = 'X';
     grid.at(1, startRow) = 'P';
 
     const std::vector<std::pair<int, int>> way = route(grid, startRow);
@@ -166,9 +208,9 @@ std::string mazeMapText(std::uint64_t seed, int step) {
     // Pits in dead ends off the route: one step too far and the player falls.
     std::vector<std::pair<int, int>> deadEnds;
     for (int row = 1; row <= rows - 2; ++row)
-        for (int col = 1; col <= lastPassageColumn; ++col)
+        for (int col = 1; col <= lastPassage; ++col)
             if (free(col, row) && openNeighbours(grid, col, row) == 1) deadEnds.push_back({col, row});
-    for (int i = 0; i < pits && !deadEnds.empty(); ++i) {
+    for (int i = 0; i < more(pits) && !deadEnds.empty(); ++i) {
         const size_t pick = size_t(below(random, int(deadEnds.size())));
         grid.at(deadEnds[pick].first, deadEnds[pick].second) = '~';
         deadEnds.erase(deadEnds.begin() + long(pick));
@@ -180,11 +222,11 @@ std::string mazeMapText(std::uint64_t seed, int step) {
     for (int i = 0; i < enemyCount && !places.empty(); ++i) {
         const size_t pick = size_t(below(random, int(places.size())));
         const auto [col, row] = way[places[pick]];
-        if (col <= lastPassageColumn) grid.at(col, row) = 'E';
+        if (col <= lastPassage) grid.at(col, row) = 'E';
         places.erase(places.begin() + long(pick));
     }
-    for (int i = 0, tries = 0; i < crates && tries < 200; ++tries) {
-        const int col = 3 + below(random, lastPassageColumn - 2), row = 1 + below(random, rows - 2);
+    for (int i = 0, tries = 0; i < more(crates) && tries < 25 * more(crates); ++tries) {
+        const int col = 3 + below(random, lastPassage - 2), row = 1 + below(random, rows - 2);
         if (grid.at(col, row) != '.' || grid.at(col + 1, row) == 'F') continue;
         grid.at(col, row) = 'C';
         ++i;
@@ -193,6 +235,7 @@ std::string mazeMapText(std::uint64_t seed, int step) {
     std::ostringstream text;
     text << "; maze " << seed << ", step " << step << "\n";
     for (const std::string& line : grid.cells) text << line << "\n";
+    if (grid.size.west > 0) text << "west " << grid.size.west << "\n";
     return text.str();
 }
 
@@ -205,11 +248,14 @@ ProvenMaze provenMaze(std::uint64_t seed, int step, const std::function<bool(con
         // The fairest start is the farthest from which walking is still caught; each step of a
         // run brings it nearer, as long as sprinting still wins.
         std::vector<std::string> passing;
-        for (double distance = farthestDarkness; distance >= nearestDarkness; distance -= darknessTry) {
+        const MazeSize size = sizeAtStep(step);
+        const double wider = double(size.columns) / levelOneColumns;
+        for (double distance = farthestDarkness * wider; distance >= nearestDarkness; distance -= darknessTry * wider) {
             std::string text = grid;
             const std::string::size_type start = text.find('P');
             const int row = int(std::count(text.begin(), text.begin() + long(start), '\n')) - 1;
-            const double startX = 4.0, startZ = 8.0 * row + 8.0;
+            // The start is in the first column, the middle of its cell.
+            const double startX = 4.0 - 8.0 * size.west, startZ = 8.0 * row + 8.0;
             text += "darkness " + fixed(startX - distance, 1) + " " + fixed(startZ, 1) + "\n";
             std::string refusal;
             if (buildLevel(text, "", "", LevelRules::Maze, false, &refusal)) passing.push_back(text);

@@ -383,3 +383,85 @@ TEST(Mazes, TheSameSeedGivesTheSameMazeAtStartUpAndInARun) {
         EXPECT_TRUE(filesUnder(folder.path() + "/start") == filesUnder(folder.path() + "/run")) << seed;
     }
 }
+
+namespace {
+// A maze's text map read back: its rows and columns, how far west it reaches, and how many of
+// each kind of cell it has.
+struct MapShape {
+    int rows = 0, columns = 0, west = 0;
+    std::map<char, int> cells;
+};
+MapShape shapeOf(const std::string& mapText) {
+    MapShape shape;
+    std::istringstream lines(mapText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("west ", 0) == 0) shape.west = std::stoi(line.substr(5));
+        if (line.empty() || (line[0] != '#' && line[0] != '.')) continue;
+        ++shape.rows;
+        shape.columns = int(line.size());
+        for (char c : line) ++shape.cells[c];
+    }
+    return shape;
+}
+} // namespace
+
+// A run's mazes grow with its steps, west and in rows, to ten times level 1's floor by step 10
+// and no further; the first is level 1's size. The largest keeps what makes a maze worth walking
+// (rooms and loops, crates, pits, creatures on the way), its win line where it was, and is proven
+// and played out like any other.
+TEST(Mazes, ARunsMazeGrowsWithItsStepAndIsProven) {
+    const int levelOneFloor = 35 * 11;
+    int before = 0;
+    for (int step = 0; step <= 12; ++step) {
+        const MapShape shape = shapeOf(maze::mazeMapText(99, step));
+        const int floor = shape.rows * shape.columns;
+        EXPECT_EQ(shape.columns, 35 + shape.west) << "step " << step << ": it grows west of level 1's first column";
+        EXPECT_EQ(shape.rows % 2, 1) << step;
+        if (step == 0) {
+            EXPECT_EQ(floor, levelOneFloor);
+        } else if (step <= 10) {
+            EXPECT_GT(floor, before) << "step " << step;
+        } else {
+            EXPECT_EQ(floor, before) << "step " << step << ": no larger than step 10";
+        }
+        if (step == 10) {
+            EXPECT_LE(floor, 10 * levelOneFloor);
+            EXPECT_GE(floor, 9 * levelOneFloor);
+        }
+        before = floor;
+    }
+
+    GameFolder folder;
+    std::string file;
+    ASSERT_EQ(writeProvenMaze(99, 10, folder.path() + "/run", file), "");
+    const std::string mapText = fileText(folder.path() + "/run/maze99.map");
+    MapShape shape = shapeOf(mapText);
+    EXPECT_GE(shape.cells['C'], 8 * 9);
+    EXPECT_GE(shape.cells['~'], 2 * 9);
+    EXPECT_GE(shape.cells['E'], 6 + 10 / 2);
+    EXPECT_GT(shape.cells['.'], shape.rows * shape.columns / 3);
+    EXPECT_EQ(proveInPlay(file, routeOf(mapText)), "");
+    GameWorld world;
+    loadLevel(testWorld(), file);
+    ASSERT_NE(testWorld().level.player, nullptr);
+    EXPECT_EQ(testWorld().level.player->position.x, 4.0f - 8.0f * float(shape.west)) << "the start in the first column";
+    std::istringstream rows(mapText);
+    std::string row;
+    int finishColumn = -1;
+    while (std::getline(rows, row))
+        if (row.find('X') != std::string::npos && row[0] == '#') finishColumn = int(row.find('X'));
+    EXPECT_EQ(finishColumn - shape.west, 32) << "the finish beyond the win line where level 1 has it";
+
+    // A map's "west" line: a small map moved two columns west, and a line the builder refuses.
+    const std::string small = std::string(37, '#') + "\n#P" + std::string(31, '.') + "FFF#\n" + std::string(33, '#') +
+                              "FXF#\n" + std::string(33, '#') + "FFF#\n" + std::string(37, '#') + "\n";
+    ASSERT_TRUE(maze::buildLevel(small + "west 2\n", folder.path() + "/small", "small", maze::LevelRules::OwnMaze, false));
+    loadLevel(testWorld(), folder.path() + "/small/small.blt");
+    EXPECT_EQ(testWorld().level.player->position.x, 4.0f - 16.0f);
+    for (const char* line : {"west -1\n", "west many\n", "west 1001\n"}) {
+        std::string refusal;
+        EXPECT_FALSE(maze::buildLevel(small + line, "", "", maze::LevelRules::OwnMaze, false, &refusal)) << line;
+        EXPECT_NE(refusal.find("\"west N\" needs N from 0 to 1000"), std::string::npos) << refusal;
+    }
+}

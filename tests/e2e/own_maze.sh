@@ -1,6 +1,6 @@
 # A maze of the player's own: brelt-levelgen turns the README's example map into a level folder,
 # refuses a map that breaks a rule with the rule and the place (a refused map over a level leaves
-# its folder as it was), and the game, started from another
+# its folder as it was), writes the game's own maze at a step of a run, and the game, started from another
 # working folder with its content beside the binary, plays the folder with --level.
 . "$(dirname "$0")/lib.inc"
 LEVELGEN="$(dirname "$GAME")/tools/brelt-levelgen"
@@ -35,6 +35,15 @@ done
 grep -q "level refused: played as a person plays it" "$WORK/refused-caught.txt" \
     || fail "the caught map was not refused in play: $(cat "$WORK/refused-caught.txt")"
 [ -z "$(find "$WORK" -maxdepth 1 -name '.*.new-*')" ] || fail "a refused level left its files beside the folder"
+
+# A game's own maze as a step of a run makes it: step 10 reaches west of level 1's first column
+# and says so in its map; a step that is no number is refused with the usage.
+"$LEVELGEN" --maze 42 --step 10 "$WORK/step10" > "$WORK/step10.txt" 2>&1 || fail "levelgen --step 10: $(cat "$WORK/step10.txt")"
+grep -q "^maze 42, step 10 written to" "$WORK/step10.txt" || fail "levelgen --step 10 said: $(cat "$WORK/step10.txt")"
+grep -q "^west [0-9][0-9]*$" "$WORK/step10/maze42.map" || fail "the step 10 maze is no larger than level 1"
+"$LEVELGEN" --maze 42 --step ten "$WORK/stepten" > "$WORK/stepten.txt" 2>&1
+code=$?
+[ "$code" = "2" ] && grep -q "usage:" "$WORK/stepten.txt" || fail "--step ten ended with $code: $(cat "$WORK/stepten.txt")"
 
 # The game elsewhere: the binary with Brelt/ beside it, started from a folder without content.
 mkdir -p "$WORK/game" "$WORK/elsewhere"

@@ -1,7 +1,8 @@
 // brelt-levelgen: a player's own maze from a text map, or one of the game's own mazes from its
 // seed, as a level folder the game plays with --level.
 //   brelt-levelgen <map file> <output folder>      the map's level as level1.blt and OBJ/Level1/
-//   brelt-levelgen --maze SEED <output folder>     the maze as mazeSEED.blt, its models and its
+//   brelt-levelgen --maze SEED [--step N] <output folder>
+//                                                  the maze as mazeSEED.blt, its models and its
 //                                                  text map mazeSEED.map (change it, build it again)
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
@@ -60,13 +61,15 @@ struct Staging {
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s <map file> <output folder>\n"
-                 "       %s --maze SEED <output folder>\n"
+                 "       %s --maze SEED [--step N] <output folder>\n"
                  "One character per 8 x 8 cell; columns run along +x (column 1 starts at x = 0), rows\n"
                  "along +z. '#' wall, '.' floor, 'P' player start, 'C' crate, 'E' enemy, '~' pit,\n"
                  "'F' finish area, 'X' the finish object (beyond the win line x = 243: column 33 or\n"
-                 "later, inside 'F' cells). Optional lines: \"darkness X Z\", \"enemy X Z\".\n"
+                 "later, inside 'F' cells). Optional lines: \"darkness X Z\", \"enemy X Z\", and\n"
+                 "\"west N\": the map's first column lies N columns further west (a larger maze).\n"
                  "--maze writes the game's own maze of that seed (a whole number), as brelt --maze SEED\n"
-                 "plays it, with its text map.\n",
+                 "plays it, with its text map; --step N the maze of that seed N steps into a run (as the\n"
+                 "bar and the records name it: \"maze SEED step N\"), larger and harder with each step.\n",
                  program, program);
     return 2;
 }
@@ -74,22 +77,25 @@ int usage(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--maze") {
-        std::uint64_t seed = 0;
+    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--maze") {
+        std::uint64_t seed = 0, step = 0;
         if (!brelt::maze::readSeed(argv[2], seed)) return usage(argv[0]);
-        const std::string out = argv[3];
+        if (argc == 6 && (std::string(argv[3]) != "--step" || !brelt::maze::readSeed(argv[4], step) ||
+                          step > std::uint64_t(brelt::maze::mostSteps)))
+            return usage(argv[0]);
+        const std::string out = argv[argc - 1];
         Staging staging{stagingFolder(out)};
         std::string levelFile;
         std::string failed = staging.folder.empty() ? "Cannot make a folder beside " + out
-                                                    : brelt::writeProvenMaze(seed, 0, staging.folder, levelFile);
+                                                    : brelt::writeProvenMaze(seed, int(step), staging.folder, levelFile);
         if (failed.empty()) failed = moveIntoPlace(staging.folder, out);
         if (!failed.empty()) {
             std::fprintf(stderr, "%s\n", failed.c_str());
             return 1;
         }
         levelFile = (fs::path(out) / fs::path(levelFile).filename()).string();
-        std::printf("maze %s written to %s; play it with: brelt --level %s\n", argv[2], levelFile.c_str(),
-                    levelFile.c_str());
+        std::printf("maze %s, step %llu written to %s; play it with: brelt --level %s\n", argv[2],
+                    static_cast<unsigned long long>(step), levelFile.c_str(), levelFile.c_str());
         return 0;
     }
     if (argc != 3 || std::string(argv[1]) == "--help" || std::strncmp(argv[1], "--", 2) == 0) return usage(argv[0]);
