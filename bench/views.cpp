@@ -5,7 +5,8 @@
 // with the pixels the cone mask leaves out shown in blue (cone-mask.png, where the mask is made;
 // not compared), and each shot answered: a hit, a creature falling, a spark, the player hurt
 // (play-*.png, not compared), and the win picture of the maze of the day (play-daily-win.png, its
-// record and run kept in OUT/data). With a second folder of earlier views it prints
+// record and run kept in OUT/data), and the map (Tab) of maze 42 as step 10 of a run makes it, ten
+// times level 1's floor, a third of the way along (play-map-step10.png). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include "app/Runs.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
@@ -228,6 +230,33 @@ int main(int argc, char** argv) {
     tellEndOfGame(testWorld(), testSession());
     ui::drawBars(testWorld(), testSession().settings); // a box sized to its text is measured in the frame before it is first drawn
     savePlay("daily-win");
+    // A maze of step 10 a third of the way along its route, every cell on the way there seen as the
+    // game sees them, with the map shown.
+    ui::showNotice({}, 0.0f);
+    std::string mazeFile;
+    const std::string refused = writeProvenMaze(42, 10, out + "/mazes", mazeFile);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        ++failed;
+    } else {
+        testSession().run = RunRecord{};
+        playLevel(testWorld(), testSession(), mazeFile);
+        deleteTuningBars();
+        std::string mapText;
+        readWholeFile(out + "/mazes/maze42.map", mapText);
+        const std::vector<maze::RoutePoint> route = maze::mapRoute(mapText);
+        const std::size_t reached = route.size() / 3;
+        for (std::size_t i = 0; i + 1 < reached; ++i) {
+            testWorld().level.player->position = glm::vec3(float(route[i].x), 5.0f, float(route[i].z));
+            for (int frame = 0; frame < 6; ++frame) noteSeenCells(testWorld());
+        }
+        FrameActions tab;
+        tab.map = true;
+        if (!mapShown()) updateTuningBar(tab);
+        const maze::RoutePoint at = route[reached - 1], next = route[reached];
+        const glm::vec3 eye(float(at.x), 5.0f, float(at.z));
+        savePicture({"map", eye, std::atan2(float(next.x - at.x), float(next.z - at.z)), 0.0f, false}, "map-step10");
+    }
     tearDown(testWorld());
     return failed ? 1 : 0;
 }

@@ -16,7 +16,8 @@ constexpr float mapCellSize = 8.0f;
 constexpr int mostCells = 256;
 // A cell this far off is not seen in the dark, whatever lies between.
 constexpr float sightReach = 48.0f;
-// Sight checks each frame, taken round the map in turn: the whole of level 1 in a dozen frames.
+// Sight checks each frame, taken in turn round the cells within sight's reach: all of them in a
+// few frames.
 constexpr int sightChecksPerFrame = 32;
 
 int cellIndexAt(const SeenMapRecord& seenMap, float x, float z) {
@@ -58,10 +59,20 @@ void noteSeenCells(World& world) {
     seenMap.playerZ = eye.z;
     const int here = cellIndexAt(seenMap, eye.x, eye.z);
     if (here >= 0) seenMap.seen[size_t(here)] = 1;
-    const int cells = int(seenMap.seen.size());
+    // Only the cells within sight's reach are checked, in turn: a frame costs the same and the
+    // cells round the player are seen as soon in a maze of any size.
+    const auto cellOf = [](float at, float origin, float size, int count) {
+        return std::clamp(int(std::floor((at - origin) / size)), 0, count - 1);
+    };
+    const int firstColumn = cellOf(eye.x - sightReach, seenMap.originX, seenMap.cellSize, seenMap.columns);
+    const int lastColumn = cellOf(eye.x + sightReach, seenMap.originX, seenMap.cellSize, seenMap.columns);
+    const int firstRow = cellOf(eye.z - sightReach, seenMap.originZ, seenMap.cellSize, seenMap.rows);
+    const int lastRow = cellOf(eye.z + sightReach, seenMap.originZ, seenMap.cellSize, seenMap.rows);
+    const int width = lastColumn - firstColumn + 1, cells = width * (lastRow - firstRow + 1);
     for (int check = 0; check < std::min(sightChecksPerFrame, cells); ++check) {
-        const int i = seenMap.nextCell;
-        seenMap.nextCell = (seenMap.nextCell + 1) % cells;
+        const int near = seenMap.nextCell % cells;
+        seenMap.nextCell = (near + 1) % cells;
+        const int i = (firstRow + near / width) * seenMap.columns + firstColumn + near % width;
         if (seenMap.seen[size_t(i)]) continue;
         const float x = seenMap.originX + (float(i % seenMap.columns) + 0.5f) * seenMap.cellSize;
         const float z = seenMap.originZ + (float(i / seenMap.columns) + 0.5f) * seenMap.cellSize;

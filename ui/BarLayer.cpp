@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace brelt::ui {
@@ -15,8 +16,9 @@ namespace {
 
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
-// The map: at most this part of the screen, cells at most this many pixels, and its colours.
-constexpr float mapScreenShare = 0.8f, mapLargestCell = 28.0f;
+// The map: at most this part of the screen, cells at most this many pixels, and at least this
+// many (a larger maze shows the part of it round the player), and its colours.
+constexpr float mapScreenShare = 0.8f, mapLargestCell = 28.0f, mapSmallestCell = 14.0f;
 const ImU32 mapUnseen = IM_COL32(10, 12, 20, 255), mapSeen = IM_COL32(120, 130, 150, 255),
             mapPlayer = IM_COL32(255, 220, 60, 255), mapWinLine = IM_COL32(90, 230, 110, 255);
 // The win line's place in the level's units, and the word beside it.
@@ -37,11 +39,21 @@ struct Layer {
 Layer layer;
 
 // The map of the cells seen, the player as an arrow along the view, the win line across the
-// maze; x to the right, z down the screen, as the level's text map is written.
+// maze; x to the right, z down the screen, as the level's text map is written. A maze too large
+// to show whole with legible cells shows the part round the player, and the way to the win line
+// when the line lies beyond it.
 void drawSeenMap(const SeenMapRecord& seenMap, float heading, ImGuiWindowFlags flags) {
-    const float cell = std::min({mapLargestCell, mapScreenShare * float(layer.screenWidth) / float(seenMap.columns),
-                                 mapScreenShare * float(layer.screenHeight) / float(seenMap.rows)});
-    const ImVec2 size(cell * float(seenMap.columns), cell * float(seenMap.rows));
+    const float roomX = mapScreenShare * float(layer.screenWidth), roomY = mapScreenShare * float(layer.screenHeight);
+    const float cell = std::max(mapSmallestCell, std::min({mapLargestCell, roomX / float(seenMap.columns),
+                                                           roomY / float(seenMap.rows)}));
+    // The cells shown: all, or as many as there is room for with the player in the middle.
+    const int columns = std::min(seenMap.columns, int(roomX / cell)), rows = std::min(seenMap.rows, int(roomY / cell));
+    const auto firstShown = [](float at, float origin, float size, int shown, int count) {
+        return std::clamp(int(std::floor((at - origin) / size)) - shown / 2, 0, count - shown);
+    };
+    const int firstColumn = firstShown(seenMap.playerX, seenMap.originX, seenMap.cellSize, columns, seenMap.columns);
+    const int firstRow = firstShown(seenMap.playerZ, seenMap.originZ, seenMap.cellSize, rows, seenMap.rows);
+    const ImVec2 size(cell * float(columns), cell * float(rows));
     ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), 0.5f * float(layer.screenHeight)), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 44.0f));
@@ -49,21 +61,31 @@ void drawSeenMap(const SeenMapRecord& seenMap, float heading, ImGuiWindowFlags f
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     const auto place = [&](float x, float z) {
-        return ImVec2(corner.x + (x - seenMap.originX) / seenMap.cellSize * cell,
-                      corner.y + (z - seenMap.originZ) / seenMap.cellSize * cell);
+        return ImVec2(corner.x + ((x - seenMap.originX) / seenMap.cellSize - float(firstColumn)) * cell,
+                      corner.y + ((z - seenMap.originZ) / seenMap.cellSize - float(firstRow)) * cell);
     };
     draw->AddRectFilled(corner, ImVec2(corner.x + size.x, corner.y + size.y), mapUnseen);
-    for (int row = 0; row < seenMap.rows; ++row)
-        for (int column = 0; column < seenMap.columns; ++column)
-            if (seenMap.seen[size_t(row * seenMap.columns + column)]) {
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (seenMap.seen[size_t((firstRow + row) * seenMap.columns + firstColumn + column)]) {
                 const ImVec2 low(corner.x + float(column) * cell, corner.y + float(row) * cell);
                 draw->AddRectFilled(low, ImVec2(low.x + cell, low.y + cell), mapSeen);
             }
-    // The win line where it crosses the map, or an arrow at the edge on its side.
-    const ImVec2 lineTop = place(mapWinLineX, seenMap.originZ);
-    const float lineX = std::clamp(lineTop.x, corner.x, corner.x + size.x);
-    draw->AddLine(ImVec2(lineX, corner.y), ImVec2(lineX, corner.y + size.y), mapWinLine, 3.0f);
-    draw->AddText(ImVec2(std::min(lineX + 4.0f, corner.x + size.x - 60.0f), corner.y + size.y + 4.0f), mapWinLine, "win line");
+    // The win line where it crosses the map; beyond the part shown, an arrow at the edge towards
+    // it, with how far it lies.
+    const float lineX = place(mapWinLineX, seenMap.originZ).x, right = corner.x + size.x;
+    if (lineX <= right) {
+        const float shownX = std::max(lineX, corner.x);
+        draw->AddLine(ImVec2(shownX, corner.y), ImVec2(shownX, corner.y + size.y), mapWinLine, 3.0f);
+        draw->AddText(ImVec2(std::min(shownX + 4.0f, right - 60.0f), corner.y + size.y + 4.0f), mapWinLine, "win line");
+    } else {
+        const float middle = std::clamp(place(0.0f, seenMap.playerZ).y, corner.y + cell, corner.y + size.y - cell);
+        draw->AddTriangleFilled(ImVec2(right - 2.0f, middle), ImVec2(right - 2.0f - cell, middle - cell),
+                                ImVec2(right - 2.0f - cell, middle + cell), mapWinLine);
+        char way[48];
+        std::snprintf(way, sizeof way, "win line %.0f units east", double(mapWinLineX - seenMap.playerX));
+        draw->AddText(ImVec2(right - 200.0f, corner.y + size.y + 4.0f), mapWinLine, way);
+    }
     // The player: an arrow along the view's heading.
     const ImVec2 at = place(seenMap.playerX, seenMap.playerZ);
     const float length = std::max(8.0f, 0.9f * cell);
