@@ -9,6 +9,7 @@
 #include "state/State.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ struct GLFWwindow;
 namespace brelt {
 
 class GLDebugDrawer;
+struct MakingProgress;
 // The run of the game's own mazes being played: each won maze leads to the next, a little harder
 // (level 1 leads into a run).
 struct RunRecord {
@@ -126,17 +128,60 @@ const char* gameVersion();
 // a message naming where it looked.
 std::string findContent(const LaunchOptions& options, Session& session);
 
-// Makes maze `number` of a run (from 1; each one a little harder) from the seed, proven, in the
-// player's cache of mazes ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes), and sets the
-// session's level file to it and its run to the maze. Returns an empty text, or what failed.
+// A maze of a run to make: its seed, its number in the run (from 1; each one a little larger and
+// harder), and for the maze of the day its day (YYYY-MM-DD).
+struct MazeOrder {
+    std::uint64_t seed = 0;
+    int number = 1;
+    std::string day;
+};
+// The maze an order asks for, made and proven in the player's cache of mazes
+// ($XDG_CACHE_HOME/brelt/mazes, else ~/.cache/brelt/mazes) in Worlds of its own, touching nothing
+// of the game's: its level file, or what failed. Any thread may make one; `progress` follows it.
+struct MadeMaze {
+    std::string file, failed;
+};
+MadeMaze makeMazeFiles(const MazeOrder& order, MakingProgress* progress = nullptr);
+// A maze made handed over to the session: its level file, and its run (the maze of the day named
+// so: the bar, the end pictures and the records say "maze of the day" and the day).
+void takeMaze(Session& session, const MazeOrder& order, const MadeMaze& made);
+// Makes the maze and hands it over at once. Returns an empty text, or what failed.
 std::string makeMaze(Session& session, std::uint64_t seed, int number);
+std::string makeMazeOfTheDay(Session& session, const std::string& day);
+// The maze a win leads to: the next of the session's run (its seed the next of the sequence), or
+// after level 1 the first of a run from a fresh seed.
+MazeOrder nextMazeOfRun(const Session& session);
+
+// A maze made and proven off the main thread while the window keeps drawing: how far it has got,
+// and the maze handed over to the game once it is made. The game's state is not touched before.
+class MazeMaking {
+public:
+    MazeMaking();
+    ~MazeMaking(); // a maze still being made is given up
+    MazeMaking(const MazeMaking&) = delete;
+    MazeMaking& operator=(const MazeMaking&) = delete;
+    // Starts making the maze of an order (one given up first if another is being made).
+    void start(const MazeOrder& order);
+    // Started and not yet handed over.
+    bool busy() const;
+    // Made, or failed: ready to hand over.
+    bool made() const;
+    // What the window says meanwhile: how far it has got and for how long.
+    std::vector<std::string> progressLines() const;
+    // The maze handed over to the session (takeMaze); empty, or what failed. Waits for it if it is
+    // not made yet.
+    std::string handOver(Session& session);
+    // The maze being made is given up: its thread stops at the next candidate and is waited for.
+    void giveUp();
+
+private:
+    struct Job;
+    std::unique_ptr<Job> job;
+};
 // Today in UTC as YYYY-MM-DD.
 std::string todayInUtc();
 // The seed of a day's maze: its date's digits as one number (2026-12-17: 20261217).
 std::uint64_t daySeed(const std::string& day);
-// Makes the maze of that day (the first maze of the run from its seed, proven) as makeMaze does, and
-// names it so: the bar, the end pictures and the records say "maze of the day" and the day.
-std::string makeMazeOfTheDay(Session& session, const std::string& day);
 
 // ---- Settings ----
 // The player's settings (the session's): read at start (the file, then the command line) and

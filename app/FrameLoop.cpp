@@ -118,14 +118,6 @@ void drawFrame(const World& world, const SettingsRecord& settings) {
     ui::drawBars(world, settings);
 }
 
-// Shows one frame as it stands (a notice before something slow).
-void showFrameNow(GLFWwindow* window, const World& world, const SettingsRecord& settings, int windowWidth,
-                  int windowHeight) {
-    drawFrame(world, settings);
-    presentFrame(windowWidth, windowHeight);
-    glfwSwapBuffers(window);
-}
-
 // Level 1 from its start with the title over it, held still.
 void showTitle(GLFWwindow* window, World& world, Session& session) {
     session.levelFile.clear();
@@ -139,8 +131,8 @@ void showTitle(GLFWwindow* window, World& world, Session& session) {
 }
 
 // What the frame loop does for a choice on the front door; false to quit.
-bool followDoor(GLFWwindow* window, World& world, Session& session, const DoorAnswer& answer, FrameActions& actions,
-                int windowWidth, int windowHeight) {
+// A maze chosen is made by the caller, off this thread.
+bool followDoor(GLFWwindow* window, World& world, Session& session, const DoorAnswer& answer, FrameActions& actions) {
     switch (answer.order) {
     case DoorOrder::None: break;
     case DoorOrder::Quit: return false;
@@ -155,24 +147,7 @@ bool followDoor(GLFWwindow* window, World& world, Session& session, const DoorAn
         playLevel(world, session, answer.order == DoorOrder::Play ? levelPath(1) : world.level.file);
         showPointer(window, false);
         break;
-    case DoorOrder::PlayMaze: {
-        ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-        showFrameNow(window, world, session.settings, windowWidth, windowHeight);
-        ui::showNotice({}, 0.0f);
-        // The maze is made and proven in Worlds of its own: the level shown stays as it is.
-        const std::string failed =
-            answer.day.empty() ? makeMaze(session, answer.seed, answer.number) : makeMazeOfTheDay(session, answer.day);
-        if (!failed.empty()) {
-            std::cerr << failed << std::endl;
-            tellOnFrontDoor("That maze could not be made: " + failed, session.settings);
-            break;
-        }
-        closeFrontDoor();
-        pauseSound(false);
-        playLevel(world, session, session.levelFile);
-        showPointer(window, false);
-        break;
-    }
+    case DoorOrder::PlayMaze: break;
     }
     return true;
 }
@@ -261,9 +236,8 @@ bool continuesIntoRun(const World& world, const Session& session) {
 
 void continueAfterEnd(World& world, Session& session) {
     if (continuesIntoRun(world, session)) {
-        const RunRecord& run = session.run;
-        const std::string failed = run.mazes ? makeMaze(session, maze::nextMazeSeed(run.seed), run.number + 1)
-                                             : makeMaze(session, freshMazeSeed(), 1);
+        const MazeOrder next = nextMazeOfRun(session);
+        const std::string failed = makeMaze(session, next.seed, next.number);
         if (failed.empty()) {
             playLevel(world, session, session.levelFile);
             return;
@@ -529,6 +503,10 @@ struct WindowGame {
     int width = screenWidth, height = screenHeight;
     FrameClock clock;
     TriggerAfterPause trigger;
+    // The maze being made while the window keeps drawing, and whether the front door asked for it
+    // (else a win's Enter did).
+    MazeMaking making;
+    bool makingFromDoor = false;
 
     WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
         : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed) {}
@@ -541,7 +519,10 @@ struct WindowGame {
         if (answer.clickTaken) actions.click = false;
         actions.playAgain = false;
         if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
-        const bool keepRunning = followDoor(window, world, session, answer, actions, width, height);
+        const bool keepRunning = followDoor(window, world, session, answer, actions);
+        if (answer.order == DoorOrder::PlayMaze)
+            startMaking(answer.day.empty() ? MazeOrder{answer.seed, answer.number, ""} : MazeOrder{daySeed(answer.day), 1, answer.day},
+                        true);
         if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
             answer.order == DoorOrder::BackToTitle) {
             clock = FrameClock{};
@@ -554,7 +535,7 @@ struct WindowGame {
     void restart(FrameActions& actions) {
         DoorAnswer restart;
         restart.order = DoorOrder::Restart;
-        followDoor(window, world, session, restart, actions, width, height);
+        followDoor(window, world, session, restart, actions);
         clock = FrameClock{};
         actions = FrameActions{};
     }
@@ -576,15 +557,52 @@ struct WindowGame {
         if (replaying && replayer.again) {
             replayer.start();
             clock = FrameClock{};
-        } else if (!replaying && actions.playAgain && world.game.over()) {
+        } else if (!replaying && actions.playAgain && world.game.over() && !making.busy()) {
             if (continuesIntoRun(world, session)) {
-                // Making and proving the next maze takes a few frames' time: say so on the screen.
-                ui::showNotice({"Making the maze ..."}, makingNoticeTop);
-                showFrameNow(window, world, session.settings, width, height);
+                startMaking(nextMazeOfRun(session), false);
+                return;
             }
-            continueAfterEnd(world, session);
+            playAgain(world, session);
             clock = FrameClock{};
         }
+    }
+
+    // A maze made off this thread: the window says how far it has got meanwhile.
+    void startMaking(const MazeOrder& order, bool fromDoor) {
+        making.start(order);
+        makingFromDoor = fromDoor;
+        ui::showNotice(making.progressLines(), makingNoticeTop);
+    }
+
+    // While a maze is made: Escape gives it up (the picture as it was), nothing else acts. Once
+    // made it is played; one that could not be made is told on the front door, or after a win the
+    // same level is played again rather than none.
+    void followMaking(FrameActions& actions) {
+        if (!making.busy()) return;
+        if (actions.quit) {
+            making.giveUp();
+            ui::showNotice({}, 0.0f);
+            actions = FrameActions{};
+            return;
+        }
+        actions = FrameActions{};
+        if (!making.made()) {
+            ui::showNotice(making.progressLines(), makingNoticeTop);
+            return;
+        }
+        ui::showNotice({}, 0.0f);
+        const std::string failed = making.handOver(session);
+        if (!failed.empty()) std::cerr << failed << std::endl;
+        if (makingFromDoor && !failed.empty()) return tellOnFrontDoor("That maze could not be made: " + failed, session.settings);
+        if (makingFromDoor) {
+            closeFrontDoor();
+            pauseSound(false);
+            showPointer(window, false);
+        }
+        if (failed.empty()) playLevel(world, session, session.levelFile);
+        else playAgain(world, session);
+        clock = FrameClock{};
+        trigger.waitingForRelease = true; // the click that chose is no shot
     }
 
     // One frame of the window: the player's devices, the menus, the step (or the replay's), the
@@ -594,7 +612,8 @@ struct WindowGame {
         MenuPresses presses;
         FrameActions actions = readControls(window, world, session.settings, &presses);
         bool keepRunning = true;
-        if (frontDoorOpen() && !replaying) keepRunning = useMenu(actions, presses);
+        followMaking(actions);
+        if (frontDoorOpen() && !replaying && !making.busy()) keepRunning = useMenu(actions, presses);
         if (actions.restart && !frontDoorOpen() && !replaying) restart(actions);
         if (!replaying) showStep(world, session, playWindowFrame(world, session, clock, glfwGetTime(), actions, trigger));
         else replayer.windowFrame(clock.advance(glfwGetTime()), presses, actions.playAgain);
@@ -635,6 +654,7 @@ int runGame(const LaunchOptions& options) {
 
     while (!glfwWindowShouldClose(window) && game.frame()) {}
 
+    game.making.giveUp();
     closeFrontDoor();
     tearDown(world);
     delete debugDrawer;

@@ -1,6 +1,5 @@
 // The command line and where the game's content is found.
 #include "app/App.h"
-#include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 
 #include <cstdio>
@@ -129,23 +128,9 @@ LaunchOptions readCommandLine(int argc, char** argv) {
     return options;
 }
 
-std::string mazesFolder() {
-    const std::string cache = playerFolder("XDG_CACHE_HOME", ".cache");
-    return cache.empty() ? (fs::temp_directory_path() / "brelt-mazes").string() : cache + "/mazes";
-}
-
 std::uint64_t freshMazeSeed() {
     std::random_device entropy;
     return (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
-}
-
-std::string makeMaze(Session& session, std::uint64_t seed, int number) {
-    std::string file;
-    const std::string failed = writeProvenMaze(seed, number - 1, mazesFolder(), file);
-    if (!failed.empty()) return failed;
-    session.levelFile = file;
-    session.run = RunRecord{true, seed, number, std::to_string(number) + ", seed " + std::to_string(seed), session.run.won, ""};
-    return "";
 }
 
 std::string todayInUtc() {
@@ -162,14 +147,6 @@ std::uint64_t daySeed(const std::string& day) {
     for (char c : day)
         if (c >= '0' && c <= '9') seed = seed * 10 + std::uint64_t(c - '0');
     return seed;
-}
-
-std::string makeMazeOfTheDay(Session& session, const std::string& day) {
-    const std::string failed = makeMaze(session, daySeed(day), 1);
-    if (!failed.empty()) return failed;
-    session.run.day = day;
-    session.run.label = "day " + day; // the bar's row is narrow
-    return "";
 }
 
 std::string findContent(const LaunchOptions& options, Session& session) {

@@ -7,6 +7,7 @@
 #include "state/State.h"
 
 #include <glm/glm.hpp>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -179,10 +180,19 @@ enum class ProofRules { Race, Winnable };
 std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route,
                         ProofRules rules = ProofRules::Race, const PersonPace& pace = {});
 
+// How far making a maze has got, written by the thread that makes it and read by any other: the
+// candidate of the seed's sequence being tried (from 1) and whether it is being played out; and
+// a word from another thread to give up at the next candidate.
+struct MakingProgress {
+    std::atomic<int> candidate{0};
+    std::atomic<bool> playingOut{false};
+    std::atomic<bool> givenUp{false};
+};
 // Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
 // play (in Worlds of its own: the game's is not touched), and writes it into `folder` (made if
-// missing) as mazeSEED.blt with its models and text map; `file` names the level file. Returns an
-// empty text, or what failed.
-std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file);
+// missing) as mazeSEED.blt with its models and text map; `file` names the level file. Any thread
+// may make one; `progress`, when given, follows it. Returns an empty text, or what failed.
+std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file,
+                            MakingProgress* progress = nullptr);
 
 } // namespace brelt

@@ -202,19 +202,27 @@ std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec
     return "";
 }
 
-std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file) {
+std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file,
+                            MakingProgress* progress) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool written = true;
+    const auto givenUp = [&] { return progress && progress->givenUp; };
     // The builder's proof chooses; the game has the last word by playing each choice out.
     const auto playsOut = [&](const maze::ProvenMaze& candidate) {
+        if (givenUp()) return true; // no more candidates
+        if (progress) progress->candidate = candidate.candidates;
         written = written && maze::writeMaze(candidate, folder, file);
         if (!written) return true; // no use trying others where nothing can be written
         std::vector<glm::vec2> route;
         for (const maze::RoutePoint& p : maze::mapRoute(candidate.mapText)) route.emplace_back(p.x, p.z);
-        return proveInPlay(file, route).empty();
+        if (progress) progress->playingOut = true;
+        const bool passed = proveInPlay(file, route).empty();
+        if (progress) progress->playingOut = false;
+        return passed;
     };
     const maze::ProvenMaze made = maze::provenMaze(seed, step, playsOut);
+    if (givenUp()) return "The maze was given up";
     if (error || !written)
         return "Cannot write the maze into " + folder + (error ? ": " + error.message() : std::string());
     if (made.mapText.empty()) return "No maze passed its proof from seed " + std::to_string(seed) + " on";

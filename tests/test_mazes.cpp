@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
+#include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
 
@@ -464,4 +465,35 @@ TEST(Mazes, ARunsMazeGrowsWithItsStepAndIsProven) {
         EXPECT_FALSE(maze::buildLevel(small + line, "", "", maze::LevelRules::OwnMaze, false, &refusal)) << line;
         EXPECT_NE(refusal.find("\"west N\" needs N from 0 to 1000"), std::string::npos) << refusal;
     }
+}
+
+// While a maze of step 10 is made on its own thread the game's frames go on being drawn, level 1
+// with the notice of how far the making has got over it; the notice changes as it gets on.
+TEST(Mazes, TheWindowDrawsWhileAMazeIsMade) {
+    GameFolder folder;
+    setenv("XDG_CACHE_HOME", (folder.path() + "/cache").c_str(), 1);
+    GameWorld world(true);
+    renderFrame(testWorld(), testSession().settings, pictureSwitches()); // its programs made first, as the game's are
+    glFinish();
+    MazeMaking making;
+    making.start(MazeOrder{42, 11, ""});
+    int frames = 0, lit = 0;
+    std::set<std::string> said;
+    while (!making.made()) {
+        ui::showNotice(making.progressLines(), 0.42f);
+        said.insert(ui::shownNotice().back());
+        renderFrame(testWorld(), testSession().settings, pictureSwitches());
+        ui::drawBars(testWorld(), testSession().settings);
+        std::vector<unsigned char> row(size_t(screenWidth) * 40 * 3);
+        glReadPixels(0, int(0.58f * screenHeight) - 40, screenWidth, 40, GL_RGB, GL_UNSIGNED_BYTE, row.data());
+        lit += std::count_if(row.begin(), row.end(), [](unsigned char c) { return c > 200; }) > 100;
+        ++frames;
+    }
+    EXPECT_GE(frames, 2);
+    EXPECT_GE(lit, frames - 1) << "the notice's letters in the frames drawn meanwhile";
+    EXPECT_GE(said.size(), 2u) << "how far it has got, and for how long";
+    EXPECT_EQ(making.handOver(testSession()), "");
+    testSession() = Session{};
+    ui::showNotice({}, 0.0f);
+    unsetenv("XDG_CACHE_HOME");
 }

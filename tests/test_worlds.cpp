@@ -98,3 +98,55 @@ TEST(Worlds, TwoProofsOnTwoThreadsEndAsEachDoesAlone) {
     expectSameEnding(levelAlone, levelTogether, "level 1");
     expectSameEnding(mazeAlone, mazeTogether, "maze 42");
 }
+
+// A maze of step 10 made on its own thread while the game's World is played on this one: until it
+// is handed over the session and the game's level are as they were (and the game steps on), then
+// the session names the maze, which is byte for byte the one made alone. Given up, a maze being
+// made leaves the session as it was.
+TEST(Worlds, AMazeMadeOnItsThreadTouchesTheGameOnlyWhenHandedOver) {
+    GameFolder folder;
+    setenv("XDG_CACHE_HOME", (folder.path() + "/cache").c_str(), 1);
+    testing_support::GameWorld game;
+    World& played = testing_support::testWorld();
+    loadLevel(played, levelPath(1));
+    Session session;
+    MazeMaking making;
+    making.start(MazeOrder{99, 11, ""});
+    FrameActions forward;
+    forward.moveForward = 1.0f;
+    TriggerAfterPause trigger;
+    int frames = 0;
+    while (!making.made()) {
+        const float x = played.level.player->position.x;
+        playFrame(played, session, 1.0 / 60.0, forward, trigger);
+        EXPECT_GE(played.level.player->position.x, x);
+        EXPECT_FALSE(session.run.mazes);
+        EXPECT_TRUE(session.levelFile.empty());
+        ++frames;
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(played.level.file, levelPath(1));
+    EXPECT_GT(played.game.seconds, 0.0) << "the game went on meanwhile";
+    EXPECT_EQ(making.progressLines().front(), "Making the maze ...");
+    ASSERT_EQ(making.handOver(session), "");
+    EXPECT_FALSE(making.busy());
+    EXPECT_TRUE(session.run.mazes);
+    EXPECT_EQ(session.run.seed, 99u);
+    EXPECT_EQ(session.run.number, 11);
+    EXPECT_EQ(session.levelFile, folder.path() + "/cache/brelt/mazes/maze99.blt");
+    EXPECT_EQ(played.level.file, levelPath(1)) << "the game's level stays until the game plays the maze";
+    std::string alone;
+    ASSERT_EQ(writeProvenMaze(99, 10, folder.path() + "/alone", alone), "");
+    EXPECT_EQ(fileText(session.levelFile), fileText(alone));
+    EXPECT_EQ(fileText(folder.path() + "/cache/brelt/mazes/maze99.map"), fileText(folder.path() + "/alone/maze99.map"));
+
+    Session untouched;
+    making.start(MazeOrder{7, 11, ""});
+    EXPECT_TRUE(making.busy());
+    making.giveUp();
+    EXPECT_FALSE(making.busy());
+    EXPECT_EQ(making.handOver(untouched), "No maze was being made");
+    EXPECT_FALSE(untouched.run.mazes);
+    EXPECT_TRUE(untouched.levelFile.empty());
+    unsetenv("XDG_CACHE_HOME");
+}
