@@ -267,16 +267,23 @@ void noteSideCaption(const SideCaptions& captions, const Listener& listener, glm
     ui::noteCaption(captions[size_t(quarterOf(sideOnView(listener.eye, listener.view, at)))], ui::captionClock());
 }
 
-// The creatures heard chasing: every one within its chasing range while the game is played, none
-// once it is over.
+// The creatures heard chasing: the nearest within their chasing range while the game is played,
+// none once it is over.
 std::vector<HeardCreature> creaturesHeard(const World& world, const Listener& listener) {
     std::vector<HeardCreature> heard;
     if (world.game.phase != GamePhase::Playing && world.game.phase != GamePhase::Paused) return heard;
     for (const scene::Enemy* enemy : world.level.enemies) {
         const glm::vec3 at = enemy->centre();
-        if (pointDistance(at, listener.eye) < enemyChaseRange)
-            heard.push_back({enemy->number, at, !inSight(world, listener.eye, at)});
+        if (pointDistance(at, listener.eye) < enemyChaseRange) heard.push_back({enemy->number, at, false});
     }
+    const auto nearer = [&](const HeardCreature& a, const HeardCreature& b) {
+        return pointDistance(a.at, listener.eye) < pointDistance(b.at, listener.eye);
+    };
+    if (heard.size() > mostCreaturesHeard) {
+        std::nth_element(heard.begin(), heard.begin() + long(mostCreaturesHeard), heard.end(), nearer);
+        heard.resize(mostCreaturesHeard);
+    }
+    for (HeardCreature& creature : heard) creature.behindWall = !inSight(world, listener.eye, creature.at);
     return heard;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The physics world: its components, gravity, the free sphere, the fixed-step stepping and the
 // line of sight through it.
 #include "gameplay/Gameplay.h"
+#include "scene/Scene.h"
 #include "state/State.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -62,12 +63,7 @@ void stepPhysics(World& world, double frameTime) {
 }
 
 bool inSight(const World& world, glm::vec3 eye, glm::vec3 point) {
-    if (!world.physics.dynamicsWorld) return true;
-    const btVector3 from(eye.x, eye.y, eye.z), to(point.x, point.y, point.z);
-    btCollisionWorld::ClosestRayResultCallback ray(from, to);
-    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    world.physics.dynamicsWorld->rayTest(from, to, ray);
-    return !ray.hasHit();
+    return scene::fixedRayFraction(world.level, btVector3(eye.x, eye.y, eye.z), btVector3(point.x, point.y, point.z)) >= 1.0f;
 }
 
 } // namespace brelt

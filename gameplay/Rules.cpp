@@ -20,11 +20,6 @@ constexpr float headRadius = 0.6f;
 // frame of several seconds does not press a creature's touch home at once.
 constexpr double longestTouchPerFrame = 10.0 / 60.0;
 
-bool isEnemyBody(const btCollisionObject* object) {
-    return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
-           object->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
-}
-
 // Distance along a unit ray to where it enters a sphere, or -1 when it misses it.
 float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
     const glm::vec3 toCentre = centre - ray.origin;
@@ -39,7 +34,7 @@ float rayEntersSphere(const Ray& ray, glm::vec3 centre, float radius) {
 // capsule is the only ghost object, and the level loader hangs its World on it.
 scene::Enemy* enemyAgainstPlayer(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     const btCollisionObject* capsule = a->getCollisionObject();
-    if (capsule->getInternalType() != btCollisionObject::CO_GHOST_OBJECT || !isEnemyBody(b->getCollisionObject()))
+    if (capsule->getInternalType() != btCollisionObject::CO_GHOST_OBJECT || !scene::isEnemyBody(b->getCollisionObject()))
         return nullptr;
     const World* world = static_cast<const World*>(capsule->getUserPointer());
     if (!world || !world->level.player || capsule != world->level.player->ghostObject()) return nullptr;
@@ -72,7 +67,7 @@ void fireShot(World& world) {
     // What the world's ray met first, then any enemy head nearer than that.
     float nearest = callback.hasHit() ? callback.m_closestHitFraction * shotLength : shotLength;
     int number = -1;
-    if (callback.hasHit() && isEnemyBody(callback.m_collisionObject))
+    if (callback.hasHit() && scene::isEnemyBody(callback.m_collisionObject))
         number = int(reinterpret_cast<std::intptr_t>(callback.m_collisionObject->getUserPointer()));
     for (const scene::Enemy* enemy : world.level.enemies) {
         const float entry = rayEntersSphere(ray, glm::vec3(enemy->sphereMesh->modelMatrix[3]), headRadius);

@@ -78,11 +78,8 @@ void noteSeenCells(World& world) {
         const float z = seenMap.originZ + (float(i / seenMap.columns) + 0.5f) * seenMap.cellSize;
         if (std::hypot(x - eye.x, z - eye.z) > sightReach) continue;
         // A wall's cell has its middle inside the wall: the ray stops at its face, and it stays unseen.
-        const btVector3 from(eye.x, eye.y, eye.z), to(x, eye.y, z);
-        btCollisionWorld::ClosestRayResultCallback ray(from, to);
-        ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-        world.physics.dynamicsWorld->rayTest(from, to, ray);
-        if (!ray.hasHit()) seenMap.seen[size_t(i)] = 1;
+        if (scene::fixedRayFraction(world.level, btVector3(eye.x, eye.y, eye.z), btVector3(x, eye.y, z)) >= 1.0f)
+            seenMap.seen[size_t(i)] = 1;
     }
 }
 

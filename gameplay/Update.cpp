@@ -54,8 +54,8 @@ void updateWorld(World& world) {
     level.finishMesh->update(seconds);
 
     stepPhysics(world, seconds);
-    scene::keepPlayerOutOfWalls(*level.player, world.physics.dynamicsWorld);
-    scene::keepEnemiesOutOfWalls(level.enemies, world.physics.dynamicsWorld);
+    scene::keepPlayerOutOfWalls(level, *level.player);
+    scene::keepEnemiesOutOfWalls(level);
     settleFeedback(world, seconds);
     drainHealth(world, seconds);
     noteSeenCells(world);

@@ -79,6 +79,12 @@ void Enemy::move(double frameTime, glm::vec3 p) {
     btRigidBody* body = parts.body.get();
     const btVector3 o = body->getWorldTransform().getOrigin();
     const float distance = pointDistance(p, glm::vec3(o.x(), o.y(), o.z()));
+    if (o.y() < enemyLostY) {
+        // Fallen out of the level: it would fall on for ever.
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_SIMULATION);
+        return;
+    }
     if (staggerSeconds > 0.0f) {
         // Knocked back: it slides a step away at first, then stands until the stagger is over.
         const bool sliding = staggerLength - staggerSeconds < enemyKnockBackSeconds;
@@ -105,12 +111,12 @@ void Enemy::move(double frameTime, glm::vec3 p) {
     syncMeshes(body, frameTime);
 }
 
-void keepEnemiesOutOfWalls(const std::vector<Enemy*>& enemies, btDiscreteDynamicsWorld* world) {
+void keepEnemiesOutOfWalls(const LevelRecord& level) {
     constexpr float coreRadius = enemyHalfWidth / 2; // half the body's radius
-    for (Enemy* enemy : enemies) {
+    for (Enemy* enemy : level.enemies) {
         btRigidBody* body = enemy->body();
         const btVector3 to = body->getWorldTransform().getOrigin();
-        const btVector3 kept = clearOfWalls(world, enemy->safeOrigin, to, coreRadius);
+        const btVector3 kept = clearOfWalls(level, enemy->safeOrigin, to, coreRadius);
         if (kept != to) {
             btTransform back = body->getWorldTransform();
             back.setOrigin(kept);
@@ -120,6 +126,11 @@ void keepEnemiesOutOfWalls(const std::vector<Enemy*>& enemies, btDiscreteDynamic
         }
         enemy->safeOrigin = kept;
     }
+}
+
+bool isEnemyBody(const btCollisionObject* object) {
+    return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
+           object->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
 }
 
 void Enemy::drawBody() {

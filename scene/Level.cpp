@@ -6,6 +6,7 @@
 #include "maze/Maze.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ void unloadLevel(World& world) {
     owners.insert(owners.end(), level.enemies.begin(), level.enemies.end());
     if (level.player) owners.push_back(level.player);
     for (scene::SceneObject* owner : owners) owner->detach(world.physics.dynamicsWorld);
+    level.fixedBodies.clear();
     deleteAll(level.wallMeshes);
     deleteAll(level.floorMeshes);
     deleteAll(level.crateMeshes);
@@ -73,6 +75,9 @@ void loadLevel(World& world, const std::string& path) {
         if (meshes->empty()) fatalError("Model " + prefix + name + " has no triangle mesh");
     }
     level.crateMeshes = loadMeshes(prefix + "crates.obj", bodies, level.crateMeshes, !level.unseen);
+    for (const auto* list : {&level.wallMeshes, &level.floorMeshes, &level.crateMeshes})
+        for (const scene::Mesh* mesh : *list)
+            if (mesh->staticBody && mesh->staticBody->body) level.fixedBodies.push_back(mesh->staticBody->body.get());
     // What only shows is not read for a level played unseen.
     const auto shown = [&level](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
     const glm::mat4 identity(1.0f);

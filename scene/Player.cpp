@@ -64,21 +64,32 @@ void Player::setHealth(int value) {
     health = value;
 }
 
-btVector3 clearOfWalls(btDiscreteDynamicsWorld* world, const btVector3& from, const btVector3& to, float coreRadius) {
+float fixedRayFraction(const LevelRecord& level, const btVector3& from, const btVector3& to) {
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    for (const btCollisionObject* body : level.fixedBodies) {
+        if (ray.m_closestHitFraction == 0) break;
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(body), body->getCollisionShape(),
+                                        body->getWorldTransform(), ray);
+    }
+    return ray.hasHit() ? float(ray.m_closestHitFraction) : 1.0f;
+}
+
+btVector3 clearOfWalls(const LevelRecord& level, const btVector3& from, const btVector3& to, float coreRadius) {
     // The controller treats each wall face as a surface it may be pushed across by enemies or
     // slide across at a corner, and a body pressed hard enough goes through one. A ray from the
     // safe place to the new one catches every crossing of a face by the centre (from either
     // side, whatever the frame's length); a swept sphere besides keeps the centre `coreRadius`
     // from the face, while a wall the body merely leans on stays out of its reach. (A sweep that
-    // starts already touching a face does not see it; the ray does.)
+    // starts already touching a face does not see it; the ray does.) Both look at the fixed bodies
+    // alone, as the world's tests with a fixed-only filter would.
     constexpr float backOff = 0.05f;
     if (from.distance2(to) <= 1e-10f) return to;
-    btScalar fraction = 1;
-    btCollisionWorld::ClosestRayResultCallback ray(from, to);
-    ray.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
-    ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    world->rayTest(from, to, ray);
-    if (ray.hasHit()) fraction = ray.m_closestHitFraction;
+    btScalar fraction = fixedRayFraction(level, from, to);
     const btSphereShape core(coreRadius);
     btTransform start, end;
     start.setIdentity();
@@ -86,21 +97,24 @@ btVector3 clearOfWalls(btDiscreteDynamicsWorld* world, const btVector3& from, co
     start.setOrigin(from);
     end.setOrigin(to);
     btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
-    sweep.m_collisionFilterGroup = btBroadphaseProxy::CharacterFilter;
-    sweep.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
-    world->convexSweepTest(&core, start, end, sweep);
+    const btScalar allowedPenetration = 0; // as the world's sweep test allows by default
+    for (const btCollisionObject* body : level.fixedBodies) {
+        if (sweep.m_closestHitFraction == 0) break;
+        btCollisionWorld::objectQuerySingle(&core, start, end, const_cast<btCollisionObject*>(body), body->getCollisionShape(),
+                                            body->getWorldTransform(), sweep, allowedPenetration);
+    }
     if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     if (fraction >= 1) return to;
     return from.lerp(to, std::max(btScalar(0), fraction - backOff / from.distance(to)));
 }
 
-void keepPlayerOutOfWalls(Player& player, btDiscreteDynamicsWorld* world) {
+void keepPlayerOutOfWalls(const LevelRecord& level, Player& player) {
     // The core is the capsule but for its outer tenth: pushed by enemies, no part of the capsule
     // goes further into a wall than that, while one that only leans on a wall stays clear of it.
     constexpr float coreRadius = capsuleRadius - deepestIntoWall;
     const btVector3 from(player.safePosition.x, player.safePosition.y, player.safePosition.z);
     const btVector3 to = player.ghostObject()->getWorldTransform().getOrigin();
-    const btVector3 kept = clearOfWalls(world, from, to, coreRadius);
+    const btVector3 kept = clearOfWalls(level, from, to, coreRadius);
     if (kept != to) player.controller()->warp(kept);
     player.update(0.0);
     player.safePosition = player.position;

@@ -14,6 +14,7 @@
 struct aiMesh;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btCollisionObject;
 class btCollisionShape;
 class btMotionState;
 class btStridingMeshInterface;
@@ -24,6 +25,7 @@ class btCapsuleShape;
 namespace brelt {
 
 struct World;
+struct LevelRecord;
 
 namespace scene {
 
@@ -118,15 +120,23 @@ private:
 bool playerOnGround(const Player* player);
 // Makes the player jump if it stands on the ground.
 void playerJump(Player& player);
+// The first hit along a ray from `from` to `to` against the level's fixed bodies alone (walls,
+// floors, crates), as a fraction of the way, 1 for none: what the world's own ray test with a
+// fixed-only filter finds, without walking the tree of every moving body (a level of a thousand
+// creatures makes that walk the dearest part of a look at the walls).
+float fixedRayFraction(const LevelRecord& level, const btVector3& from, const btVector3& to);
 // Where a body's centre may go from `from` towards `to` without its core (a sphere of
-// `coreRadius` about the centre) crossing level geometry: `to` itself, or a point just before
-// the first crossing.
-btVector3 clearOfWalls(btDiscreteDynamicsWorld* world, const btVector3& from, const btVector3& to, float coreRadius);
+// `coreRadius` about the centre) crossing the level's fixed geometry: `to` itself, or a point just
+// before the first crossing.
+btVector3 clearOfWalls(const LevelRecord& level, const btVector3& from, const btVector3& to, float coreRadius);
 // Once a frame, after all movement: if the capsule's core crossed level geometry since the last
 // frame (pushed or slid through a wall's face), puts it back just before the crossing.
-void keepPlayerOutOfWalls(Player& player, btDiscreteDynamicsWorld* world);
+void keepPlayerOutOfWalls(const LevelRecord& level, Player& player);
 // The same for every enemy's body: the player or other enemies can press one into a wall.
-void keepEnemiesOutOfWalls(const std::vector<Enemy*>& enemies, btDiscreteDynamicsWorld* world);
+void keepEnemiesOutOfWalls(const LevelRecord& level);
+// Whether a body is an enemy's.
+bool isEnemyBody(const btCollisionObject* object);
+
 
 class Enemy : public SceneObject {
 public:

@@ -20,6 +20,7 @@ class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btSphereShape;
 class btRigidBody;
+class btCollisionObject;
 class btGhostPairCallback;
 
 namespace brelt {
@@ -117,6 +118,8 @@ struct LevelRecord {
     // Shot enemies falling and fading, out of the world; each goes once it has faded.
     std::vector<scene::Enemy*> fallingEnemies;
     std::vector<scene::Mesh*> wallMeshes, floorMeshes, crateMeshes;
+    // Their bodies, the level's fixed geometry: what a look for walls alone is tested against.
+    std::vector<const btCollisionObject*> fixedBodies;
     scene::Mesh* finishMesh = nullptr;
     scene::Mesh* ghostMesh = nullptr; // drawn where the ghost of the best run stands
     scene::Mesh* gunMesh = nullptr;   // the gun in the player's hand, drawn over the view

@@ -77,6 +77,9 @@ constexpr float darknessMovingSpeed = 8.0f;
 // An enemy chases the player from this near.
 constexpr float enemyChaseRange = 25.0f;
 constexpr float enemySpeed = 6.0f;
+// An enemy fallen this far below the level (into a pit, or pushed off the floor) is lost for good:
+// the physics no longer moves it.
+constexpr float enemyLostY = 5.0f * fallLimitY;
 // A creature's eyes glow this colour whatever the light, faintly: enough to show one standing in
 // the dark well beyond the lamp's reach.
 constexpr float enemyEyeGlowRed = 0.75f, enemyEyeGlowGreen = 0.85f, enemyEyeGlowBlue = 0.3f;
@@ -125,6 +128,8 @@ constexpr float footstepVolume = 0.5f;
 // pointSoundFarthest at pointSoundFar.
 constexpr float soundFarEarShare = 0.25f, soundBehindShare = 0.7f;
 constexpr float creatureSoundVolume = 0.8f, creatureHeardNear = 4.0f, creatureHeardFarthest = 0.3f;
+// At most this many creatures are heard at once, the nearest: a crowd sounds no louder than that.
+constexpr unsigned mostCreaturesHeard = 8;
 constexpr float wallMuffleShare = 0.5f;
 constexpr float pointSoundNear = 5.0f, pointSoundFar = 60.0f, pointSoundFarthest = 0.15f;
 // Mixer channels for overlapping sounds (shots and footsteps each take a free one).

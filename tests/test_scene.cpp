@@ -7,6 +7,7 @@
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -122,4 +123,42 @@ TEST(Enemy, SphereFloatsThreeAboveAlongTheBodysUpAndTurns) {
     e->syncMeshes(e->body(), 1.0 / 30.0);
     const glm::mat4 twice = glm::inverse(e->bodyMesh->modelMatrix) * e->sphereMesh->modelMatrix;
     EXPECT_NEAR(std::atan2(twice[0][2], twice[0][0]), -glm::radians(3.0f), 1e-4);
+}
+
+// A level of a thousand creatures costs little because those far off are at rest: one standing
+// far from the player rests of the physics' own accord, and one that fell out of the level no
+// longer falls for ever. As the player comes near a resting one wakes and chases as it always
+// has: at its speed, straight at the player.
+TEST(Enemy, RestingCreaturesWakeAsThePlayerComesNear) {
+    GameFolder folder;
+    GameWorld world;
+    world.loadLevel();
+    // In the far corridor of level 1's lower right (row 8), and one fallen far below the floor.
+    scene::Enemy* resting = makeEnemy(100, 180.0f, 2.5f, 72.0f);
+    scene::Enemy* lost = makeEnemy(101, 180.0f, -90.0f, 72.0f);
+    // The world's frames alone, whatever the rules say of the game meanwhile.
+    const auto frame = [] {
+        testWorld().deltaTime = 1.0 / 60.0;
+        updateWorld(testWorld());
+    };
+    for (int i = 0; i < 60 * 4; ++i) frame();
+    EXPECT_FALSE(resting->body()->isActive()) << "at rest far from the player";
+    EXPECT_FALSE(lost->body()->isActive()) << "fallen out of the level, it no longer falls";
+    const float lostAt = origin(lost->body()).y;
+    EXPECT_LT(lostAt, enemyLostY);
+    EXPECT_GT(lostAt, enemyLostY - 10.0f) << "stopped as it fell past the level's depth";
+    frame();
+    EXPECT_EQ(origin(lost->body()).y, lostAt);
+
+    // The player comes within 16 units, in the same corridor: it wakes and chases.
+    testWorld().level.player->controller()->warp(btVector3(164.0f, 5.0f, 72.0f));
+    testWorld().level.player->safePosition = glm::vec3(164.0f, 5.0f, 72.0f);
+    testWorld().level.player->update(0.0);
+    const glm::vec3 before = origin(resting->body());
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(resting->body()->isActive());
+    const glm::vec3 moved = origin(resting->body()) - before;
+    EXPECT_LT(moved.x, -2.5f) << "half a second of chasing at 6 units a second, towards the player";
+    EXPECT_GT(moved.x, -3.1f);
+    EXPECT_NEAR(moved.z, 0.0f, 0.1f);
 }
