@@ -3,13 +3,16 @@
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
 // the time per step of a plain frame, a frame in full screen on a 1920 x 1080 window, and what
-// the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame.
+// the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame;
+// last, plain and sprinting frames along the way a person walks through level 1 and through maze 42
+// as step 10 of a run makes it (ten times level 1's floor), side by side.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
+#include "maze/Maze.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -289,6 +293,66 @@ int main(int argc, char** argv) {
                 (gunOn - gunOff) / u);
     std::printf("start view: frame %6.2f ms; with a shot's muzzle flash %6.2f ms = %+5.2f passes\n", flashOff, flashOn,
                 (flashOn - flashOff) / u);
+    // A large maze beside level 1: the camera along the way a person walks each (its first 60
+    // cells), plain and sprinting, the two levels in turns so that both see the same load.
+    std::string mazeFile;
+    const std::string mazes = (std::filesystem::temp_directory_path() / "brelt-frame-bench").string();
+    const std::string refused = writeProvenMaze(42, 10, mazes, mazeFile);
+    if (!refused.empty()) std::printf("no maze of step 10: %s\n", refused.c_str());
+    struct Walked {
+        const char* name;
+        std::string file, map;
+        std::vector<maze::RoutePoint> route;
+        std::vector<double> plain, sprinting;
+    } walked[] = {{"level 1", levelPath(1), std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map", {}, {}, {}},
+                  {"step 10", mazeFile, mazes + "/maze42.map", {}, {}, {}}};
+    for (Walked& w : walked) {
+        std::string text;
+        readWholeFile(w.map, text);
+        w.route = maze::mapRoute(text);
+        w.route.resize(std::min<std::size_t>(w.route.size(), 60));
+    }
+    std::vector<double> mazeUnit;
+    for (int round = 0; round < 3 && refused.empty(); ++round) {
+        for (int i = 0; i < 20; ++i) mazeUnit.push_back(unitPass.timeOnce());
+        for (Walked& w : walked) {
+            playLevel(testWorld(), testSession(), w.file);
+            deleteTuningBars();
+            for (const bool sprinting : {false, true}) {
+                testWorld().pace.sprinting = sprinting;
+                for (int i = 0; i < frames / 3; ++i) {
+                    const float along = float(i) / float(frames / 3) * float(w.route.size() - 1);
+                    const std::size_t at = std::min(w.route.size() - 2, std::size_t(along));
+                    const maze::RoutePoint a = w.route[at], b = w.route[at + 1];
+                    const float t = along - float(at);
+                    testWorld().level.player->position =
+                        glm::vec3(float(a.x + (b.x - a.x) * t), 5.0f, float(a.z + (b.z - a.z) * t));
+                    testWorld().horizontalAngle = std::atan2(float(b.x - a.x), float(b.z - a.z));
+                    testWorld().verticalAngle = 0.0f;
+                    turnView(testWorld(), {0.0f, 0.0f});
+                    placeFlashlight(testWorld());
+                    const auto start = Clock::now();
+                    renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+                    glfwSwapBuffers(window);
+                    glFinish();
+                    (sprinting ? w.sprinting : w.plain).push_back(since(start));
+                }
+            }
+            testWorld().pace.sprinting = false;
+        }
+    }
+    if (refused.empty()) {
+        const double mu = percentile(mazeUnit, 0.5);
+        for (const Walked& w : walked)
+            std::printf("along %-8s plain median %6.2f ms = %5.2f passes, sprinting %6.2f ms = %5.2f passes\n", w.name,
+                        percentile(w.plain, 0.5), percentile(w.plain, 0.5) / mu, percentile(w.sprinting, 0.5),
+                        percentile(w.sprinting, 0.5) / mu);
+        std::printf("step 10 against level 1: plain %.2f times, sprinting %.2f times\n",
+                    percentile(walked[1].plain, 0.5) / percentile(walked[0].plain, 0.5),
+                    percentile(walked[1].sprinting, 0.5) / percentile(walked[0].sprinting, 0.5));
+        playLevel(testWorld(), testSession(), levelPath(1));
+    }
+    std::filesystem::remove_all(mazes);
     // Last: the world's update moves the enemies and the darkness.
     const std::vector<double> game = startViewFrames(60, window);
     std::printf("game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(game, 0.5),
