@@ -8,8 +8,10 @@
 #   face H V     turn the view to the heading H (radians, 0 along +z, pi/2 along +x) and pitch V
 #   watch X Z N  look towards (X, Z) for the N enemies the run ahead brings near, shooting them
 #   run X Z B    sprint to (X, Z); B = 1: a wall lies just beyond, run on into it
-# The map's cells are 8 x 8: column c spans x 8c-8 .. 8c, row r spans z 8r+4 .. 8r+12.
-function cx(c) { return 8 * c - 4 }
+# The map's cells are 8 x 8: column c spans x 8c-8 .. 8c, row r spans z 8r+4 .. 8r+12, the
+# columns moved `west` further west by a "west N" line (a maze larger than level 1).
+function cx(c) { return 8 * (c - west) - 4 }
+function down(x) { return x >= 0 || x == int(x) ? int(x) : int(x) - 1 }
 function cz(r) { return 8 * r + 8 }
 function cell(c, r) { return (r < 0 || r >= rows || c < 0 || c >= cols) ? "#" : substr(map[r], c + 1, 1) }
 function open(c, r, k) { k = cell(c, r); return k != "#" && k != "~" }
@@ -39,7 +41,7 @@ function inSight(ax, az, bx, bz,    steps, j, px, pz, c, r) {
     steps = int(sqrt((bx - ax) ^ 2 + (bz - az) ^ 2) / 0.1) + 1
     for (j = 0; j <= steps; j++) {
         px = ax + (bx - ax) * j / steps; pz = az + (bz - az) * j / steps
-        c = int((px + 8) / 8); r = int((pz - 4) / 8)
+        c = down((px + 8) / 8) + west; r = int((pz - 4) / 8)
         if (cell(c, r) == "#") return 0
         if (cell(c, r) == "C") { crateAt(c, r); if ((px - crx) ^ 2 < half ^ 2 && (pz - crz) ^ 2 < half ^ 2) return 0 }
     }
@@ -47,6 +49,7 @@ function inSight(ax, az, bx, bz,    steps, j, px, pz, c, r) {
 }
 FNR == 1 { file++; sightRange = 36 }
 file == 1 && /^[#.PCE~FX]+$/ { map[rows++] = $0; cols = length($0); next }
+file == 1 && $1 == "west" { west = $2; next }
 file == 2 { level[nlevel++] = $1 }
 END {
     # Enemies from the level file: "enemycount N enemypos x y z ...".
