@@ -458,6 +458,7 @@ TEST(Mazes, ARunsMazeGrowsWithItsStepAndIsProven) {
     const std::string small = std::string(37, '#') + "\n#P" + std::string(31, '.') + "FFF#\n" + std::string(33, '#') +
                               "FXF#\n" + std::string(33, '#') + "FFF#\n" + std::string(37, '#') + "\n";
     ASSERT_TRUE(maze::buildLevel(small + "west 2\n", folder.path() + "/small", "small", maze::LevelRules::OwnMaze, false));
+    unloadLevel(testWorld());
     loadLevel(testWorld(), folder.path() + "/small/small.blt");
     EXPECT_EQ(testWorld().level.player->position.x, 4.0f - 16.0f);
     for (const char* line : {"west -1\n", "west many\n", "west 1001\n"}) {

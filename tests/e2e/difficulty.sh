@@ -7,7 +7,7 @@ make_game_folder
 mkdir -p "$WORK/config/brelt"
 write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900 enemycount 1 enemypos 10 6 48
 
-# Sets SURVIVED to the seconds from the first drawn frame to the lose picture, for a difficulty.
+# Sets SURVIVED to the game's seconds until the lose picture, as it says, for a difficulty.
 survived() {
     printf 'captions = true\ndifficulty = "%s"\n' "$1" > "$WORK/config/brelt/settings.toml"
     start_game
@@ -30,7 +30,10 @@ survived() {
     notice="$(read_text "$1-notice" 1024x160+0+0)"
     echo "$notice" | grep -qi "$1" || fail "$1: the lose picture does not name the difficulty: $notice"
     quit_game
-    SURVIVED="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')"
+    # The game's own time, as the lose picture gives it (always two decimals): a loaded machine's
+    # slow frames count as long as the game counted them, whatever the wall clock says.
+    SURVIVED="$(echo "$notice" | sed -n 's/.*Time \([0-9][0-9]*[.,][0-9][0-9]\).*/\1/p' | head -n 1 | tr , .)"
+    [ -n "$SURVIVED" ] || fail "$1: no time on the lose picture: $notice (wall clock: $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s)"
 }
 survived standard
 standard="$SURVIVED"
