@@ -146,8 +146,9 @@ MadeMaze makeMazeFiles(const MazeOrder& order, MakingProgress* progress = nullpt
 // so: the bar, the end pictures and the records say "maze of the day" and the day).
 void takeMaze(Session& session, const MazeOrder& order, const MadeMaze& made);
 // Makes the maze and hands it over at once. Returns an empty text, or what failed.
-std::string makeMaze(Session& session, std::uint64_t seed, int number);
-std::string makeMazeOfTheDay(Session& session, const std::string& day);
+std::string makeMaze(Session& session, const MazeOrder& order);
+// The maze of a day: the first of the run from the day's seed, named by its day.
+MazeOrder mazeOfTheDay(const std::string& day);
 // The maze a win leads to: the next of the session's run (its seed the next of the sequence), or
 // after level 1 the first of a run from a fresh seed.
 MazeOrder nextMazeOfRun(const Session& session);

@@ -236,8 +236,7 @@ bool continuesIntoRun(const World& world, const Session& session) {
 
 void continueAfterEnd(World& world, Session& session) {
     if (continuesIntoRun(world, session)) {
-        const MazeOrder next = nextMazeOfRun(session);
-        const std::string failed = makeMaze(session, next.seed, next.number);
+        const std::string failed = makeMaze(session, nextMazeOfRun(session));
         if (failed.empty()) {
             playLevel(world, session, session.levelFile);
             return;
@@ -489,7 +488,7 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     setForThisGame(session, options);
     if (options.maze || options.daily) {
         const std::string failed =
-            options.daily ? makeMazeOfTheDay(session, todayInUtc()) : makeMaze(session, options.mazeSeed, 1);
+            makeMaze(session, options.daily ? mazeOfTheDay(todayInUtc()) : MazeOrder{options.mazeSeed, 1, ""});
         if (!failed.empty()) fatalError(failed);
     }
     if (!options.replayFile.empty()) {
@@ -528,8 +527,7 @@ struct WindowGame {
         if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
         const bool keepRunning = followDoor(window, world, session, answer, actions);
         if (answer.order == DoorOrder::PlayMaze)
-            startMaking(answer.day.empty() ? MazeOrder{answer.seed, answer.number, ""} : MazeOrder{daySeed(answer.day), 1, answer.day},
-                        true);
+            startMaking(answer.day.empty() ? MazeOrder{answer.seed, answer.number, ""} : mazeOfTheDay(answer.day), true);
         if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
             answer.order == DoorOrder::BackToTitle) {
             clock = FrameClock{};

@@ -36,18 +36,14 @@ void takeMaze(Session& session, const MazeOrder& order, const MadeMaze& made) {
     }
 }
 
-std::string makeMaze(Session& session, std::uint64_t seed, int number) {
-    const MazeOrder order{seed, number, ""};
+std::string makeMaze(Session& session, const MazeOrder& order) {
     const MadeMaze made = makeMazeFiles(order);
     if (made.failed.empty()) takeMaze(session, order, made);
     return made.failed;
 }
 
-std::string makeMazeOfTheDay(Session& session, const std::string& day) {
-    const MazeOrder order{daySeed(day), 1, day};
-    const MadeMaze made = makeMazeFiles(order);
-    if (made.failed.empty()) takeMaze(session, order, made);
-    return made.failed;
+MazeOrder mazeOfTheDay(const std::string& day) {
+    return MazeOrder{daySeed(day), 1, day};
 }
 
 MazeOrder nextMazeOfRun(const Session& session) {

@@ -163,7 +163,7 @@ std::string keepRun(const World& world, bool best) {
 std::string loadRunLevel(const RunRecording& run, Session& session) {
     std::string file = run.place.file;
     if (run.place.kind == RunPlace::Kind::Maze) {
-        const std::string failed = makeMaze(session, run.place.seed, run.place.step + 1);
+        const std::string failed = makeMaze(session, MazeOrder{run.place.seed, run.place.step + 1, ""});
         if (!failed.empty()) return failed;
         file = session.levelFile;
     } else if (run.place.kind == RunPlace::Kind::LevelOne) {
