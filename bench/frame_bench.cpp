@@ -2,7 +2,7 @@
 // sprinting (motion blur) and cel-shaded, against the unit of this machine's fill rate measured in
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
-// the time per step of a plain frame, a frame in full screen on a 1920 x 1080 window, and what
+// the time per step of a plain and a sprinting frame, a frame in full screen on a 1920 x 1080 window, and what
 // the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame;
 // last, plain and sprinting frames along the way a person walks through level 1 and through maze 42
 // as step 10 of a run makes it (ten times level 1's floor), side by side.
@@ -107,11 +107,23 @@ void step(Figures& f, bool timed, const char* name, Body body) {
     f.passes[name] += since(start);
 }
 
-// One frame as the game draws it, with glFinish between the steps for per-step figures.
+// One frame as the game draws it, with glFinish between the steps for per-step figures; a
+// sprinting one (its view moving) draws its scene smaller into the scene's image and blurs that
+// into the frame.
 void gameFrame(Figures& f, bool timed) {
     sendFlashlight(testWorld().lamp); // the lamp's place decides how many pixels the scene pass shades
     step(f, timed, "shadow pass", [] { shadowPass(testWorld()); });
-    step(f, timed, "scene pass", [] { scenePass(testWorld(), frameTarget()); });
+    if (testWorld().pace.sprinting) {
+        step(f, timed, "scene pass", [] { scenePass(testWorld(), graphicsState().sceneFramebuffer, blurShrink); });
+        step(f, timed, "motion blur", [] {
+            glDisable(GL_DEPTH_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
+            motionBlurPass(testWorld(), sceneImage(), blurShrink);
+            glEnable(GL_DEPTH_TEST);
+        });
+    } else {
+        step(f, timed, "scene pass", [] { scenePass(testWorld(), frameTarget()); });
+    }
     step(f, timed, "aiming mark", [] { drawAimMark(testWorld()); });
     step(f, timed, "bar", [] { ui::drawBars(testWorld(), testSession().settings); });
     keepViewForBlur();
@@ -199,9 +211,12 @@ int main(int argc, char** argv) {
         std::printf("%-10s frame median %6.2f ms = %5.2f passes, 90th percentile %6.2f ms = %5.2f passes\n",
                     lookNames[l], median, median / u, p90, p90 / u);
     }
-    const Figures steps = run(Look::Plain, 60, window, true);
-    std::printf("plain frame by step (with a glFinish after each):\n");
-    for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
+    for (const Look l : {Look::Plain, Look::Sprinting}) {
+        const Figures steps = run(l, 60, window, true);
+        std::printf("%s frame by step (with a glFinish after each):\n", lookNames[int(l)]);
+        for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
+    }
+    testWorld().pace.sprinting = false;
     // Full screen on a 1920 x 1080 monitor: the frame drawn into its 1024 x 768 target, then shown
     // scaled into the window (here a framebuffer of the window's size standing in for it).
     const auto fullHdFrames = [&] {

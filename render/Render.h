@@ -57,6 +57,9 @@ struct GraphicsRecord {
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
     GLuint postFramebuffer = 0, postColorTexture = 0;
+    // The motion blur's smear, drawn at half the frame's width and height and spread over the
+    // frame: a smear has no fine detail to lose, and a quarter of the pixels cost a quarter.
+    GLuint blurFramebuffer = 0, blurColorTexture = 0;
     // Reads the scene depth as plain values (the texture itself carries a comparison).
     GLuint depthReadSampler = 0;
     GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0, sparkBuffer = 0;
@@ -218,9 +221,11 @@ void shadowPass(const World& world);
 // The lit scene into `target` (the scene image, or the frame's own target), cleared first. With
 // the cone mask, the solids' depths and the mask come first and the lit pass shades only the
 // nearest surface of each pixel inside the cone: the picture is the same, the work about a half.
-void scenePass(const World& world, GLuint target);
-// The full-screen passes: each reads `source` and draws into the bound framebuffer.
-void motionBlurPass(const World& world, GLuint source);
+// Drawn `shrink` times smaller each way, it fills the target's lower left corner.
+void scenePass(const World& world, GLuint target, int shrink = 1);
+// The full-screen passes: each reads `source` and draws into the bound framebuffer (the blur by
+// way of its own half-sized image).
+void motionBlurPass(const World& world, GLuint source, int sourceShrink = 1);
 void celShadingPass(const World& world, GLuint source);
 void plainCopyPass(GLuint source);
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene

@@ -231,9 +231,10 @@ bool reportIncompleteFramebuffer() {
     return false;
 }
 
-void scenePass(const World& world, GLuint target) {
+void scenePass(const World& world, GLuint target, int shrink) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, screenWidth, screenHeight);
+    const int width = screenWidth / shrink, height = screenHeight / shrink;
+    glViewport(0, 0, width, height);
     glCullFace(GL_BACK);
     const glm::mat4 view = cameraView(*world.level.player);
     // The wire frame's lines would leave the mask full of holes: it shades every fragment.
@@ -258,7 +259,7 @@ void scenePass(const World& world, GLuint target) {
     glUniform1f(meshUniforms.alpha, 1.0f);
     const glm::vec3 shade = vignetteNow(world);
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
-    glUniform2f(meshUniforms.screenSize, float(screenWidth), float(screenHeight));
+    glUniform2f(meshUniforms.screenSize, float(width), float(height));
     sendMuzzleFlash(meshUniforms, flash);
 
     forEachSolid(world, [&](const glm::mat4& model, const Texture* texture, auto draw) {
@@ -320,14 +321,16 @@ void createShadowTarget() {
 }
 
 namespace {
-// A screen-sized colour image that a pass draws into and the next one reads, pixel for pixel.
-GLuint createScreenColorTexture() {
+// A colour image that a pass draws into and the next one reads: screen-sized, read pixel for
+// pixel, or smaller and read filtered, spread over the screen.
+GLuint createScreenColorTexture(int shrink = 1) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth, screenHeight, 0, GL_RGB, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth / shrink, screenHeight / shrink, 0, GL_RGB, GL_FLOAT, nullptr);
+    const GLint filter = shrink == 1 ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
@@ -339,6 +342,12 @@ void createSceneTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.postFramebuffer);
     graphics.postColorTexture = createScreenColorTexture();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.postColorTexture, 0);
+    reportIncompleteFramebuffer();
+
+    glGenFramebuffers(1, &graphics.blurFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.blurFramebuffer);
+    graphics.blurColorTexture = createScreenColorTexture(blurShrink);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.blurColorTexture, 0);
     reportIncompleteFramebuffer();
 
     glGenFramebuffers(1, &graphics.sceneFramebuffer);
@@ -452,6 +461,8 @@ void releaseRenderTargets() {
     releaseTextureName(graphics.sceneColorTexture);
     releaseFramebuffer(graphics.postFramebuffer);
     releaseTextureName(graphics.postColorTexture);
+    releaseFramebuffer(graphics.blurFramebuffer);
+    releaseTextureName(graphics.blurColorTexture);
     releaseTextureName(graphics.sceneDepthTexture);
     releaseSampler(graphics.depthReadSampler);
     releaseBuffer(graphics.quadBuffer);
@@ -481,20 +492,48 @@ void shadowPass(const World& world) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void motionBlurPass(const World& world, GLuint source) {
+namespace {
+// The smear is as long as the view moved in a frame at 60 frames a second: the same sprint smears
+// alike at any frame rate.
+float smearScale(const World& world) {
+    return float(60.0 * world.deltaTime);
+}
+
+// How many of the frame's pixels the view's move since the frame before carries what stands
+// smearTestDistance ahead, at the screen's corners and middle: the longest smear the blur could
+// draw, but for surfaces nearer than a player stands to a wall.
+float viewSmearPixels(const World& world) {
+    const glm::mat4 back = glm::inverse(graphics.viewProjectionMatrix);
+    float longest = 0.0f;
+    for (const glm::vec2& at : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(0, 0)}) {
+        const glm::vec4 nearest = back * glm::vec4(at, -1.0f, 1.0f), farthest = back * glm::vec4(at, 1.0f, 1.0f);
+        const glm::vec3 from = glm::vec3(nearest) / nearest.w, to = glm::vec3(farthest) / farthest.w;
+        const glm::vec4 before = graphics.previousViewProjectionMatrix * glm::vec4(from + smearTestDistance * glm::normalize(to - from), 1.0f);
+        if (!(before.w > 0.0f)) return float(screenWidth); // it stood behind the last view: a jump
+        const glm::vec2 moved = (at - glm::vec2(before) / before.w) * 0.5f * glm::vec2(screenWidth, screenHeight);
+        longest = std::max(longest, glm::length(moved));
+    }
+    return longest * smearScale(world);
+}
+} // namespace
+
+void motionBlurPass(const World& world, GLuint source, int sourceShrink) {
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const glm::mat4 view = cameraView(*world.level.player);
     const glm::mat4 blurMVP = graphics.projectionMatrix * view * world.level.player->modelMatrix;
-    glViewport(0, 0, screenWidth, screenHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.blurFramebuffer);
+    glViewport(0, 0, screenWidth / blurShrink, screenHeight / blurShrink);
     const GLuint p = graphics.blurShader->program;
     glUseProgram(p);
     const glm::mat4 inverseViewProjection = glm::inverse(graphics.viewProjectionMatrix);
-    const float frameRate = float(1.0 / world.deltaTime);
-    const float blurScale = 60.0f / frameRate;
+    const float blurScale = smearScale(world);
     setMatrix(p, "blurMVP", blurMVP);
     glUniform1f(glGetUniformLocation(p, "nearPlane"), graphics.nearPlaneDistance);
     glUniform1f(glGetUniformLocation(p, "farPlane"), graphics.farPlaneDistance);
     glUniform1f(glGetUniformLocation(p, "mblurScale"), blurScale);
     glUniform1i(glGetUniformLocation(p, "nSamples"), 14);
+    glUniform1f(glGetUniformLocation(p, "sourceShare"), 1.0f / float(sourceShrink));
     setMatrix(p, "uInverseViewProj", inverseViewProjection);
     setMatrix(p, "uPrevViewProj", graphics.previousViewProjectionMatrix);
     glActiveTexture(GL_TEXTURE0);
@@ -507,6 +546,12 @@ void motionBlurPass(const World& world, GLuint source) {
     glBindSampler(0, graphics.depthReadSampler);
     drawFullScreenQuad(graphics.quadBuffer2);
     glBindSampler(0, 0);
+    // Spread over the frame filtered, so that no step of two pixels shows along a smear's edges.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, graphics.blurFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+    glBlitFramebuffer(0, 0, screenWidth / blurShrink, screenHeight / blurShrink, 0, 0, screenWidth, screenHeight,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 }
 
 void celShadingPass(const World& world, GLuint source) {
@@ -626,20 +671,25 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
         keepViewForBlur();
         return;
     }
-    // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
-    // straight into the frame's target: no scene image, no copy of it.
-    const bool blurred = world.pace.sprinting && graphics.choices.motionBlur;
-    const bool postProcessed = blurred || graphics.switches.celShading || world.rules.showDebugInfo;
     // The player's field of view, as the settings have it now.
     graphics.projectionMatrix = buildProjectionMatrix(graphics.choices.fieldOfView);
     // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
     // since the frame before, never from a view of the last time the player sprinted.
     graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView(*world.level.player);
+    // A sprinting view that moved smears, and its scene is drawn smaller: the smear has no fine
+    // detail to lose (the debug inset shows the scene whole). A view that stood still is drawn as
+    // a standing player's is.
+    const bool blurred =
+        world.pace.sprinting && graphics.choices.motionBlur && viewSmearPixels(world) >= stillSmearPixels;
+    const int sceneShrink = blurred && !world.rules.showDebugInfo ? blurShrink : 1;
+    // A frame that no pass after the scene reads (no blur, no cel shading, no debug inset) is drawn
+    // straight into the frame's target: no scene image, no copy of it.
+    const bool postProcessed = blurred || graphics.switches.celShading || world.rules.showDebugInfo;
     // The wire frame is a view of the scene: the shadow and scene passes draw lines, while the
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, graphics.switches.wireFrame ? GL_LINE : GL_FILL);
     shadowPass(world);
-    scenePass(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
+    scenePass(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer, sceneShrink);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (world.rules.showDebugInfo) physicsDebugView(world);
 
@@ -647,9 +697,12 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     if (postProcessed) {
         // The post-processing chain: each pass reads the image the one before it made, the last
         // draws into the frame. Two passes at most, so one image between them is enough.
+        // Only the blur reads a scene drawn smaller, and it comes first.
         void (*passes[2])(const World& world, GLuint source) = {};
         int count = 0;
-        if (blurred) passes[count++] = motionBlurPass;
+        if (blurred)
+            passes[count++] = sceneShrink == 1 ? +[](const World& world, GLuint source) { motionBlurPass(world, source); }
+                                               : +[](const World& world, GLuint source) { motionBlurPass(world, source, blurShrink); };
         if (graphics.switches.celShading) passes[count++] = celShadingPass;
         if (count == 0) passes[count++] = [](const World&, GLuint source) { plainCopyPass(source); };
         GLuint image = graphics.sceneColorTexture;

@@ -12,6 +12,11 @@ constexpr float shadowFieldOfView = 60.0f; // degrees
 // The player's field of view unless the settings choose another, degrees from bottom to top.
 constexpr float defaultFieldOfView = 60.0f;
 constexpr int shadowMapSize = 1024;
+// A sprinting frame whose view moved smears it, its scene and smear this many times smaller than
+// the frame each way; a move of less than stillSmearPixels for what stands smearTestDistance
+// ahead is no move.
+constexpr int blurShrink = 2;
+constexpr float stillSmearPixels = 0.5f, smearTestDistance = 1.0f;
 
 // The camera's right-hand vector turns the view a quarter (as the game has always rounded it).
 constexpr double quarterTurn = 1.57;

@@ -451,12 +451,15 @@ TEST(Render, CelShadingFlattensColours) {
     EXPECT_LT(colours(sprintingCel) * 5, plain);
 }
 
+// The blur smears only a view that moved: one that stood still is drawn exactly as a standing
+// player's; one that moved is drawn smaller and smeared, near the frame drawn standing.
 TEST(Render, MotionBlurOnlyWhenTheViewMoves) {
     RenderLevel scene(pole, lowFinish);
     const Frame plain = scene.render();
     testWorld().pace.sprinting = true;
     const Frame still = scene.render(); // the view as the plain frame left it
-    EXPECT_LT(meanDifference(plain, still), 0.002);
+    EXPECT_TRUE(plain == still) << "a sprinting view that stood still is drawn as a standing one: "
+                                << meanDifference(plain, still);
     scene.look(mouseTurn(12.0, 0.0, SettingsRecord{}).x); // a turn of 0.06 rad
     const Frame blurred = scene.render();
     testWorld().pace.sprinting = false;

@@ -12,12 +12,14 @@ uniform mat4 uPrevViewProj;
 // Bound with a sampler that reads the depth as a value (the texture itself carries a comparison).
 uniform sampler2D uTexLinearDepth;
 uniform sampler2D blurTexture;
+// The scene fills this share of its images each way, from their lower left corner.
+uniform float sourceShare;
 out vec4 fragColor;
 
 const int maxSamples = 14;
 
 void main() {
-    float depth = texture(uTexLinearDepth, screenUv).r;
+    float depth = texture(uTexLinearDepth, screenUv * sourceShare).r;
     vec4 ndc = vec4(screenUv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     vec4 world = uInverseViewProj * ndc;
     world /= world.w;
@@ -32,10 +34,13 @@ void main() {
     int samples = clamp(nSamples, 1, maxSamples);
     float spacing = samples > 1 ? 1.0 / float(samples - 1) : 0.0;
     float start = samples > 1 ? -0.5 : 0.0;
+    // Samples stay on the scene's own texels.
+    vec2 edge = 0.5 / vec2(textureSize(blurTexture, 0));
     vec3 sum = vec3(0.0);
     for (int i = 0; i < maxSamples; ++i) {
         float weight = i < samples ? 1.0 : 0.0;
-        sum += weight * texture(blurTexture, clamp(screenUv + velocity * (start + float(i) * spacing), 0.0, 1.0)).rgb;
+        vec2 at = (screenUv + velocity * (start + float(i) * spacing)) * sourceShare;
+        sum += weight * texture(blurTexture, clamp(at, edge, sourceShare - edge)).rgb;
     }
     fragColor = vec4(sum / float(samples), 1.0);
 }
