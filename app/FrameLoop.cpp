@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
 #include <iostream>
@@ -118,11 +120,12 @@ void drawFrame(const World& world, const SettingsRecord& settings) {
     ui::drawBars(world, settings);
 }
 
-// Level 1 from its start with the title over it, held still.
-void showTitle(GLFWwindow* window, World& world, Session& session) {
+// Level 1 from its start with the title over it, held still; at start-up level 1 is already
+// loaded afresh and is not loaded again.
+void showTitle(GLFWwindow* window, World& world, Session& session, bool levelOneFresh = false) {
     session.levelFile.clear();
     session.run = RunRecord{};
-    playLevel(world, session, levelPath(1));
+    if (!levelOneFresh) playLevel(world, session, levelPath(1));
     stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
     world.game.phase = GamePhase::Paused;
     pauseSound(true);
@@ -513,6 +516,9 @@ struct WindowGame {
     // (else a win's Enter did).
     MazeMaking making;
     bool makingFromDoor = false;
+    // With BRELT_START_REPORT in the environment, the first frame shown says when it came (for
+    // the start benchmark).
+    bool reportStart = std::getenv("BRELT_START_REPORT") != nullptr, shownOnce = false;
 
     WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
         : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed) {}
@@ -551,6 +557,12 @@ struct WindowGame {
         drawFrame(world, session.settings);
         presentFrame(width, height);
         glfwSwapBuffers(window);
+        if (reportStart && !shownOnce) {
+            glFinish();
+            std::printf("first picture %.2f s after the process started\n", secondsSinceProcessStart());
+            std::fflush(stdout);
+        }
+        shownOnce = true;
         // Nothing moves while the first frames are being made (their shaders compile for seconds
         // on a slow machine): the game starts when the player can see it.
         if (!clock.running) clock.start(glfwGetTime());
@@ -655,7 +667,7 @@ int runGame(const LaunchOptions& options) {
     startGhost(levelKey(session, world.game.difficulty));
     // Without a level or run chosen on the command line the game opens on its title.
     if (!options.play && options.levelFile.empty() && !options.maze && !options.daily && options.replayFile.empty())
-        showTitle(window, world, session);
+        showTitle(window, world, session, world.level.file == levelPath(1));
 
     while (!glfwWindowShouldClose(window) && game.frame()) {}
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <time.h>
 #include <unistd.h>
 
 namespace brelt {
@@ -21,6 +22,23 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
     if (file.bad()) return false;
     bytes = whole.str();
     return true;
+}
+
+double secondsSinceProcessStart() {
+    // The start is field 22 of the process's stat line, in clock ticks since boot; the command's
+    // name before it is in parentheses and may hold spaces, so the count starts after the last ')'.
+    std::string stat;
+    if (!readWholeFile("/proc/self/stat", stat)) return -1.0;
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return -1.0;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field;) ++i;
+    unsigned long long startTicks = 0;
+    timespec now{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / double(ticksPerSecond);
 }
 
 std::string formatInt(int value) {

@@ -259,6 +259,10 @@ struct World {
 // A file's bytes, whole; false (and `bytes` empty) when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
+// Seconds since this process started (to a hundredth), as the system counts from its boot; -1
+// where the system does not tell.
+double secondsSinceProcessStart();
+
 // Bar number texts: plain decimal, and fixed point with six decimals.
 std::string formatInt(int value);
 std::string formatReal(double value);
