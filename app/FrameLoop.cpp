@@ -517,8 +517,8 @@ struct WindowGame {
     MazeMaking making;
     bool makingFromDoor = false;
     // With BRELT_START_REPORT in the environment, the first frame shown says when it came (for
-    // the start benchmark).
-    bool reportStart = std::getenv("BRELT_START_REPORT") != nullptr, shownOnce = false;
+    // the start benchmark), once.
+    bool reportStart = std::getenv("BRELT_START_REPORT") != nullptr;
 
     WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
         : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed) {}
@@ -557,12 +557,12 @@ struct WindowGame {
         drawFrame(world, session.settings);
         presentFrame(width, height);
         glfwSwapBuffers(window);
-        if (reportStart && !shownOnce) {
+        if (reportStart) {
             glFinish();
             std::printf("first picture %.2f s after the process started\n", secondsSinceProcessStart());
             std::fflush(stdout);
+            reportStart = false;
         }
-        shownOnce = true;
         // Nothing moves while the first frames are being made (their shaders compile for seconds
         // on a slow machine): the game starts when the player can see it.
         if (!clock.running) clock.start(glfwGetTime());

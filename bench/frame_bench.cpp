@@ -118,7 +118,7 @@ void gameFrame(Figures& f, bool timed) {
         step(f, timed, "motion blur", [] {
             glDisable(GL_DEPTH_TEST);
             glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
-            motionBlurPass(testWorld(), sceneImage(), blurShrink);
+            motionBlurPass(testWorld(), sceneImage());
             glEnable(GL_DEPTH_TEST);
         });
     } else {

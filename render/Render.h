@@ -55,6 +55,8 @@ struct GraphicsRecord {
     } gun;
     GLuint shadowFramebuffer = 0, shadowDepthTexture = 0;
     GLuint sceneFramebuffer = 0, sceneColorTexture = 0, sceneDepthTexture = 0;
+    // How many times smaller each way the last scene pass drew (into its target's corner).
+    int sceneShrink = 1;
     // Between two full-screen passes of a frame: the first writes here, the next reads it.
     GLuint postFramebuffer = 0, postColorTexture = 0;
     // The motion blur's smear, drawn at half the frame's width and height and spread over the
@@ -223,9 +225,10 @@ void shadowPass(const World& world);
 // nearest surface of each pixel inside the cone: the picture is the same, the work about a half.
 // Drawn `shrink` times smaller each way, it fills the target's lower left corner.
 void scenePass(const World& world, GLuint target, int shrink = 1);
-// The full-screen passes: each reads `source` and draws into the bound framebuffer (the blur by
-// way of its own half-sized image).
-void motionBlurPass(const World& world, GLuint source, int sourceShrink = 1);
+// The full-screen passes: each reads `source` and draws into the bound framebuffer (the blur
+// reads the scene image as the last scene pass drew it, and draws by way of its own half-sized
+// image).
+void motionBlurPass(const World& world, GLuint source);
 void celShadingPass(const World& world, GLuint source);
 void plainCopyPass(GLuint source);
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene

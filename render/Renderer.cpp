@@ -233,6 +233,7 @@ bool reportIncompleteFramebuffer() {
 
 void scenePass(const World& world, GLuint target, int shrink) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+    graphics.sceneShrink = shrink;
     const int width = screenWidth / shrink, height = screenHeight / shrink;
     glViewport(0, 0, width, height);
     glCullFace(GL_BACK);
@@ -517,7 +518,7 @@ float viewSmearPixels(const World& world) {
 }
 } // namespace
 
-void motionBlurPass(const World& world, GLuint source, int sourceShrink) {
+void motionBlurPass(const World& world, GLuint source) {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const glm::mat4 view = cameraView(*world.level.player);
@@ -533,7 +534,7 @@ void motionBlurPass(const World& world, GLuint source, int sourceShrink) {
     glUniform1f(glGetUniformLocation(p, "farPlane"), graphics.farPlaneDistance);
     glUniform1f(glGetUniformLocation(p, "mblurScale"), blurScale);
     glUniform1i(glGetUniformLocation(p, "nSamples"), 14);
-    glUniform1f(glGetUniformLocation(p, "sourceShare"), 1.0f / float(sourceShrink));
+    glUniform1f(glGetUniformLocation(p, "sourceShare"), 1.0f / float(graphics.sceneShrink));
     setMatrix(p, "uInverseViewProj", inverseViewProjection);
     setMatrix(p, "uPrevViewProj", graphics.previousViewProjectionMatrix);
     glActiveTexture(GL_TEXTURE0);
@@ -697,12 +698,9 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     if (postProcessed) {
         // The post-processing chain: each pass reads the image the one before it made, the last
         // draws into the frame. Two passes at most, so one image between them is enough.
-        // Only the blur reads a scene drawn smaller, and it comes first.
         void (*passes[2])(const World& world, GLuint source) = {};
         int count = 0;
-        if (blurred)
-            passes[count++] = sceneShrink == 1 ? +[](const World& world, GLuint source) { motionBlurPass(world, source); }
-                                               : +[](const World& world, GLuint source) { motionBlurPass(world, source, blurShrink); };
+        if (blurred) passes[count++] = motionBlurPass;
         if (graphics.switches.celShading) passes[count++] = celShadingPass;
         if (count == 0) passes[count++] = [](const World&, GLuint source) { plainCopyPass(source); };
         GLuint image = graphics.sceneColorTexture;

@@ -137,7 +137,6 @@ void keepEnemiesOutOfWalls(const LevelRecord& level);
 // Whether a body is an enemy's.
 bool isEnemyBody(const btCollisionObject* object);
 
-
 class Enemy : public SceneObject {
 public:
     // The figure with its eyes and the sphere above it, and its upright cylinder body standing

@@ -8,19 +8,20 @@ times=${1:-10}
 build=${2:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The game's first start on a machine compiles and caches its shaders: one start before counting.
-BRELT_START_REPORT=1 HOME="$work" "$build/brelt" --windowed >"$work/warm" 2>&1 &
-game=$!
-for _ in $(seq 1 100); do grep -q "^first picture" "$work/warm" && break; sleep 0.1; done
-kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
-i=0
-while [ "$i" -lt "$times" ]; do
-    i=$((i + 1))
+# One start of the game to its title: its first picture's time is added to the file named ($1).
+startGame() {
     BRELT_START_REPORT=1 HOME="$work" "$build/brelt" --windowed >"$work/game" 2>&1 &
     game=$!
     for _ in $(seq 1 100); do grep -q "^first picture" "$work/game" && break; sleep 0.05; done
     kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
-    grep "^first picture" "$work/game" | awk '{print $3}' >>"$work/game.s"
+    grep "^first picture" "$work/game" | awk '{print $3}' >>"$1"
+}
+# The game's first start on a machine compiles and caches its shaders: one start before counting.
+startGame "$work/warm.s"
+i=0
+while [ "$i" -lt "$times" ]; do
+    i=$((i + 1))
+    startGame "$work/game.s"
     "$build/bench/brelt_bare_window" 2>/dev/null | awk '/^first picture/ {print $3}' >>"$work/bare.s"
 done
 median() { sort -n "$1" | awk '{v[NR] = $1} END {if (NR) printf "%.2f s (of %d, %.2f to %.2f)", v[int((NR + 1) / 2)], NR, v[1], v[NR]; else printf "none"}'; }
