@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace brelt {
 
@@ -181,16 +182,20 @@ std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec
                         const PersonPace& pace) {
     if (route.size() < 2) return "no route to play";
     // Each play in a World of its own, made afresh: the same level plays the same whether the game
-    // is being played meanwhile (inside a run) or not (a maze from the command line).
+    // is being played meanwhile (inside a run) or not (a maze from the command line), and so the
+    // walk plays on a thread of its own beside the sprint.
     RoutePlay sprinted, walked;
     const bool race = rules == ProofRules::Race;
-    for (RoutePlay* play : {&sprinted, &walked}) {
-        if (play == &walked && !race) break;
+    const auto play = [&](RoutePlay& into, bool sprint) {
         OwnWorld world;
         world->level.unseen = true;
         loadLevel(*world, levelFile);
-        *play = playRoute(*world, route, play == &sprinted, pace);
-    }
+        into = playRoute(*world, route, sprint, pace);
+    };
+    std::thread walking;
+    if (race) walking = std::thread(play, std::ref(walked), false);
+    play(sprinted, true);
+    if (walking.joinable()) walking.join();
 
     if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
     if (!race) return "";
