@@ -1,5 +1,6 @@
 // Start-up and tear-down: everything the frame loop needs, built in one fixed order (bar,
-// renderer, world, level, sound) and released in reverse, the level before the world.
+// renderer, world, level, sound, the sound's opening begun first on a thread of its own) and
+// released in reverse, the level before the world.
 #include "app/App.h"
 #include "audio/Audio.h"
 #include "gameplay/Gameplay.h"
@@ -24,6 +25,7 @@ void startUp(World& world, const Session& session, GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
     startedWorld = &world;
     setFatalCleanup(tearDownStarted);
+    beginSoundStart();
     setUpTuningBar(session.run.mazes ? session.run.label : "");
     // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);

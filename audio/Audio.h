@@ -135,8 +135,12 @@ struct HeardCreature {
 // its chasing range, half that again behind a wall. A chasing creature is never silent.
 float creatureLoudness(float distance, bool behindWall);
 
-// Opens the mixer, loads the game's sounds and starts the three loops. A mixer that cannot open
-// prints "Sound error! (%d) %s" and exits with -1.
+// Begins opening the mixer and reading the game's sounds on a thread of their own; startSound
+// finishes. Nothing reads the sound record meanwhile.
+void beginSoundStart();
+// Opens the mixer and loads the game's sounds (or waits for beginSoundStart's thread to), then
+// starts the three loops. A mixer that cannot open prints "Sound error! (%d) %s" and exits with
+// -1; a sound that cannot be read is fatal, named.
 void startSound();
 // Sound-layer failure: prints "Sound error! (%d) %s" and ends the process with -1 (no "PAUSE").
 void exitOnSoundError(audio::Result result);

@@ -1,5 +1,5 @@
-// The game's sounds: set-up at the end of start-up, volumes per frame, footsteps and shots, and the
-// sounds from places in the level heard from where they are.
+// The game's sounds: set-up (begun first in start-up, finished last), volumes per frame, footsteps
+// and shots, and the sounds from places in the level heard from where they are.
 #include "audio/Audio.h"
 #include "audio/Sounds.h"
 #include "state/State.h"
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace brelt {
 
@@ -24,27 +25,79 @@ void exitOnSoundError(audio::Result result) {
     std::exit(-1);
 }
 
-void startSound() {
-    sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
-    exitOnSoundError(sounds.soundResult);
+namespace {
 
+// Every sound the game plays, read at start-up: the music streamed, the others decoded whole.
+struct SoundFile {
+    bool stream;
+    const char* path;
+    audio::Sound* SoundRecord::*slot;
+};
+const SoundFile soundFiles[] = {
+    {true, "Brelt/Sounds/music.ogg", &SoundRecord::musicSound},
+    {false, "Brelt/Sounds/gunfire.mp3", &SoundRecord::gunfireSound},
+    {false, "Brelt/Sounds/footstep.wav", &SoundRecord::footstepSound},
+    {false, "Brelt/Sounds/darkness.ogg", &SoundRecord::darknessSound},
+    {false, "Brelt/Sounds/breathing.ogg", &SoundRecord::breathingSound},
+    {false, "Brelt/Sounds/fall.wav", &SoundRecord::fallSound},
+    {false, "Brelt/Sounds/hurt.wav", &SoundRecord::hurtSound},
+    {false, "Brelt/Sounds/creature.wav", &SoundRecord::creatureSound},
+    {false, "Brelt/Sounds/strike.wav", &SoundRecord::strikeSound},
+};
+
+// Opening the output probes every sound driver on a machine without a sound card (a sixth of a
+// second here), so the mixer is opened and the sounds read on a thread of their own while the
+// renderer starts and the level loads. Only that thread touches the sound record until
+// startSound has waited for it; the first sound it could not read is told then.
+struct SoundOpening {
+    std::thread thread;
+    std::string unreadable;
+    audio::Result unreadableResult = audio::Result::Ok;
+};
+SoundOpening* opening = nullptr;
+
+void openAndRead(SoundOpening& into) {
+    sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
+    if (sounds.soundResult != audio::Result::Ok) return;
+    for (const SoundFile& file : soundFiles) {
+        audio::Sound** sound = &(sounds.*file.slot);
+        const audio::Result result = file.stream ? sounds.soundSystem->loadStream(file.path, sound)
+                                                 : sounds.soundSystem->loadSound(file.path, sound);
+        if (result != audio::Result::Ok && into.unreadable.empty()) {
+            into.unreadable = file.path;
+            into.unreadableResult = result;
+        }
+    }
+}
+
+// Waits for the opening begun, if any; what it noted is handed back.
+SoundOpening finishOpening() {
+    SoundOpening opened;
+    if (!opening) return opened;
+    opening->thread.join();
+    opened.unreadable = opening->unreadable;
+    opened.unreadableResult = opening->unreadableResult;
+    delete opening;
+    opening = nullptr;
+    return opened;
+}
+
+} // namespace
+
+void beginSoundStart() {
+    if (opening || sounds.soundSystem) return;
+    opening = new SoundOpening();
+    opening->thread = std::thread(openAndRead, std::ref(*opening));
+}
+
+void startSound() {
+    beginSoundStart();
+    const SoundOpening opened = finishOpening();
+    exitOnSoundError(sounds.soundResult);
     // A sound that cannot be read is broken content, as a model or a shader would be: the game
     // says which one and ends.
-    auto load = [](bool stream, const char* path, audio::Sound** sound) {
-        const audio::Result result =
-            stream ? sounds.soundSystem->loadStream(path, sound) : sounds.soundSystem->loadSound(path, sound);
-        if (result != audio::Result::Ok)
-            fatalError(std::string("Failed to load sound ") + path + ": " + audio::describe(result));
-    };
-    load(true, "Brelt/Sounds/music.ogg", &sounds.musicSound);
-    load(false, "Brelt/Sounds/gunfire.mp3", &sounds.gunfireSound);
-    load(false, "Brelt/Sounds/footstep.wav", &sounds.footstepSound);
-    load(false, "Brelt/Sounds/darkness.ogg", &sounds.darknessSound);
-    load(false, "Brelt/Sounds/breathing.ogg", &sounds.breathingSound);
-    load(false, "Brelt/Sounds/fall.wav", &sounds.fallSound);
-    load(false, "Brelt/Sounds/hurt.wav", &sounds.hurtSound);
-    load(false, "Brelt/Sounds/creature.wav", &sounds.creatureSound);
-    load(false, "Brelt/Sounds/strike.wav", &sounds.strikeSound);
+    if (!opened.unreadable.empty())
+        fatalError("Failed to load sound " + opened.unreadable + ": " + audio::describe(opened.unreadableResult));
     std::fflush(stdout);
 
     using audio::Loop;
@@ -167,6 +220,7 @@ void setSoundVolume(int volume) {
 }
 
 void releaseSound() {
+    finishOpening(); // a start cut short by a fatal error is waited for before the mixer closes
     if (sounds.soundSystem) sounds.soundSystem->close();
     sounds = SoundRecord{};
 }

@@ -76,6 +76,8 @@ struct GraphicsRecord {
     SpotLight* flashlight = nullptr;
     // The bar's filter modes as last put onto the textures (empty: none yet).
     std::string appliedSampling, appliedMipMapping;
+    // True once a frame has been drawn since the renderer started.
+    bool drewAFrame = false;
 };
 // The renderer's records as they stand, to read.
 const GraphicsRecord& graphicsState();
@@ -88,8 +90,9 @@ struct TextureRecord {
             *loseByFallPicture = nullptr;
 };
 const TextureRecord& textureState();
-// Every texture's file, in load order; `followsBar`: the bar's sampling and mipmap modes apply
-// (the end pictures keep their load-time filters).
+// Every texture's file, in load order; `followsBar`: a level texture, to which the bar's sampling
+// and mipmap modes apply. The others are the end pictures: they keep their load-time filters and
+// are loaded once the first frame has been drawn (see loadEndPictures).
 struct TextureFile {
     const char* path;
     Texture* TextureRecord::*slot;
@@ -105,6 +108,10 @@ Texture* losePictureFor(LossCause cause);
 // scene targets, the quads and the aiming mark. Leaves
 // the scene target bound and the cel shader current. A failure is fatal.
 void startRenderer();
+// The end pictures are needed only when a game ends, and loading them costs a fifth of a second
+// here (llvmpipe prepares large mipmapped images slowly), so the first picture does not wait for
+// them: every frame after the first loads any not loaded yet, as does a frame that ends a game.
+void loadEndPictures();
 // Frees everything startRenderer made, in reverse; safe on a half-made renderer.
 void stopRenderer();
 

@@ -658,6 +658,8 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
                  const GhostStand& ghost) {
     graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};
     graphics.ghost = ghost;
+    if (graphics.drewAFrame || world.game.over()) loadEndPictures();
+    graphics.drewAFrame = true;
     applyRenderOptions(switches);
     sendFlashlight(world.lamp);
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.

@@ -76,7 +76,9 @@ void startRenderer() {
     glUniform3fv(glGetUniformLocation(mesh, "specularColor"), 1, specularColor);
     glUniform1f(glGetUniformLocation(mesh, "shininess"), shininess);
 
-    for (const TextureFile& file : textureFiles) textures.*file.slot = new Texture(file.path);
+    for (const TextureFile& file : textureFiles)
+        if (file.followsBar) textures.*file.slot = new Texture(file.path);
+    graphics.drewAFrame = false;
 
     const LampPlace lamp; // placed by every frame
     graphics.flashlight = new SpotLight{{lamp.position.x, lamp.position.y, lamp.position.z},
@@ -115,6 +117,11 @@ void startRenderer() {
     glUseProgram(graphics.celShader->program);
     graphics.lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
     graphics.ghostShader = new ShaderProgram("Brelt/Shader/ghostShader.vert", "Brelt/Shader/ghostShader.frag");
+}
+
+void loadEndPictures() {
+    for (const TextureFile& file : textureFiles)
+        if (!file.followsBar && !(textures.*file.slot)) textures.*file.slot = new Texture(file.path);
 }
 
 void stopRenderer() {

@@ -133,6 +133,7 @@ TEST_F(Bar, SwitchRowsAndSizes) {
 }
 
 TEST_F(Bar, ModeKeysCycleTextsAndFilters) {
+    loadEndPictures(); // as the game has them from its second frame on
     const char* mips[] = {"Off", "Nearest Neighbor", "Linear"};
     const GLint filters[] = {GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
     for (int i = 0; i < 3; ++i) {

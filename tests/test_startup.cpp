@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace brelt;
 using testing_support::testWorld;
@@ -43,10 +44,22 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
         EXPECT_FLOAT_EQ(power, 100.0f);
         EXPECT_FLOAT_EQ(specular[1], 0.1f);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        for (const Texture* t : {textureState().wallTexture, textureState().floorTexture, textureState().crateTexture, textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture,
-                                 textureState().winPicture, textureState().losePicture, textureState().loseToEnemiesPicture,
-                                 textureState().loseByFallPicture})
+        for (const Texture* t : {textureState().wallTexture, textureState().floorTexture, textureState().crateTexture, textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture})
             EXPECT_TRUE(glIsTexture(t->id));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // The end pictures do not hold up the first picture: they come with the frame after it.
+        const auto endPictures = [] {
+            return std::vector<const Texture*>{textureState().winPicture, textureState().losePicture,
+                                               textureState().loseToEnemiesPicture, textureState().loseByFallPicture};
+        };
+        for (const Texture* t : endPictures()) EXPECT_EQ(t, nullptr);
+        renderFrame(testWorld(), testing_support::testSession().settings, pictureSwitches());
+        for (const Texture* t : endPictures()) EXPECT_EQ(t, nullptr);
+        renderFrame(testWorld(), testing_support::testSession().settings, pictureSwitches());
+        for (const Texture* t : endPictures()) {
+            ASSERT_NE(t, nullptr);
+            EXPECT_TRUE(glIsTexture(t->id));
+        }
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         program = graphicsState().celShader->program;
         scene = graphicsState().sceneColorTexture;
