@@ -5,6 +5,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <glm/glm.hpp>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,16 @@ namespace {
 // thread (a maze proven beside the game) imports with importers of its own.
 thread_local std::vector<std::unique_ptr<Assimp::Importer>> importers;
 
+// Assimp's OBJ reader takes a line buffer of 16 MB for every file it reads. The allocator would
+// map each of the first ones afresh, and first touching that many pages costs about 45 ms here
+// (a fifth of the level's load at start-up): such buffers are kept in the heap for the next read.
+constexpr int largestFreshlyMapped = 64 << 20;
+constexpr int heapKeptBeforeTrimming = 128 << 20;
+
 const aiScene* importFile(const std::string& path) {
+    static const bool heapKept = mallopt(M_MMAP_THRESHOLD, largestFreshlyMapped) == 1 &&
+                                 mallopt(M_TRIM_THRESHOLD, heapKeptBeforeTrimming) == 1;
+    (void)heapKept;
     importers.push_back(std::make_unique<Assimp::Importer>());
     Assimp::Importer& importer = *importers.back();
     const aiScene* imported = importer.ReadFile(path, importFlags);
