@@ -62,16 +62,35 @@ struct MeshGeometry {
     GLuint normalBuffer = 0;
     GLuint uvBuffer = 0;
     GLuint vertexArray = 0;
+    // The triangles in pieces, each with the box that holds it (in model space). Built in pieces,
+    // as the level's walls, floor and crates are, a piece is the triangles whose middles stand on
+    // one square of `pieceSide` of the ground (those longer than a square apart); otherwise the
+    // whole is one piece, its triangles in the file's order (as for a model seen through, whose
+    // triangles blend in that order).
+    struct Piece {
+        GLsizei firstIndex = 0, indexCount = 0;
+        glm::vec3 low{0.0f}, high{0.0f};
+    };
+    std::vector<Piece> pieces;
 
-    void build(const aiMesh* source);
+    void build(const aiMesh* source, bool inPieces = false);
     void draw() const;
+    // Draws only the pieces that can show through `modelViewProjection` (model to clip space), in
+    // the pieces' order: what it leaves out lies wholly outside the view, so the picture is the
+    // one draw makes.
+    void drawSeen(const glm::mat4& modelViewProjection) const;
     void release();
 };
+// The side of a piece of a level's mesh: eight cells of the maze.
+constexpr float pieceSide = 64.0f;
+// True when some of the box from `low` to `high` may lie inside the view `modelViewProjection`
+// makes: false only when all its corners are beyond one of the view's sides.
+bool boxMayShow(const glm::mat4& modelViewProjection, glm::vec3 low, glm::vec3 high);
 
 // Geometry drawn by several objects: every enemy is the same figure and sphere, so one import and
 // one set of GL buffers serve them all. Released with the last holder.
 using SharedGeometry = std::shared_ptr<MeshGeometry>;
-SharedGeometry shareGeometry(const aiMesh* source);
+SharedGeometry shareGeometry(const aiMesh* source, bool inPieces = false);
 
 // Releases a shader program or texture record held by a pointer and nulls it.
 void release(ShaderProgram*& program);

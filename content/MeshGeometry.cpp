@@ -1,8 +1,13 @@
 // Imported triangle meshes in GL buffers: per-corner positions, normals and uvs with a vertex
-// array, drawn with one indexed call.
+// array, drawn whole with one indexed call or piece by piece as a view can hold them.
 #include "content/Content.h"
 
 #include <assimp/mesh.h>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+#include <utility>
 
 namespace brelt {
 
@@ -28,7 +33,7 @@ void bindAttribute(Attribute location, GLuint buffer, GLint components) {
 
 } // namespace
 
-void MeshGeometry::build(const aiMesh* source) {
+void MeshGeometry::build(const aiMesh* source, bool inPieces) {
     if (!source) return; // nothing to draw: a level played unseen
     const unsigned faces = source->mNumFaces;
     vertexCount = indexCount = int(3 * faces);
@@ -39,10 +44,45 @@ void MeshGeometry::build(const aiMesh* source) {
     const bool hasUvs = source->HasTextureCoords(0) && source->mNumVertices > 0;
     const bool hasNormals = source->HasNormals();
 
-    for (unsigned f = 0; f < faces; ++f) {
+    // The faces square by square (rows of squares along z, each along x), each square's in the
+    // file's order; all one piece in the file's order when not in pieces. A face longer than a
+    // square (a maze's long merged wall) makes a piece of its own square apart, so that its long
+    // box does not make the short faces' piece show wherever it shows.
+    using Square = std::tuple<float, float, bool>;
+    const auto squareOf = [source, inPieces](const aiFace& face) {
+        if (!inPieces || face.mNumIndices == 0) return Square(0.0f, 0.0f, false);
+        aiVector3D middle(0.0f, 0.0f, 0.0f), low = source->mVertices[face.mIndices[0]], high = low;
+        for (unsigned c = 0; c < face.mNumIndices; ++c) {
+            const aiVector3D& p = source->mVertices[face.mIndices[c]];
+            middle += p;
+            low = aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        middle /= float(face.mNumIndices);
+        const bool longFace = high.x - low.x > pieceSide || high.z - low.z > pieceSide;
+        return Square(std::floor(middle.z / pieceSide), std::floor(middle.x / pieceSide), longFace);
+    };
+    std::vector<Square> squares(faces);
+    for (unsigned f = 0; f < faces; ++f) squares[f] = squareOf(source->mFaces[f]);
+    std::vector<unsigned> order(faces);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&squares](unsigned a, unsigned b) { return squares[a] < squares[b]; });
+
+    pieces.clear();
+    for (unsigned placed = 0; placed < faces; ++placed) {
+        const unsigned f = order[placed];
         const aiFace& face = source->mFaces[f];
+        if (placed == 0 || squares[f] != squares[order[placed - 1]]) {
+            Piece piece;
+            piece.firstIndex = GLsizei(3 * placed);
+            const aiVector3D& first = source->mVertices[face.mNumIndices > 0 ? face.mIndices[0] : 0];
+            piece.low = piece.high = glm::vec3(first.x, first.y, first.z);
+            pieces.push_back(piece);
+        }
+        Piece& piece = pieces.back();
+        piece.indexCount += 3;
         for (unsigned c = 0; c < 3; ++c) {
-            const unsigned k = 3 * f + c;
+            const unsigned k = 3 * placed + c;
             const unsigned v = c < face.mNumIndices ? face.mIndices[c] : 0;
             if (hasUvs) {
                 uvs[2 * k] = source->mTextureCoords[0][v].x;
@@ -56,6 +96,9 @@ void MeshGeometry::build(const aiMesh* source) {
             positions[3 * k] = source->mVertices[v].x;
             positions[3 * k + 1] = source->mVertices[v].y;
             positions[3 * k + 2] = source->mVertices[v].z;
+            const glm::vec3 corner(positions[3 * k], positions[3 * k + 1], positions[3 * k + 2]);
+            piece.low = glm::min(piece.low, corner);
+            piece.high = glm::max(piece.high, corner);
             // The attribute arrays are per corner, so the corner number is what draws them
             // right, also for meshes whose triangles share vertices.
             indices[k] = k;
@@ -85,6 +128,42 @@ void MeshGeometry::draw() const {
     glBindVertexArray(0);
 }
 
+bool boxMayShow(const glm::mat4& modelViewProjection, glm::vec3 low, glm::vec3 high) {
+    // In clip space a point is inside when -w <= x, y, z <= w: outside all on one side of one of
+    // those six planes, the box is outside.
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 p = modelViewProjection * glm::vec4(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                                            corner & 4 ? high.z : low.z, 1.0f);
+        for (int axis = 0; axis < 3; ++axis) {
+            beyond[2 * axis] += p[axis] < -p.w;
+            beyond[2 * axis + 1] += p[axis] > p.w;
+        }
+    }
+    return std::none_of(std::begin(beyond), std::end(beyond), [](int corners) { return corners == 8; });
+}
+
+void MeshGeometry::drawSeen(const glm::mat4& modelViewProjection) const {
+    // Neighbouring pieces seen are drawn as one run.
+    std::vector<GLsizei> counts;
+    std::vector<const void*> starts;
+    GLsizei runEnd = -1;
+    for (const Piece& piece : pieces) {
+        if (!boxMayShow(modelViewProjection, piece.low, piece.high)) continue;
+        if (piece.firstIndex == runEnd) {
+            counts.back() += piece.indexCount;
+        } else {
+            counts.push_back(piece.indexCount);
+            starts.push_back(reinterpret_cast<const void*>(std::uintptr_t(piece.firstIndex) * sizeof(std::uint32_t)));
+        }
+        runEnd = piece.firstIndex + piece.indexCount;
+    }
+    if (counts.empty()) return;
+    glBindVertexArray(vertexArray);
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), GLsizei(counts.size()));
+    glBindVertexArray(0);
+}
+
 void MeshGeometry::release() {
     delete[] positions;
     delete[] normals;
@@ -97,14 +176,15 @@ void MeshGeometry::release() {
     releaseBuffer(normalBuffer);
     releaseBuffer(uvBuffer);
     releaseVertexArray(vertexArray);
+    pieces.clear();
 }
 
-SharedGeometry shareGeometry(const aiMesh* source) {
+SharedGeometry shareGeometry(const aiMesh* source, bool inPieces) {
     SharedGeometry geometry(new MeshGeometry, [](MeshGeometry* unused) {
         unused->release();
         delete unused;
     });
-    geometry->build(source);
+    geometry->build(source, inPieces);
     return geometry;
 }
 

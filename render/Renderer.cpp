@@ -73,12 +73,17 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
 
 // Every object that hides what lies behind it, with its model matrix and texture, in one order
 // for every pass: the level's meshes, the enemies and the darkness (the finish lets the maze show
-// through). Where two surfaces meet at the same depth, the first drawn is the one seen.
+// through). Where two surfaces meet at the same depth, the first drawn is the one seen. The
+// level's meshes draw only their pieces the pass's view (`seenFrom`) can hold: a large maze costs
+// what the part of it in view costs.
 template <typename Draw>
-void forEachSolid(const World& world, Draw draw) {
-    for (auto* mesh : world.level.wallMeshes) draw(mesh->modelMatrix, textures.wallTexture, [mesh] { mesh->draw(); });
-    for (auto* mesh : world.level.floorMeshes) draw(mesh->modelMatrix, textures.floorTexture, [mesh] { mesh->draw(); });
-    for (auto* mesh : world.level.crateMeshes) draw(mesh->modelMatrix, textures.crateTexture, [mesh] { mesh->draw(); });
+void forEachSolid(const World& world, const glm::mat4& seenFrom, Draw draw) {
+    const auto level = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
+        for (const scene::Mesh* mesh : meshes) draw(mesh->modelMatrix, texture, [mesh, &seenFrom] { mesh->drawSeen(seenFrom); });
+    };
+    level(world.level.wallMeshes, textures.wallTexture);
+    level(world.level.floorMeshes, textures.floorTexture);
+    level(world.level.crateMeshes, textures.crateTexture);
     for (auto* enemy : world.level.enemies) {
         draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
         draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
@@ -156,7 +161,7 @@ void markLitPixels(const World& world, const glm::mat4& viewProjection, const Mu
         draw();
     };
     sendMuzzleFlash(maskUniforms, flash);
-    forEachSolid(world, [&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
+    forEachSolid(world, viewProjection, [&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
     setGlow(maskUniforms, 1.0f);
     forEachEyes(world, mark);
     setGlow(maskUniforms, 0.0f);
@@ -263,7 +268,7 @@ void scenePass(const World& world, GLuint target, int shrink) {
     glUniform2f(meshUniforms.screenSize, float(width), float(height));
     sendMuzzleFlash(meshUniforms, flash);
 
-    forEachSolid(world, [&](const glm::mat4& model, const Texture* texture, auto draw) {
+    forEachSolid(world, viewProjection, [&](const glm::mat4& model, const Texture* texture, auto draw) {
         bindColorTexture(texture);
         drawLit(model, viewProjection, lightVP, draw);
     });
@@ -488,7 +493,7 @@ void shadowPass(const World& world) {
         setMatrix(depthMVP, lightVP * model);
         draw();
     };
-    forEachSolid(world, cast);
+    forEachSolid(world, lightVP, cast);
     if (world.level.finishMesh) cast(world.level.finishMesh->modelMatrix, nullptr, [&world] { world.level.finishMesh->draw(); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

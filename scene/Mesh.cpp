@@ -1,5 +1,5 @@
-// Static meshes: imported geometry drawn with one indexed call; the collision variant also puts the
-// triangles into the physics world as a static body.
+// Static meshes: imported geometry drawn with one indexed call; the collision variant (the level's
+// own meshes, drawn in pieces) also puts the triangles into the physics world as a static body.
 #include "scene/Scene.h"
 #include "content/Content.h"
 #include "state/State.h"
@@ -28,7 +28,7 @@ Mesh::Mesh(SharedGeometry shared, const glm::mat4& model) : SceneObject(model), 
 Mesh::Mesh(const aiMesh* source, const glm::mat4& model) : Mesh(shareGeometry(source), model) {}
 
 Mesh::Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world, bool drawn)
-    : Mesh(drawn ? source : nullptr, model) {
+    : Mesh(shareGeometry(drawn ? source : nullptr, true), model) {
     auto entry = std::make_unique<BodyParts>();
     auto triangles = std::make_unique<btTriangleMesh>(true, true);
     for (unsigned f = 0; f < source->mNumFaces; ++f) {
@@ -66,6 +66,10 @@ void Mesh::update(double) {}
 
 void Mesh::draw() {
     geometry->draw();
+}
+
+void Mesh::drawSeen(const glm::mat4& viewProjection) const {
+    geometry->drawSeen(viewProjection * modelMatrix);
 }
 
 } // namespace brelt::scene

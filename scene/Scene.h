@@ -66,12 +66,14 @@ public:
     Mesh(const aiMesh* source, const glm::mat4& model);
     // Drawing only, with geometry shared with other Meshes.
     Mesh(SharedGeometry shared, const glm::mat4& model);
-    // Drawing (unless `drawn` is false: a level played unseen gets no GL buffers) plus a static
-    // triangle-mesh body in the world (identity placement only).
+    // Drawing in pieces (unless `drawn` is false: a level played unseen gets no GL buffers) plus a
+    // static triangle-mesh body in the world (identity placement only): a level's own meshes.
     Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world, bool drawn = true);
     ~Mesh() override;
     void update(double frameTime) override;
     void draw() override;
+    // Only the pieces that can show in the view `viewProjection` makes (see MeshGeometry).
+    void drawSeen(const glm::mat4& viewProjection) const;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
 

@@ -37,6 +37,25 @@ std::string threeTriangles(const std::string& prefix, int first) {
     }
     return text;
 }
+// An off-screen target of one texture, `attachment` (colour or depth), bound with its viewport set
+// while it lives.
+struct TextureTarget {
+    GLuint framebuffer = 0, texture = 0;
+    TextureTarget(GLenum internalFormat, GLenum format, GLenum type, GLenum attachment, int width, int height) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, type, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
+        glViewport(0, 0, width, height);
+    }
+    ~TextureTarget() {
+        releaseFramebuffer(framebuffer);
+        releaseTextureName(texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
 } // namespace
 
 TEST(Mesh, PerCornerBuffersAndIndices) {
@@ -132,14 +151,7 @@ TEST(ModelImport, BrokenModelsAreFatal) {
 
 TEST(DebugDrawer, CollectsLinesUntilDrawnThroughTheViewAndWarnsVerbatim) {
     testing_support::glContext();
-    GLuint framebuffer = 0, color = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glViewport(0, 0, 64, 64);
+    TextureTarget target(GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0, 64, 64);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
@@ -187,9 +199,80 @@ TEST(DebugDrawer, CollectsLinesUntilDrawnThroughTheViewAndWarnsVerbatim) {
               "100% sure %s %d\n");
 
     glDeleteQueries(1, &query);
-    releaseFramebuffer(framebuffer);
-    releaseTextureName(color);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A level's meshes are drawn piece by piece, each pass only the pieces its view can hold: level 1's
+// walls come in several pieces of the ground's squares, a view into the start room draws a part
+// of them and leaves the depth it makes exactly as drawing them whole does; a view away from the
+// level draws none. Models (the finish seen through) stay whole, in the file's order.
+TEST(Mesh, ALevelsMeshIsDrawnOnlyWhereItsViewReaches) {
+    GameFolder folder;
+    GameWorld world(true);
+    const scene::Mesh& walls = *testWorld().level.wallMeshes.at(0);
+    const MeshGeometry& pieces = *walls.geometry;
+    ASSERT_GE(pieces.pieces.size(), 4u);
+    GLsizei counted = 0;
+    std::size_t shortPieces = 0;
+    for (const MeshGeometry::Piece& piece : pieces.pieces) {
+        EXPECT_EQ(piece.firstIndex, counted);
+        counted += piece.indexCount;
+        if (piece.high.x - piece.low.x <= 2 * pieceSide && piece.high.z - piece.low.z <= 2 * pieceSide) ++shortPieces;
+    }
+    EXPECT_GE(shortPieces, pieces.pieces.size() / 2) << "the long merged faces in pieces of their own";
+    EXPECT_EQ(counted, pieces.indexCount);
+    EXPECT_EQ(testWorld().level.finishMesh->geometry->pieces.size(), 1u);
+
+    // Whether a box can show through a view from the origin along +z (far plane 100).
+    const glm::mat4 view = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 0.1f, 100.0f) *
+                           glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const struct {
+        glm::vec3 low, high;
+        bool shows;
+    } boxes[] = {{{-1, -1, 10}, {1, 1, 12}, true},      // ahead
+                 {{-1, -1, -12}, {1, 1, -10}, false},   // behind
+                 {{-60, -1, 10}, {-50, 1, 12}, false},  // beside, out of the view's width
+                 {{-60, -1, 10}, {60, 1, 12}, true},    // across the whole view, corners all outside
+                 {{-1, -1, 150}, {1, 1, 160}, false},   // beyond the far plane
+                 {{-1, -1, -5}, {1, 1, 500}, true}};    // from behind the eye to beyond the far plane
+    for (const auto& box : boxes)
+        EXPECT_EQ(boxMayShow(view, box.low, box.high), box.shows) << box.low.x << " " << box.low.z;
+
+    // Depth only, into a target of its own: the start view drawn whole and piece by piece.
+    TextureTarget target(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_ATTACHMENT, 256, 192);
+    glDrawBuffer(GL_NONE); // the target's own, gone with it
+    const GLuint program = graphicsState().depthShader->program;
+    glUseProgram(program);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    const auto drawn = [&](const glm::mat4& viewProjection, bool whole, std::vector<float>& depths) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "depthMVP"), 1, GL_FALSE, &viewProjection[0][0]);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        if (whole) walls.geometry->draw();
+        else walls.drawSeen(viewProjection);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint primitives = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        depths.assign(256 * 192, 0.0f);
+        glReadPixels(0, 0, 256, 192, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        return primitives;
+    };
+    const glm::vec3 eye = testWorld().level.player->position;
+    const glm::mat4 startView = glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 100.0f) *
+                                glm::lookAt(eye, eye + glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    std::vector<float> whole, seen;
+    const GLuint all = drawn(startView, true, whole), some = drawn(startView, false, seen);
+    EXPECT_EQ(all, GLuint(pieces.indexCount / 3));
+    EXPECT_GT(some, 0u);
+    EXPECT_LT(some, all * 3 / 4);
+    EXPECT_TRUE(seen == whole) << "the same depth to the bit";
+    EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 1.0f) << "walls in view";
+    const glm::mat4 away = glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 100.0f) *
+                           glm::lookAt(glm::vec3(0.0f, 500.0f, 0.0f), glm::vec3(0.0f, 600.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(drawn(away, false, seen), 0u);
+
+    glDeleteQueries(1, &query);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
