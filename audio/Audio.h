@@ -68,6 +68,9 @@ public:
     bool isSilentOutput() const { return silent_; }
     // Stops everything, frees every sound and channel and the mixer itself.
     void close();
+    // Called last on a thread of the game's own that opened a mixer or loaded sounds: the sound
+    // library keeps a record for each thread it is called on, which such a thread gives back.
+    static void leaveThread();
 
 private:
     Mixer() = default;

@@ -58,8 +58,8 @@ SoundOpening* opening = nullptr;
 
 void openAndRead(SoundOpening& into) {
     sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
-    if (sounds.soundResult != audio::Result::Ok) return;
     for (const SoundFile& file : soundFiles) {
+        if (sounds.soundResult != audio::Result::Ok) break;
         audio::Sound** sound = &(sounds.*file.slot);
         const audio::Result result = file.stream ? sounds.soundSystem->loadStream(file.path, sound)
                                                  : sounds.soundSystem->loadSound(file.path, sound);
@@ -68,6 +68,7 @@ void openAndRead(SoundOpening& into) {
             into.unreadableResult = result;
         }
     }
+    audio::Mixer::leaveThread();
 }
 
 // Waits for the opening begun, if any; what it noted is handed back.

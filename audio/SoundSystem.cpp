@@ -88,6 +88,10 @@ const char* describe(Result result) {
     return "Unknown error.";
 }
 
+void Mixer::leaveThread() {
+    SDL_TLSCleanup();
+}
+
 Result Mixer::open(int channels, Mixer** mixer) {
     if (!mixer) return Result::BadArgument;
     *mixer = nullptr;

@@ -59,6 +59,8 @@ void MeshGeometry::build(const aiMesh* source, bool inPieces) {
             high = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
         }
         middle /= float(face.mNumIndices);
+        // Corners that are no numbers (a broken file) cannot be ordered: such faces go together.
+        if (!std::isfinite(middle.x) || !std::isfinite(middle.z)) return Square(0.0f, 0.0f, true);
         const bool longFace = high.x - low.x > pieceSide || high.z - low.z > pieceSide;
         return Square(std::floor(middle.z / pieceSide), std::floor(middle.x / pieceSide), longFace);
     };
