@@ -49,38 +49,36 @@ const SoundFile soundFiles[] = {
 // second here), so the mixer is opened and the sounds read on a thread of their own while the
 // renderer starts and the level loads. Only that thread touches the sound record until
 // startSound has waited for it; the first sound it could not read is told then.
+struct Unreadable {
+    std::string path; // empty: every sound was read
+    audio::Result result = audio::Result::Ok;
+};
 struct SoundOpening {
     std::thread thread;
-    std::string unreadable;
-    audio::Result unreadableResult = audio::Result::Ok;
+    Unreadable unreadable;
 };
 SoundOpening* opening = nullptr;
 
-void openAndRead(SoundOpening& into) {
+void openAndRead(Unreadable& unreadable) {
     sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
-    for (const SoundFile& file : soundFiles) {
-        if (sounds.soundResult != audio::Result::Ok) break;
-        audio::Sound** sound = &(sounds.*file.slot);
-        const audio::Result result = file.stream ? sounds.soundSystem->loadStream(file.path, sound)
-                                                 : sounds.soundSystem->loadSound(file.path, sound);
-        if (result != audio::Result::Ok && into.unreadable.empty()) {
-            into.unreadable = file.path;
-            into.unreadableResult = result;
+    if (sounds.soundResult == audio::Result::Ok)
+        for (const SoundFile& file : soundFiles) {
+            audio::Sound** sound = &(sounds.*file.slot);
+            const audio::Result result = file.stream ? sounds.soundSystem->loadStream(file.path, sound)
+                                                     : sounds.soundSystem->loadSound(file.path, sound);
+            if (result != audio::Result::Ok && unreadable.path.empty()) unreadable = Unreadable{file.path, result};
         }
-    }
     audio::Mixer::leaveThread();
 }
 
-// Waits for the opening begun, if any; what it noted is handed back.
-SoundOpening finishOpening() {
-    SoundOpening opened;
-    if (!opening) return opened;
+// Waits for the opening begun, if any; what it could not read is handed back.
+Unreadable finishOpening() {
+    if (!opening) return Unreadable{};
     opening->thread.join();
-    opened.unreadable = opening->unreadable;
-    opened.unreadableResult = opening->unreadableResult;
+    const Unreadable unreadable = opening->unreadable;
     delete opening;
     opening = nullptr;
-    return opened;
+    return unreadable;
 }
 
 } // namespace
@@ -88,17 +86,17 @@ SoundOpening finishOpening() {
 void beginSoundStart() {
     if (opening || sounds.soundSystem) return;
     opening = new SoundOpening();
-    opening->thread = std::thread(openAndRead, std::ref(*opening));
+    opening->thread = std::thread(openAndRead, std::ref(opening->unreadable));
 }
 
 void startSound() {
     beginSoundStart();
-    const SoundOpening opened = finishOpening();
+    const Unreadable unreadable = finishOpening();
     exitOnSoundError(sounds.soundResult);
     // A sound that cannot be read is broken content, as a model or a shader would be: the game
     // says which one and ends.
-    if (!opened.unreadable.empty())
-        fatalError("Failed to load sound " + opened.unreadable + ": " + audio::describe(opened.unreadableResult));
+    if (!unreadable.path.empty())
+        fatalError("Failed to load sound " + unreadable.path + ": " + audio::describe(unreadable.result));
     std::fflush(stdout);
 
     using audio::Loop;

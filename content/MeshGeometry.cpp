@@ -74,13 +74,8 @@ void MeshGeometry::build(const aiMesh* source, bool inPieces) {
     for (unsigned placed = 0; placed < faces; ++placed) {
         const unsigned f = order[placed];
         const aiFace& face = source->mFaces[f];
-        if (placed == 0 || squares[f] != squares[order[placed - 1]]) {
-            Piece piece;
-            piece.firstIndex = GLsizei(3 * placed);
-            const aiVector3D& first = source->mVertices[face.mNumIndices > 0 ? face.mIndices[0] : 0];
-            piece.low = piece.high = glm::vec3(first.x, first.y, first.z);
-            pieces.push_back(piece);
-        }
+        if (placed == 0 || squares[f] != squares[order[placed - 1]])
+            pieces.push_back(Piece{GLsizei(3 * placed), 0, glm::vec3(INFINITY), glm::vec3(-INFINITY)});
         Piece& piece = pieces.back();
         piece.indexCount += 3;
         for (unsigned c = 0; c < 3; ++c) {
