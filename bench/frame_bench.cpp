@@ -6,7 +6,7 @@
 // the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame;
 // last, plain and sprinting frames along the way a person walks through level 1 and through maze 42
 // as step 10 of a run makes it (ten times level 1's floor), side by side.
-//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [FRAMES]
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [start] [FRAMES]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -185,6 +185,9 @@ std::vector<double> startViewFrames(int frames, GLFWwindow* window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // "start FRAMES": only the game at the start view, for comparing two builds or shaders in turns.
+    const bool startOnly = argc > 1 && std::string(argv[1]) == "start";
+    if (startOnly) --argc, ++argv;
     const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 300;
     GLFWwindow* window = testing_support::glContext();
     GLDebugDrawer drawer;
@@ -193,6 +196,15 @@ int main(int argc, char** argv) {
                 testWorld().level.wallMeshes.size(), testWorld().level.floorMeshes.size(), testWorld().level.crateMeshes.size(), testWorld().level.enemies.size(), frames);
     for (Look l : {Look::Plain, Look::Sprinting, Look::CelShaded}) run(l, 10, window, false); // shaders, caches
     FullScreenPass unitPass;
+    if (startOnly) {
+        std::vector<double> unit;
+        for (int i = 0; i < 20; ++i) unit.push_back(unitPass.timeOnce());
+        const std::vector<double> game = startViewFrames(frames, window);
+        std::printf("unit %.2f ms; game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(unit, 0.5),
+                    percentile(game, 0.5), percentile(game, 0.5) / percentile(unit, 0.5));
+        tearDown(testWorld());
+        return 0;
+    }
     // Interleaved rounds, so that every figure sees the same machine load.
     std::vector<double> unit;
     Figures looks[3];

@@ -22,8 +22,10 @@ struct ShaderProgram {
     unsigned serial = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
+    // Preprocessor lines put after each stage's #version line: one file, several programs.
+    std::string defines;
 
-    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath);
+    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines = "");
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

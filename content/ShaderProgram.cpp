@@ -6,7 +6,8 @@
 
 namespace brelt {
 
-ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath) {
+ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines)
+    : defines(defines) {
     static unsigned programsMade = 0;
     serial = ++programsMade;
     program = glCreateProgram();
@@ -19,6 +20,13 @@ ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& f
 void ShaderProgram::compileShader(const std::string& path, GLenum stage) {
     std::string source;
     if (!readWholeFile(path, source)) fatalError("Failed to open file" + path);
+    // The defines go straight after the version line, which must come first.
+    if (!defines.empty()) {
+        const size_t version = source.find("#version");
+        const size_t lineEnd = version == std::string::npos ? std::string::npos : source.find('\n', version);
+        if (lineEnd == std::string::npos) fatalError("Failed to compile shader", (path + ": no #version line for its defines").c_str());
+        source.insert(lineEnd + 1, defines);
+    }
     GLuint shader = glCreateShader(stage);
     if (shader == 0) fatalError("Failed to create shader");
     const char* text = source.c_str();

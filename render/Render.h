@@ -34,6 +34,10 @@ struct PictureChoices {
     bool motionBlur = true, darknessVignette = true, ghost = true;
 };
 
+// The frame, counted from 0, that first draws its scene with the full mesh and mask programs, so
+// that the driver has made their code before a shot needs it (the end pictures load with frame 1).
+constexpr int warmingFrame = 2;
+
 // GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
@@ -42,7 +46,16 @@ struct GraphicsRecord {
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.
     ShaderProgram* coneMaskShader = nullptr;
+    // The mesh and mask programs above are made lamp only: most frames have neither a shot's
+    // muzzle flash nor the darkness's vignette, and a software renderer pays for every line of a
+    // program at every pixel. These full forms light the frames that have either; made when first
+    // needed (makeFullPrograms), by a shot or at the latest by the warming frame. The mask's is
+    // null where the lamp-only one is.
+    ShaderProgram *fullMeshShader = nullptr, *fullMaskShader = nullptr;
+    // The mesh program the frame being drawn lights with (see scenePass).
+    const ShaderProgram* frameMeshShader = nullptr;
     bool coneMaskWanted = true; // see useConeMask
+    bool lampOnlyWanted = true; // see useLampOnlyPrograms
     // As the frame being drawn was handed them.
     GhostStand ghost;
     PictureChoices choices;
@@ -76,8 +89,8 @@ struct GraphicsRecord {
     SpotLight* flashlight = nullptr;
     // The bar's filter modes as last put onto the textures (empty: none yet).
     std::string appliedSampling, appliedMipMapping;
-    // True once a frame has been drawn since the renderer started.
-    bool drewAFrame = false;
+    // Frames drawn since the renderer started, counted up to warmingFrame and no further.
+    int framesDrawn = 0;
 };
 // The renderer's records as they stand, to read.
 const GraphicsRecord& graphicsState();
@@ -224,6 +237,11 @@ bool coneMaskUsed();
 // Whether the frames to come mask the flashlight's cone where the driver allows it (the game
 // always does); without, every pixel is shaded, and the picture is the same.
 void useConeMask(bool wanted);
+// Whether the frames to come with no shot's flash and no vignette light with the lamp-only
+// programs (the game always does); without, with the full ones, and the picture is the same.
+void useLampOnlyPrograms(bool wanted);
+// Makes the full mesh and mask programs if they are not made yet.
+void makeFullPrograms();
 // Notes this frame's view as the one the next frame's blur starts from (the end of every frame).
 void keepViewForBlur();
 void shadowPass(const World& world);

@@ -126,6 +126,7 @@ glm::mat4 gunInView(const World& world) {
 // The muzzle flash's light for this frame (none between shots): where it is and its colour.
 struct MuzzleFlash {
     glm::vec3 at{0.0f}, light{0.0f};
+    bool shines() const { return light != glm::vec3(0.0f); }
 };
 MuzzleFlash muzzleFlashNow(const World& world, const glm::mat4& view) {
     if (!(world.feedback.muzzleFlashSeconds > 0.0f)) return {};
@@ -136,7 +137,7 @@ MuzzleFlash muzzleFlashNow(const World& world, const glm::mat4& view) {
 void sendMuzzleFlash(const MeshUniforms& uniforms, const MuzzleFlash& flash) {
     glUniform3f(uniforms.flashAt, flash.at.x, flash.at.y, flash.at.z);
     glUniform3f(uniforms.flashLight, flash.light.x, flash.light.y, flash.light.z);
-    glUniform1f(uniforms.flashReach, flash.light == glm::vec3(0.0f) ? 0.0f : muzzleFlashReach);
+    glUniform1f(uniforms.flashReach, flash.shines() ? muzzleFlashReach : 0.0f);
 }
 
 void bindColorTexture(const Texture* texture) {
@@ -148,9 +149,11 @@ void bindColorTexture(const Texture* texture) {
 // The depth of every solid and, in the stencil, whether the lamp's cone holds each pixel's nearest
 // surface (or lies within a muzzle flash's reach); then the lit pass is set to draw only there, at
 // exactly those depths (the same vertex shader makes them), each pixel shaded once. The finish, seen through, is drawn after it all as before.
-void markLitPixels(const World& world, const glm::mat4& viewProjection, const MuzzleFlash& flash) {
-    glUseProgram(graphics.coneMaskShader->program);
-    maskUniforms.refresh(*graphics.coneMaskShader);
+void markLitPixels(const World& world, const glm::mat4& viewProjection, const MuzzleFlash& flash, bool full) {
+    const ShaderProgram& mask = full ? *graphics.fullMaskShader : *graphics.coneMaskShader;
+    glUseProgram(mask.program);
+    maskUniforms.refresh(mask);
+    sendMuzzleFlash(maskUniforms, flash);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
@@ -160,7 +163,6 @@ void markLitPixels(const World& world, const glm::mat4& viewProjection, const Mu
         setMatrix(maskUniforms.modelMatrix, model);
         draw();
     };
-    sendMuzzleFlash(maskUniforms, flash);
     forEachSolid(world, viewProjection, [&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
     setGlow(maskUniforms, 1.0f);
     forEachEyes(world, mark);
@@ -225,7 +227,7 @@ void drawGhost(const World& world, const glm::mat4& viewProjection) {
     world.level.ghostMesh->draw();
     glDepthMask(GL_TRUE);
     if (!graphics.switches.transparency) glDisable(GL_BLEND);
-    glUseProgram(graphics.meshShader->program);
+    glUseProgram(graphics.frameMeshShader->program);
 }
 
 } // namespace
@@ -249,10 +251,15 @@ void scenePass(const World& world, GLuint target, int shrink) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (masked ? GL_STENCIL_BUFFER_BIT : 0));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = graphics.projectionMatrix * view;
-    if (masked) markLitPixels(world, viewProjection, flash);
+    // A frame with neither a shot's flash nor the vignette is lit by the lamp-only programs.
+    const glm::vec3 shade = vignetteNow(world);
+    const bool full = flash.shines() || shade.z > 0.0f || !graphics.lampOnlyWanted;
+    if (full) makeFullPrograms();
+    if (masked) markLitPixels(world, viewProjection, flash, full);
 
-    glUseProgram(graphics.meshShader->program);
-    meshUniforms.refresh(*graphics.meshShader);
+    graphics.frameMeshShader = full ? graphics.fullMeshShader : graphics.meshShader;
+    glUseProgram(graphics.frameMeshShader->program);
+    meshUniforms.refresh(*graphics.frameMeshShader);
     setMatrix(meshUniforms.viewMatrix, view);
 
     const glm::mat4 lightVP = lightViewProjection();
@@ -263,7 +270,6 @@ void scenePass(const World& world, GLuint target, int shrink) {
     glUniform1f(meshUniforms.nearPlane, graphics.nearPlaneDistance);
     glUniform1f(meshUniforms.farPlane, graphics.farPlaneDistance);
     glUniform1f(meshUniforms.alpha, 1.0f);
-    const glm::vec3 shade = vignetteNow(world);
     glUniform3f(meshUniforms.vignette, shade.x, shade.y, shade.z);
     glUniform2f(meshUniforms.screenSize, float(width), float(height));
     sendMuzzleFlash(meshUniforms, flash);
@@ -600,6 +606,10 @@ void useConeMask(bool wanted) {
     graphics.coneMaskWanted = wanted;
 }
 
+void useLampOnlyPrograms(bool wanted) {
+    graphics.lampOnlyWanted = wanted;
+}
+
 bool coneMaskUsed() {
     return graphics.coneMaskShader != nullptr && graphics.coneMaskWanted;
 }
@@ -645,8 +655,8 @@ void drawGun(const World& world) {
     glScissor(GLint(low.x), GLint(low.y), GLsizei(high.x - low.x), GLsizei(high.y - low.y));
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glUseProgram(graphics.meshShader->program);
-    meshUniforms.refresh(*graphics.meshShader);
+    glUseProgram(graphics.frameMeshShader->program);
+    meshUniforms.refresh(*graphics.frameMeshShader);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
     bindColorTexture(textures.gunTexture);
@@ -657,14 +667,27 @@ void drawGun(const World& world) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// A driver makes its code for a program and a way of drawing when first drawn so: on a software
+// renderer that takes a quarter of a second for the full programs, which the first shot (the
+// first frame that needs them) would stand still for. An early frame draws the scene and the gun
+// with them once, under its own scene: over the title, or before a player has moved.
+void warmFullPrograms(const World& world, GLuint target) {
+    const bool wanted = graphics.lampOnlyWanted;
+    graphics.lampOnlyWanted = false;
+    scenePass(world, target, 1);
+    drawGun(world);
+    graphics.lampOnlyWanted = wanted;
+}
+
 } // namespace
 
 void renderFrame(const World& world, const SettingsRecord& settings, const PictureSwitches& switches,
                  const GhostStand& ghost) {
     graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};
     graphics.ghost = ghost;
-    if (graphics.drewAFrame || world.game.over()) loadEndPictures();
-    graphics.drewAFrame = true;
+    if (graphics.framesDrawn > 0 || world.game.over()) loadEndPictures();
+    const bool warming = graphics.framesDrawn == warmingFrame;
+    graphics.framesDrawn = std::min(graphics.framesDrawn + 1, warmingFrame + 1);
     applyRenderOptions(switches);
     sendFlashlight(world.lamp);
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
@@ -697,6 +720,7 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, graphics.switches.wireFrame ? GL_LINE : GL_FILL);
     shadowPass(world);
+    if (warming) warmFullPrograms(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
     scenePass(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer, sceneShrink);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (world.rules.showDebugInfo) physicsDebugView(world);

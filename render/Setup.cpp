@@ -50,8 +50,45 @@ namespace {
 // The mesh shader's light besides the flashlight: a faint grey highlight.
 const float specularColor[3] = {0.1f, 0.1f, 0.1f};
 constexpr float shininess = 5.0f;
+// The programs that light the scene share one vertex stage, so that the mask's depths and the lit
+// pass's match exactly; the lamp-only ones are made at start-up, the full ones when first needed.
+struct LitProgram {
+    ShaderProgram* GraphicsRecord::*slot;
+    const char* fragment;
+    const char* defines;
+    bool mask;
+};
+const char* const litVertexStage = "Brelt/Shader/meshShader.vert";
+const char* const lampOnly = "#define LAMP_ONLY\n";
+const LitProgram lampOnlyPrograms[2] = {{&GraphicsRecord::meshShader, "Brelt/Shader/meshShader.frag", lampOnly, false},
+                                        {&GraphicsRecord::coneMaskShader, "Brelt/Shader/coneMaskShader.frag", lampOnly, true}};
+const LitProgram fullPrograms[2] = {{&GraphicsRecord::fullMeshShader, "Brelt/Shader/meshShader.frag", "", false},
+                                    {&GraphicsRecord::fullMaskShader, "Brelt/Shader/coneMaskShader.frag", "", true}};
 // A fresh context may hold a few errors from GLEW's probing; a lost one reports forever.
 constexpr int maxStartUpGlErrors = 64;
+
+// One program that lights the scene, with its uniforms that stay and the flashlight as it stands.
+// A mask needs a driver whose shaders may write the stencil.
+void makeLitProgram(const LitProgram& made) {
+    if (made.mask && !GLEW_ARB_shader_stencil_export) return;
+    const GLuint p = (graphics.*made.slot = new ShaderProgram(litVertexStage, made.fragment, made.defines))->program;
+    glUseProgram(p);
+    const SpotLight& light = *graphics.flashlight;
+    glUniform1fv(glGetUniformLocation(p, "lightPosition"), 3, light.position);
+    glUniform1fv(glGetUniformLocation(p, "lightTarget"), 3, light.target);
+    glUniform1f(glGetUniformLocation(p, "lightOuterAngle"), light.outerAngle);
+    if (made.mask) {
+        glUniform1i(glGetUniformLocation(p, "litMark"), litStencilMark);
+        return;
+    }
+    glUniformMatrix4fv(glGetUniformLocation(p, "projectionMatrix"), 1, GL_FALSE, glm::value_ptr(graphics.projectionMatrix));
+    glUniform3fv(glGetUniformLocation(p, "specularColor"), 1, specularColor);
+    glUniform1f(glGetUniformLocation(p, "shininess"), shininess);
+    glUniform1fv(glGetUniformLocation(p, "lightColor"), 3, light.color);
+    glUniform1f(glGetUniformLocation(p, "lightPower"), light.power);
+    glUniform1f(glGetUniformLocation(p, "lightExponent"), light.exponent);
+    glUniform1f(glGetUniformLocation(p, "lightInnerAngle"), light.innerAngle);
+}
 
 } // namespace
 
@@ -63,22 +100,19 @@ Texture* losePictureFor(LossCause cause) {
     }
 }
 
+void makeFullPrograms() {
+    if (graphics.fullMeshShader || !graphics.flashlight) return;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    for (const LitProgram& made : fullPrograms) makeLitProgram(made);
+    glUseProgram(GLuint(current));
+}
+
 void startRenderer() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glViewport(0, 0, screenWidth, screenHeight);
-
-    graphics.meshShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/meshShader.frag");
-    const GLuint mesh = graphics.meshShader->program;
-    glUseProgram(mesh);
-    glUniformMatrix4fv(glGetUniformLocation(mesh, "projectionMatrix"), 1, GL_FALSE, glm::value_ptr(graphics.projectionMatrix));
-    glUniform3fv(glGetUniformLocation(mesh, "specularColor"), 1, specularColor);
-    glUniform1f(glGetUniformLocation(mesh, "shininess"), shininess);
-
-    for (const TextureFile& file : textureFiles)
-        if (file.followsBar) textures.*file.slot = new Texture(file.path);
-    graphics.drewAFrame = false;
 
     const LampPlace lamp; // placed by every frame
     graphics.flashlight = new SpotLight{{lamp.position.x, lamp.position.y, lamp.position.z},
@@ -88,18 +122,12 @@ void startRenderer() {
                                         flashlightExponent,
                                         flashlightInnerCosine,
                                         flashlightOuterCosine};
-    glUniform1fv(glGetUniformLocation(mesh, "lightColor"), 3, graphics.flashlight->color);
-    glUniform1f(glGetUniformLocation(mesh, "lightPower"), graphics.flashlight->power);
-    glUniform1f(glGetUniformLocation(mesh, "lightExponent"), graphics.flashlight->exponent);
-    glUniform1f(glGetUniformLocation(mesh, "lightInnerAngle"), graphics.flashlight->innerAngle);
-    glUniform1f(glGetUniformLocation(mesh, "lightOuterAngle"), graphics.flashlight->outerAngle);
-    if (GLEW_ARB_shader_stencil_export) {
-        graphics.coneMaskShader = new ShaderProgram("Brelt/Shader/meshShader.vert", "Brelt/Shader/coneMaskShader.frag");
-        const GLuint mask = graphics.coneMaskShader->program;
-        glUseProgram(mask);
-        glUniform1f(glGetUniformLocation(mask, "lightOuterAngle"), graphics.flashlight->outerAngle);
-        glUniform1i(glGetUniformLocation(mask, "litMark"), litStencilMark);
-    }
+    for (const LitProgram& made : lampOnlyPrograms) makeLitProgram(made);
+    graphics.frameMeshShader = graphics.meshShader;
+
+    for (const TextureFile& file : textureFiles)
+        if (file.followsBar) textures.*file.slot = new Texture(file.path);
+    graphics.framesDrawn = 0;
     sendFlashlight(lamp);
 
     graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
@@ -132,11 +160,12 @@ void stopRenderer() {
     release(graphics.blurShader);
     release(graphics.simpleShader);
     release(graphics.depthShader);
-    release(graphics.coneMaskShader);
+    for (const TextureFile& file : textureFiles) release(textures.*file.slot);
+    for (const LitProgram& made : fullPrograms) release(graphics.*made.slot);
+    for (const LitProgram& made : lampOnlyPrograms) release(graphics.*made.slot);
+    graphics.frameMeshShader = nullptr;
     delete graphics.flashlight;
     graphics.flashlight = nullptr;
-    for (const TextureFile& file : textureFiles) release(textures.*file.slot);
-    release(graphics.meshShader);
     graphics.appliedSampling.clear();
     graphics.appliedMipMapping.clear();
 }
@@ -150,7 +179,8 @@ void sendFlashlight(const LampPlace& lamp) {
     }
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    for (const ShaderProgram* shader : {graphics.meshShader, graphics.coneMaskShader}) {
+    for (const LitProgram& made : {lampOnlyPrograms[0], lampOnlyPrograms[1], fullPrograms[0], fullPrograms[1]}) {
+        const ShaderProgram* shader = graphics.*made.slot;
         if (!shader) continue;
         glUseProgram(shader->program);
         glUniform1fv(glGetUniformLocation(shader->program, "lightPosition"), 3, light.position);

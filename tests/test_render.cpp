@@ -374,6 +374,8 @@ TEST(Render, FinishIsSeeThroughOnlyWithTransparency) {
 // The cone mask leaves the picture as it was: turned this way and that, with a post at the lamp's
 // side near the eye (seen from the eye, its black side hides wall that the lamp does reach), plain
 // and cel-shaded. It marks less than the whole screen, and every pixel it leaves out is black.
+// So do the lamp-only programs, which light these frames (no shot, no darkness near), against
+// the full ones.
 TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
     RenderLevel scene(pole + box({-2.6f, 0, 2}, {-2.0f, 12, 2.6f}, "post"), lowFinish);
     ASSERT_NE(graphicsState().coneMaskShader, nullptr) << "this driver cannot write the stencil from a shader";
@@ -387,8 +389,13 @@ TEST(Render, TheConeMaskShadesOnlyWhatTheLampReachesAndKeepsThePicture) {
         const Frame masked = scene.render();
         std::vector<unsigned char> marks(1024 * 768);
         if (!c.cel) glReadPixels(0, 0, 1024, 768, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, marks.data());
+        EXPECT_EQ(graphicsState().frameMeshShader, graphicsState().meshShader);
+        useLampOnlyPrograms(false);
+        EXPECT_TRUE(scene.render() == masked) << "the full programs draw the same picture";
+        EXPECT_EQ(graphicsState().frameMeshShader, graphicsState().fullMeshShader);
         useConeMask(false);
         const Frame full = scene.render();
+        useLampOnlyPrograms(true);
         useConeMask(true);
         scene.look(-c.turn);
         const std::string name = "mask-" + std::to_string(c.turn) + (c.cel ? "-cel" : "");
@@ -681,8 +688,8 @@ TEST(Render, TheGunInHandAndTheMuzzleFlash) {
 
 // Each object's normals reach the shader through the inverse transpose of its model matrix: after
 // a frame, the last object drawn (the finish) left its own in "normalMatrix".
-// Renders the level with the finish scaled and shifted and returns the normal matrix the mesh
-// program holds afterwards (the finish is drawn last), with the program's name and the location.
+// Renders the level with the finish scaled and shifted and returns the normal matrix the frame's
+// mesh program holds afterwards (the finish is drawn last), with the program's name and the location.
 struct SentNormal {
     GLuint program = 0;
     GLint location = -1;
@@ -692,7 +699,7 @@ SentNormal renderAndReadNormalMatrix(RenderLevel& scene) {
     testWorld().level.finishMesh->modelMatrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -50, 0)), glm::vec3(2, 1, 4));
     scene.render();
     SentNormal sent;
-    sent.program = graphicsState().meshShader->program;
+    sent.program = graphicsState().frameMeshShader->program;
     sent.location = glGetUniformLocation(sent.program, "normalMatrix");
     glGetUniformfv(sent.program, sent.location, sent.matrix);
     return sent;

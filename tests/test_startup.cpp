@@ -36,13 +36,20 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
                   testWorld().level.player->position);
         EXPECT_FLOAT_EQ(graphicsState().flashlight->power, 100.0f);
         EXPECT_FLOAT_EQ(graphicsState().flashlight->outerAngle, 0.88f);
-        float shininess = 0, power = 0, specular[3] = {0, 0, 0};
-        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "shininess"), &shininess);
-        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "lightPower"), &power);
-        glGetUniformfv(graphicsState().meshShader->program, glGetUniformLocation(graphicsState().meshShader->program, "specularColor"), specular);
-        EXPECT_FLOAT_EQ(shininess, 5.0f);
-        EXPECT_FLOAT_EQ(power, 100.0f);
-        EXPECT_FLOAT_EQ(specular[1], 0.1f);
+        const auto hasFixedUniforms = [](const ShaderProgram* mesh) {
+            ASSERT_NE(mesh, nullptr);
+            float shininess = 0, power = 0, specular[3] = {0, 0, 0};
+            glGetUniformfv(mesh->program, glGetUniformLocation(mesh->program, "shininess"), &shininess);
+            glGetUniformfv(mesh->program, glGetUniformLocation(mesh->program, "lightPower"), &power);
+            glGetUniformfv(mesh->program, glGetUniformLocation(mesh->program, "specularColor"), specular);
+            EXPECT_FLOAT_EQ(shininess, 5.0f);
+            EXPECT_FLOAT_EQ(power, 100.0f);
+            EXPECT_FLOAT_EQ(specular[1], 0.1f);
+        };
+        hasFixedUniforms(graphicsState().meshShader);
+        // The full programs (a shot's flash, the darkness's vignette) are not made before the
+        // first picture.
+        EXPECT_EQ(graphicsState().fullMeshShader, nullptr);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         for (const Texture* t : {textureState().wallTexture, textureState().floorTexture, textureState().crateTexture, textureState().blackTexture, textureState().enemyTexture, textureState().finishTexture})
             EXPECT_TRUE(glIsTexture(t->id));
@@ -60,6 +67,19 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
             ASSERT_NE(t, nullptr);
             EXPECT_TRUE(glIsTexture(t->id));
         }
+        // The warming frame makes the full programs and draws its scene with them first, leaving no
+        // trace of it: its picture is the next one's.
+        const auto picture = [] {
+            renderFrame(testWorld(), testing_support::testSession().settings, pictureSwitches());
+            std::vector<unsigned char> pixels(size_t(screenWidth) * screenHeight * 4);
+            glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        ASSERT_EQ(graphicsState().framesDrawn, warmingFrame);
+        const std::vector<unsigned char> warming = picture(), after = picture();
+        EXPECT_TRUE(warming == after);
+        hasFixedUniforms(graphicsState().fullMeshShader);
+        EXPECT_EQ(graphicsState().frameMeshShader, graphicsState().meshShader);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         program = graphicsState().celShader->program;
         scene = graphicsState().sceneColorTexture;

@@ -1,7 +1,7 @@
 // Cone mask shader, fragment stage: marks in the stencil where the nearest surface lies inside
 // the flashlight's cone (or within a muzzle flash's reach, or glows). The lit pass shades only the
-// marked pixels; every other pixel of the
-// scene is black anyway, and on a software renderer shading them is most of a frame.
+// marked pixels; every other pixel of the scene is black anyway, and on a software renderer
+// shading them is most of a frame. LAMP_ONLY leaves out the muzzle flash, for the frames without.
 #version 330
 #extension GL_ARB_shader_stencil_export : require
 in vec3 worldPosition;
@@ -21,6 +21,10 @@ void main() {
     // As the mesh shader measures the angle, so that both agree on the cone's edge.
     vec3 toLight = lampPosition - worldPosition;
     float cosAngle = dot(-toLight / max(length(toLight), 1e-4), spotDirection);
+#ifdef LAMP_ONLY
+    bool flashed = false;
+#else
     bool flashed = flashReach > 0.0 && length(worldPosition - flashAt) < flashReach;
+#endif
     gl_FragStencilRefARB = (cosAngle > lightOuterAngle || glow != vec3(0.0) || flashed) ? litMark : 0;
 }

@@ -1,6 +1,8 @@
 // Mesh shader, fragment stage: the flashlight as a spot light with a soft cone edge, distance
 // falloff and a small specular term, darkened where the shadow map hides the fragment; a shot's
-// muzzle flash; and a glow of the surface's own.
+// muzzle flash; and a glow of the surface's own. LAMP_ONLY leaves out the muzzle flash and the
+// vignette, for the frames that have neither, most of them (a software renderer runs every line
+// for every pixel, whatever the branches say).
 #version 330
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -80,6 +82,7 @@ void main() {
         float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
         lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
     }
+#ifndef LAMP_ONLY
     if (flashLight != vec3(0.0)) {
         vec3 toFlash = flashAt - worldPosition;
         float flashDistance = length(toFlash);
@@ -87,11 +90,14 @@ void main() {
         float reached = clamp(1.0 - flashDistance * flashDistance / (flashReach * flashReach), 0.0, 1.0);
         lit += flashLight * base.rgb * flashDiffuse * reached * reached / (1.0 + 0.02 * flashDistance * flashDistance);
     }
+#endif
     // A soft shoulder instead of a hard clip close to the lamp.
     vec3 shown = vec3(1.0) - exp(-1.5 * lit) + glow;
+#ifndef LAMP_ONLY
     if (vignette.z > 0.0) {
         float fromMiddle = length((gl_FragCoord.xy - 0.5 * screenSize) / (0.70710678 * screenSize));
         shown *= 1.0 - vignette.z * smoothstep(vignette.x, vignette.y, fromMiddle);
     }
+#endif
     fragColor = vec4(shown, alpha * base.a);
 }
