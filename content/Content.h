@@ -81,6 +81,9 @@ struct MeshGeometry {
     // the pieces' order: what it leaves out lies wholly outside the view, so the picture is the
     // one draw makes.
     void drawSeen(const glm::mat4& modelViewProjection) const;
+    // Whether any of it can show through `modelViewProjection`: a model wholly out of a pass's
+    // view costs nothing in it, not even its corners' shading.
+    bool mayShow(const glm::mat4& modelViewProjection) const;
     void release();
 };
 // The side of a piece of a level's mesh: eight cells of the maze.

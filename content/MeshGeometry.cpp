@@ -140,6 +140,11 @@ bool boxMayShow(const glm::mat4& modelViewProjection, glm::vec3 low, glm::vec3 h
     return std::none_of(std::begin(beyond), std::end(beyond), [](int corners) { return corners == 8; });
 }
 
+bool MeshGeometry::mayShow(const glm::mat4& modelViewProjection) const {
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [&](const Piece& piece) { return boxMayShow(modelViewProjection, piece.low, piece.high); });
+}
+
 void MeshGeometry::drawSeen(const glm::mat4& modelViewProjection) const {
     // Neighbouring pieces seen are drawn as one run.
     std::vector<GLsizei> counts;

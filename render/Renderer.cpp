@@ -73,9 +73,9 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
 
 // Every object that hides what lies behind it, with its model matrix and texture, in one order
 // for every pass: the level's meshes, the enemies and the darkness (the finish lets the maze show
-// through). Where two surfaces meet at the same depth, the first drawn is the one seen. The
-// level's meshes draw only their pieces the pass's view (`seenFrom`) can hold: a large maze costs
-// what the part of it in view costs.
+// through). Where two surfaces meet at the same depth, the first drawn is the one seen. Only what
+// the pass's view (`seenFrom`) can hold is drawn: of the level's meshes the pieces in it, of the
+// enemies and the darkness those in it, so a large maze or a crowd out of sight costs nothing.
 template <typename Draw>
 void forEachSolid(const World& world, const glm::mat4& seenFrom, Draw draw) {
     const auto level = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
@@ -85,18 +85,21 @@ void forEachSolid(const World& world, const glm::mat4& seenFrom, Draw draw) {
     level(world.level.floorMeshes, textures.floorTexture);
     level(world.level.crateMeshes, textures.crateTexture);
     for (auto* enemy : world.level.enemies) {
-        draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
-        draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
+        if (enemy->bodyMesh->mayShow(seenFrom)) draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
+        if (enemy->sphereMesh->mayShow(seenFrom)) draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
     }
-    if (world.level.darkness) draw(world.level.darkness->modelMatrix, textures.blackTexture, [&world] { world.level.darkness->draw(); });
+    scene::Darkness* darkness = world.level.darkness;
+    if (darkness && darkness->geometry.mayShow(seenFrom * darkness->modelMatrix))
+        draw(darkness->modelMatrix, textures.blackTexture, [darkness] { darkness->draw(); });
 }
 
 // The creatures' eyes glow whatever the light: the mask marks them wherever they are (the lit pass
 // must shade them outside the cone too), and the lit pass adds their glow, faded as the creature
-// fades. `draw(model, drawEyes)` draws one pair.
+// fades. `draw(model, drawEyes)` draws one pair, of those the camera's view (`seenFrom`) holds.
 template <typename Draw>
-void forEachEyes(const World& world, Draw draw) {
-    for (auto* enemy : world.level.enemies) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
+void forEachEyes(const World& world, const glm::mat4& seenFrom, Draw draw) {
+    for (auto* enemy : world.level.enemies)
+        if (enemy->eyesMesh->mayShow(seenFrom)) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
 }
 
 void setGlow(const MeshUniforms& uniforms, float strength) {
@@ -165,7 +168,7 @@ void markLitPixels(const World& world, const glm::mat4& viewProjection, const Mu
     };
     forEachSolid(world, viewProjection, [&](const glm::mat4& model, const Texture*, auto draw) { mark(model, draw); });
     setGlow(maskUniforms, 1.0f);
-    forEachEyes(world, mark);
+    forEachEyes(world, viewProjection, mark);
     setGlow(maskUniforms, 0.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // A drawn pixel leaves the mark: of two surfaces at the same depth only the first is drawn, as
@@ -280,7 +283,7 @@ void scenePass(const World& world, GLuint target, int shrink) {
     });
     bindColorTexture(textures.enemyTexture);
     setGlow(meshUniforms, 1.0f);
-    forEachEyes(world, [&](const glm::mat4& model, auto draw) { drawLit(model, viewProjection, lightVP, draw); });
+    forEachEyes(world, viewProjection, [&](const glm::mat4& model, auto draw) { drawLit(model, viewProjection, lightVP, draw); });
     setGlow(meshUniforms, 0.0f);
     if (masked) endMask();
     if (world.level.finishMesh) {

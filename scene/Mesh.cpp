@@ -72,4 +72,8 @@ void Mesh::drawSeen(const glm::mat4& viewProjection) const {
     geometry->drawSeen(viewProjection * modelMatrix);
 }
 
+bool Mesh::mayShow(const glm::mat4& viewProjection) const {
+    return geometry->mayShow(viewProjection * modelMatrix);
+}
+
 } // namespace brelt::scene

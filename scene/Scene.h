@@ -74,6 +74,7 @@ public:
     void draw() override;
     // Only the pieces that can show in the view `viewProjection` makes (see MeshGeometry).
     void drawSeen(const glm::mat4& viewProjection) const;
+    bool mayShow(const glm::mat4& viewProjection) const;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
 

@@ -4,8 +4,10 @@
 
 #include "app/App.h"
 #include "content/Content.h"
+#include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
+#include "ui/Ui.h"
 
 #include <assimp/scene.h>
 #include <btBulletDynamicsCommon.h>
@@ -273,6 +275,55 @@ TEST(Mesh, ALevelsMeshIsDrawnOnlyWhereItsViewReaches) {
                            glm::lookAt(glm::vec3(0.0f, 500.0f, 0.0f), glm::vec3(0.0f, 600.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(drawn(away, false, seen), 0u);
 
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The enemies and the darkness are drawn in a pass only when its view can hold them: a frame at
+// level 1's start with every one of them moved far out of sight makes exactly the triangles of a
+// frame without them (none of their thousands of corners shaded in any pass), and one standing
+// ahead in the lamp's light adds its own.
+TEST(Mesh, ModelsOutOfEveryViewCostNoTriangles) {
+    GameFolder folder;
+    GameWorld world(true);
+    LevelRecord& level = testWorld().level;
+    ASSERT_GE(level.enemies.size(), 2u);
+    ASSERT_NE(level.darkness, nullptr);
+    turnView(testWorld(), {0.0f, 0.0f}); // the view and the lamp as the first frame has them
+    placeFlashlight(testWorld());
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    const auto frameTriangles = [&] {
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        renderFrame(testWorld(), testing_support::testSession().settings, pictureSwitches());
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint primitives = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        return primitives;
+    };
+    const auto moveBy = [](scene::SceneObject& object, glm::vec3 by) { object.modelMatrix = glm::translate(glm::mat4(1.0f), by) * object.modelMatrix; };
+    const glm::vec3 away(0.0f, -5000.0f, 0.0f);
+    for (scene::Enemy* enemy : level.enemies)
+        for (scene::Mesh* part : {enemy->bodyMesh, enemy->sphereMesh, enemy->eyesMesh}) moveBy(*part, away);
+    moveBy(*level.darkness, away);
+    frameTriangles(); // the frames that load and make what start-up left for later
+    frameTriangles();
+    frameTriangles();
+    const GLuint outOfSight = frameTriangles();
+    std::vector<scene::Enemy*> enemies;
+    std::swap(enemies, level.enemies);
+    scene::Darkness* darkness = std::exchange(level.darkness, nullptr);
+    const GLuint without = frameTriangles();
+    EXPECT_EQ(outOfSight, without);
+    // One creature ten units ahead of the player, in the lamp's light.
+    level.enemies = {enemies.front()};
+    scene::Enemy& ahead = *enemies.front();
+    const glm::vec3 to = level.player->position + 10.0f * glm::normalize(testWorld().lamp.direction);
+    const glm::vec3 by = to - glm::vec3(ahead.bodyMesh->modelMatrix[3]);
+    for (scene::Mesh* part : {ahead.bodyMesh, ahead.sphereMesh, ahead.eyesMesh}) moveBy(*part, by);
+    EXPECT_GT(frameTriangles(), without + 300) << "the creature ahead is drawn";
+    level.enemies = enemies;
+    level.darkness = darkness;
     glDeleteQueries(1, &query);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
