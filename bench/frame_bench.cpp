@@ -6,6 +6,7 @@
 // the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame;
 // last, plain and sprinting frames along the way a person walks through level 1 and through maze 42
 // as step 10 of a run makes it (ten times level 1's floor), side by side.
+// With "start" first, only the game at the start view and its first frame with a shot's flash.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_frame_bench [start] [FRAMES]
 #include "support/TestSupport.h"
 
@@ -202,6 +203,19 @@ int main(int argc, char** argv) {
         const std::vector<double> game = startViewFrames(frames, window);
         std::printf("unit %.2f ms; game at the start view: frame median %6.2f ms = %5.2f passes\n", percentile(unit, 0.5),
                     percentile(game, 0.5), percentile(game, 0.5) / percentile(unit, 0.5));
+        // The first shot's frame after start-up against the next: the same, when start-up's frames
+        // left the driver nothing to make for it (run with MESA_SHADER_CACHE_DISABLE=true to see
+        // it on a machine's first start).
+        double shot[2];
+        for (double& ms : shot) {
+            testWorld().feedback.muzzleFlashSeconds = muzzleFlashSeconds;
+            glFinish();
+            const auto start = Clock::now();
+            renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+            glFinish();
+            ms = since(start);
+        }
+        std::printf("the first frame with a shot's flash %6.2f ms, the next %6.2f ms\n", shot[0], shot[1]);
         tearDown(testWorld());
         return 0;
     }
