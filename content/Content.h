@@ -22,15 +22,14 @@ struct ShaderProgram {
     unsigned serial = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
-    // Preprocessor lines put after each stage's #version line: one file, several programs.
-    std::string defines;
 
+    // `defines`: preprocessor lines put after each stage's #version line (one file, several programs).
     ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines = "");
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    void compileShader(const std::string& path, GLenum stage);
+    void compileShader(const std::string& path, GLenum stage, const std::string& defines);
     void link();
 };
 

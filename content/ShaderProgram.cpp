@@ -6,18 +6,17 @@
 
 namespace brelt {
 
-ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines)
-    : defines(defines) {
+ShaderProgram::ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines) {
     static unsigned programsMade = 0;
     serial = ++programsMade;
     program = glCreateProgram();
     if (program == 0) fatalError("Didn't get a valid program handle");
-    compileShader(vertexPath, GL_VERTEX_SHADER);
-    compileShader(fragmentPath, GL_FRAGMENT_SHADER);
+    compileShader(vertexPath, GL_VERTEX_SHADER, defines);
+    compileShader(fragmentPath, GL_FRAGMENT_SHADER, defines);
     link();
 }
 
-void ShaderProgram::compileShader(const std::string& path, GLenum stage) {
+void ShaderProgram::compileShader(const std::string& path, GLenum stage, const std::string& defines) {
     std::string source;
     if (!readWholeFile(path, source)) fatalError("Failed to open file" + path);
     // The defines go straight after the version line, which must come first.

@@ -55,15 +55,13 @@ constexpr float shininess = 5.0f;
 struct LitProgram {
     ShaderProgram* GraphicsRecord::*slot;
     const char* fragment;
-    const char* defines;
-    bool mask;
+    bool mask, full;
 };
 const char* const litVertexStage = "Brelt/Shader/meshShader.vert";
-const char* const lampOnly = "#define LAMP_ONLY\n";
-const LitProgram lampOnlyPrograms[2] = {{&GraphicsRecord::meshShader, "Brelt/Shader/meshShader.frag", lampOnly, false},
-                                        {&GraphicsRecord::coneMaskShader, "Brelt/Shader/coneMaskShader.frag", lampOnly, true}};
-const LitProgram fullPrograms[2] = {{&GraphicsRecord::fullMeshShader, "Brelt/Shader/meshShader.frag", "", false},
-                                    {&GraphicsRecord::fullMaskShader, "Brelt/Shader/coneMaskShader.frag", "", true}};
+const LitProgram litPrograms[4] = {{&GraphicsRecord::meshShader, "Brelt/Shader/meshShader.frag", false, false},
+                                   {&GraphicsRecord::coneMaskShader, "Brelt/Shader/coneMaskShader.frag", true, false},
+                                   {&GraphicsRecord::fullMeshShader, "Brelt/Shader/meshShader.frag", false, true},
+                                   {&GraphicsRecord::fullMaskShader, "Brelt/Shader/coneMaskShader.frag", true, true}};
 // A fresh context may hold a few errors from GLEW's probing; a lost one reports forever.
 constexpr int maxStartUpGlErrors = 64;
 
@@ -71,7 +69,8 @@ constexpr int maxStartUpGlErrors = 64;
 // A mask needs a driver whose shaders may write the stencil.
 void makeLitProgram(const LitProgram& made) {
     if (made.mask && !GLEW_ARB_shader_stencil_export) return;
-    const GLuint p = (graphics.*made.slot = new ShaderProgram(litVertexStage, made.fragment, made.defines))->program;
+    const char* const defines = made.full ? "" : "#define LAMP_ONLY\n";
+    const GLuint p = (graphics.*made.slot = new ShaderProgram(litVertexStage, made.fragment, defines))->program;
     glUseProgram(p);
     const SpotLight& light = *graphics.flashlight;
     glUniform1fv(glGetUniformLocation(p, "lightPosition"), 3, light.position);
@@ -104,7 +103,8 @@ void makeFullPrograms() {
     if (graphics.fullMeshShader || !graphics.flashlight) return;
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    for (const LitProgram& made : fullPrograms) makeLitProgram(made);
+    for (const LitProgram& made : litPrograms)
+        if (made.full) makeLitProgram(made);
     glUseProgram(GLuint(current));
 }
 
@@ -122,13 +122,13 @@ void startRenderer() {
                                         flashlightExponent,
                                         flashlightInnerCosine,
                                         flashlightOuterCosine};
-    for (const LitProgram& made : lampOnlyPrograms) makeLitProgram(made);
+    for (const LitProgram& made : litPrograms)
+        if (!made.full) makeLitProgram(made);
     graphics.frameMeshShader = graphics.meshShader;
 
     for (const TextureFile& file : textureFiles)
         if (file.followsBar) textures.*file.slot = new Texture(file.path);
     graphics.framesDrawn = 0;
-    sendFlashlight(lamp);
 
     graphics.depthShader = new ShaderProgram("Brelt/Shader/depthShader.vert", "Brelt/Shader/depthShader.frag");
     graphics.simpleShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/simpleShader.frag");
@@ -161,8 +161,7 @@ void stopRenderer() {
     release(graphics.simpleShader);
     release(graphics.depthShader);
     for (const TextureFile& file : textureFiles) release(textures.*file.slot);
-    for (const LitProgram& made : fullPrograms) release(graphics.*made.slot);
-    for (const LitProgram& made : lampOnlyPrograms) release(graphics.*made.slot);
+    for (auto made = std::rbegin(litPrograms); made != std::rend(litPrograms); ++made) release(graphics.*made->slot);
     graphics.frameMeshShader = nullptr;
     delete graphics.flashlight;
     graphics.flashlight = nullptr;
@@ -179,7 +178,7 @@ void sendFlashlight(const LampPlace& lamp) {
     }
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    for (const LitProgram& made : {lampOnlyPrograms[0], lampOnlyPrograms[1], fullPrograms[0], fullPrograms[1]}) {
+    for (const LitProgram& made : litPrograms) {
         const ShaderProgram* shader = graphics.*made.slot;
         if (!shader) continue;
         glUseProgram(shader->program);
