@@ -11,7 +11,10 @@ xdotool keydown w; sleep 0.8; xdotool keyup w
 xdotool mousemove_relative -- 60 0
 wait_picture lost "$SOURCE/Brelt/TEX/pics/lose.jpg" 60 || fail "the darkness never came (difference $PICTURE_DIFFERENCE)"
 sleep 0.5
-notice="$(read_text notice 400x110+312+30)"
+# The whole notice's box, the replay's wider lines too: a glyph cut at the edge is read as
+# something else, and the letters beside it with it (a replay's "5.02" was read "5,82").
+NOTICE=500x80+262+34
+notice="$(read_text notice $NOTICE)"
 # The seconds after "Time" (OCR reads the "s" after them, and at times the point, loosely).
 shown="$(echo "$notice" | grep -Eo 'Time [0-9]+[.,][0-9][0-9]' | grep -Eo '[0-9]+[.,][0-9][0-9]' | tr ',' '.' | head -1)"
 [ -n "$shown" ] || fail "no time on the lose picture: $notice"
@@ -50,8 +53,9 @@ took=$(awk -v a="$(date +%s.%N)" -v b="$started" 'BEGIN { print a - b }')
 greater "$took" "$(awk -v t="$shown" 'BEGIN { print 0.8 * t + 1.6 }')" \
     || fail "the replay took $took s for a run of $shown s and a pause of 2 s"
 sleep 0.5
-again="$(read_text notice-again 400x110+312+30)"
-echo "$again" | tr ',' '.' | grep -q "$shown" || fail "the replay's lose picture shows another time: $again (was $shown)"
+again="$(read_text notice-again $NOTICE)"
+echo "$again" | sed 's/\([0-9]\),\([0-9]\)/\1.\2/g' | grep -q "Recorded time $shown s, played as recorded" \
+    || fail "the replay's lose picture shows another time or end: $again (was $shown)"
 echo "$again" | grep -q "Replay" || fail "the replay's end picture does not say it was a replay: $again"
 echo "$again" | grep -qi "best" && fail "a replay's end picture speaks of a best: $again"
 # Enter plays it again from its start (a loaded machine takes a while to load the level afresh).
