@@ -15,13 +15,11 @@ if [ "${1:-}" = "--sanitize" ]; then
     options="-DBRELT_SANITIZE=ON"
     # Leaks of the system libraries (libdbus through SDL's audio start, Mesa) are theirs, not ours.
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-    # Debian 12's sanitizer runtime takes a dynamic thread-local block that malloc placed 16 bytes
-    # into a page for an old glibc's block behind a header, reads the allocator's header before it
-    # as the block's place and size, and its leak check at exit then dies on that ("Tracer caught
-    # signal 11"), whatever the program did: Mesa's driver makes such a block in every game, and
-    # where it lands moves with the environment. Without that guess the leak check still reaches
-    # the blocks, as heap blocks the threads' own records point to. sanitizer.tls_block_at_exit
-    # sets the fault up.
+    # Debian 12's sanitizer runtime misreads a dynamic thread-local block that malloc placed 16
+    # bytes into a page, and its leak check at exit dies on it ("Tracer caught signal 11"; how, in
+    # tests/sanitizer/tls_block_at_exit.cpp). Mesa's driver makes such a block in every game, where
+    # it lands moving with the environment. Without the guess the leak check still reaches those
+    # blocks, as heap blocks the threads' own records point to.
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # Mesa's shader cache writes from a thread of its own (more such blocks; the leak check crashed
