@@ -174,11 +174,31 @@ RoutePlay playRoute(World& world, const std::vector<glm::vec2>& route, bool spri
 // What a level must prove: level 1 and the game's mazes race the darkness (sprinting wins with
 // raceMargin to spare, walking is caught); a player's own map only has to be won sprinting.
 enum class ProofRules { Race, Winnable };
+// The ways a proof plays (points (x, z), see playRoute): that of a person on their first try, who
+// knows only that the line lies east and what they have seen on the way (maze's mapRoute with
+// Walker::FirstTime), whom the proof holds to its rules; and that of one who knows the way (the
+// shortest), played to say what knowing it is worth.
+struct ProofRoutes {
+    std::vector<glm::vec2> firstTime, knowing;
+};
+// Both ways of a text map.
+ProofRoutes proofRoutes(const std::string& mapText);
+// The proof's plays and its word: `refusal` empty when it passes, else what went wrong (and what
+// one who knows the way did, when the first try lost). The knowing person's sprint is played when
+// asked for, or to say so in a refusal; the walk only in a race.
+struct ProofPlays {
+    std::string refusal;
+    RoutePlay firstTimeSprint, firstTimeWalk, knowingSprint;
+};
 // The proof of a level file: each play in a World of its own, the level loaded unseen (no GL
-// needed); the game's World is not touched, and proofs on two threads at once are apart. Empty
-// when it passes, else what went wrong.
-std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route,
-                        ProofRules rules = ProofRules::Race, const PersonPace& pace = {});
+// needed); the game's World is not touched, and proofs on two threads at once are apart.
+ProofPlays playProof(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules = ProofRules::Race,
+                     const PersonPace& pace = {}, bool knowingToo = false);
+// Its word alone: empty when it passes, else what went wrong.
+std::string proveInPlay(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules = ProofRules::Race,
+                        const PersonPace& pace = {});
+// How a play ended, in words ("won after 52.3 s, the darkness at its nearest 61.0").
+std::string describePlay(const RoutePlay& play);
 
 // How far making a maze has got, written by the thread that makes it and read by any other: the
 // candidate of the seed's sequence being tried (from 1) and whether it is being played out; and
@@ -191,8 +211,9 @@ struct MakingProgress {
 // Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in
 // play (in Worlds of its own: the game's is not touched), and writes it into `folder` (made if
 // missing) as mazeSEED.blt with its models and text map; `file` names the level file. Any thread
-// may make one; `progress`, when given, follows it. Returns an empty text, or what failed.
+// may make one; `progress`, when given, follows it; `report`, when given, gets the proof's plays of
+// the maze written (the knowing person's sprint too). Returns an empty text, or what failed.
 std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file,
-                            MakingProgress* progress = nullptr);
+                            MakingProgress* progress = nullptr, ProofPlays* report = nullptr);
 
 } // namespace brelt

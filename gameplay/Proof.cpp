@@ -1,7 +1,8 @@
-// The proof in play: a level played out by the game's own pieces as a person would play it (at a
-// person's pace, missing now and then, off the middle of the corridors), once sprinting (who must
-// win with the darkness well behind) and once walking (who must be caught by the darkness); and
-// the game's own mazes written once they are proven so.
+// The proof in play: a level played out by the game's own pieces as a person on their first try
+// would play it (finding the way by what they see, at a person's pace, missing now and then, off
+// the middle of the corridors), once sprinting (who must win with the darkness well behind) and
+// once walking (who must be caught by the darkness); and the game's own mazes written once they
+// are proven so.
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
@@ -162,8 +163,7 @@ RoutePlay playRoute(World& world, const std::vector<glm::vec2>& route, bool spri
     return play;
 }
 
-namespace {
-std::string describe(const RoutePlay& play) {
+std::string describePlay(const RoutePlay& play) {
     const std::string when = " after " + formatReal(play.seconds) + " s, the darkness at its nearest " +
                              formatReal(play.nearestDarkness);
     if (play.phase == GamePhase::Won) return "won" + when;
@@ -176,39 +176,65 @@ std::string describe(const RoutePlay& play) {
     }
     return "lost" + when;
 }
-} // namespace
 
-std::string proveInPlay(const std::string& levelFile, const std::vector<glm::vec2>& route, ProofRules rules,
-                        const PersonPace& pace) {
-    if (route.size() < 2) return "no route to play";
+ProofRoutes proofRoutes(const std::string& mapText) {
+    ProofRoutes routes;
+    for (const maze::RoutePoint& p : maze::mapRoute(mapText, personStrayShare, maze::Walker::FirstTime))
+        routes.firstTime.emplace_back(p.x, p.z);
+    for (const maze::RoutePoint& p : maze::mapRoute(mapText)) routes.knowing.emplace_back(p.x, p.z);
+    return routes;
+}
+
+ProofPlays playProof(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules, const PersonPace& pace,
+                     bool knowingToo) {
+    ProofPlays plays;
+    if (routes.firstTime.size() < 2) {
+        plays.refusal = "a person who has never seen the level, taking the way that leads most nearly east, never "
+                        "reaches the line";
+        return plays;
+    }
     // Each play in a World of its own, made afresh: the same level plays the same whether the game
     // is being played meanwhile (inside a run) or not (a maze from the command line), and so the
     // walk plays on a thread of its own beside the sprint.
-    RoutePlay sprinted, walked;
     const bool race = rules == ProofRules::Race;
-    const auto play = [&](RoutePlay& into, bool sprint) {
+    const auto play = [&](RoutePlay& into, const std::vector<glm::vec2>& route, bool sprint) {
         OwnWorld world;
         world->level.unseen = true;
         loadLevel(*world, levelFile);
         into = playRoute(*world, route, sprint, pace);
     };
-    std::thread walking;
-    if (race) walking = std::thread(play, std::ref(walked), false);
-    play(sprinted, true);
-    if (walking.joinable()) walking.join();
+    const bool knowing = routes.knowing.size() >= 2;
+    std::thread second;
+    if (race) second = std::thread(play, std::ref(plays.firstTimeWalk), std::cref(routes.firstTime), false);
+    else if (knowingToo && knowing) second = std::thread(play, std::ref(plays.knowingSprint), std::cref(routes.knowing), true);
+    play(plays.firstTimeSprint, routes.firstTime, true);
+    if (second.joinable()) second.join();
+    const bool lostFirstTry = plays.firstTimeSprint.phase != GamePhase::Won ||
+                              (race && plays.firstTimeSprint.nearestDarkness < raceMargin);
+    if (race && knowing && (knowingToo || lostFirstTry)) play(plays.knowingSprint, routes.knowing, true);
 
-    if (sprinted.phase != GamePhase::Won) return "sprinting the route: " + describe(sprinted);
-    if (!race) return "";
-    if (sprinted.nearestDarkness < raceMargin)
-        return "sprinting the route must keep the darkness " + formatInt(int(raceMargin)) +
-               " units behind: " + describe(sprinted);
-    if (walked.phase != GamePhase::Lost || walked.cause != LossCause::Darkness)
-        return "walking the route must be caught by the darkness: " + describe(walked);
-    return "";
+    // A refusal says what the one who knows the way would have done, so that the fault shows: the
+    // way, not the fight.
+    const std::string knowingSaid = plays.knowingSprint.seconds > 0
+                                        ? "; one who knows the way, sprinting it, " + describePlay(plays.knowingSprint)
+                                        : std::string();
+    if (plays.firstTimeSprint.phase != GamePhase::Won)
+        plays.refusal = "sprinting it on a first try: " + describePlay(plays.firstTimeSprint) + knowingSaid;
+    else if (race && plays.firstTimeSprint.nearestDarkness < raceMargin)
+        plays.refusal = "sprinting it on a first try must keep the darkness " + formatInt(int(raceMargin)) +
+                        " units behind: " + describePlay(plays.firstTimeSprint) + knowingSaid;
+    else if (race && (plays.firstTimeWalk.phase != GamePhase::Lost || plays.firstTimeWalk.cause != LossCause::Darkness))
+        plays.refusal = "walking it on a first try must be caught by the darkness: " + describePlay(plays.firstTimeWalk);
+    return plays;
+}
+
+std::string proveInPlay(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules,
+                        const PersonPace& pace) {
+    return playProof(levelFile, routes, rules, pace, false).refusal;
 }
 
 std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& folder, std::string& file,
-                            MakingProgress* progress) {
+                            MakingProgress* progress, ProofPlays* report) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool written = true;
@@ -219,10 +245,10 @@ std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& fol
         if (progress) progress->candidate = candidate.candidates;
         written = written && maze::writeMaze(candidate, folder, file);
         if (!written) return true; // no use trying others where nothing can be written
-        std::vector<glm::vec2> route;
-        for (const maze::RoutePoint& p : maze::mapRoute(candidate.mapText)) route.emplace_back(p.x, p.z);
         if (progress) progress->playingOut = true;
-        const bool passed = proveInPlay(file, route).empty();
+        const ProofPlays plays = playProof(file, proofRoutes(candidate.mapText), ProofRules::Race, {}, report != nullptr);
+        if (report) *report = plays;
+        const bool passed = plays.refusal.empty();
         if (progress) progress->playingOut = false;
         return passed;
     };

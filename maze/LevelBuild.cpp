@@ -1,6 +1,7 @@
 // A level from a text map: checks that it is playable (and, for level 1, tense), then writes the
 // four level models and the level description file.
 #include "maze/Maze.h"
+#include "maze/MapGrid.h"
 #include "state/State.h"
 #include "state/Tuning.h"
 
@@ -15,10 +16,8 @@ namespace brelt::maze {
 
 namespace {
 
-constexpr double cellSize = 8.0;
 constexpr double wallHeight = 12.0;
 constexpr double jumpHeight = double(brelt::jumpSpeed) * brelt::jumpSpeed / (2.0 * 29.4); // under the controller's gravity
-constexpr double winLine = brelt::winLineX;
 // A map reaches at most this many columns west of level 1's first (8 km).
 constexpr int mostWestColumns = 1000;
 constexpr double eyeHeight = 5.0;
@@ -28,42 +27,12 @@ constexpr double darknessSpeed = brelt::darknessMovingSpeed;
 constexpr double sprintMargin = brelt::raceMargin;
 // Level 1's darkness starts this far from the player: near enough to be felt from the start, far
 // enough for a person who stops to shoot and turns at a person's pace.
-constexpr double levelOneDarknessNearest = 200.0, levelOneDarknessFarthest = 300.0;
+constexpr double levelOneDarknessNearest = 200.0, levelOneDarknessFarthest = 320.0;
 
 // A route keeps this far from walls, crates and pits: the player's capsule and a little room.
 constexpr double routeClearance = double(brelt::capsuleRadius) + 0.5;
 // A person straying from the middle keeps less room: the capsule and a hand's breadth.
 constexpr double strayClearance = double(brelt::capsuleRadius) + 0.25;
-
-struct Point {
-    double x = 0, z = 0;
-};
-
-
-struct Map {
-    std::vector<std::string> rows;
-    std::vector<Point> extraEnemies;
-    bool hasDarkness = false;
-    Point darkness;
-    int width = 0, height = 0;
-    // How many columns the map's first lies west of level 1's first (a "west N" line): a larger
-    // maze grows west, away from the win line.
-    int west = 0;
-
-    char at(int col, int row) const {
-        if (row < 0 || row >= height || col < 0 || col >= width) return '#';
-        return rows[size_t(row)][size_t(col)];
-    }
-    double xLow(int col) const { return cellSize * (col - west) - cellSize; }
-    static double zLow(int row) { return cellSize * row + 4.0; }
-    Point centre(int col, int row) const { return {xLow(col) + cellSize / 2, zLow(row) + cellSize / 2}; }
-    // The map's column of level 1's column `levelOneColumn` (from 0), as a refusal names it (from 1).
-    int columnOf(int levelOneColumn) const { return levelOneColumn + west + 1; }
-};
-
-bool walkable(char c) {
-    return c == '.' || c == 'P' || c == 'E' || c == 'C' || c == 'F' || c == 'X';
-}
 
 // A crate stands against a wall of its cell where there is one, as cover that leaves the middle
 // of the corridor free; in an open cell it stands in the middle.
@@ -92,6 +61,8 @@ bool refuse(const std::string& why) {
     else std::printf("level refused: %s\n", why.c_str());
     return false;
 }
+
+} // namespace
 
 bool parseMap(const std::string& text, Map& map) {
     std::istringstream file(text);
@@ -133,9 +104,11 @@ bool parseMap(const std::string& text, Map& map) {
     return true;
 }
 
-struct Cell {
-    int col, row;
-};
+Cell Map::cellAt(Point p) const {
+    return {int(std::floor((p.x + cellSize) / cellSize)) + west, int(std::floor((p.z - 4.0) / cellSize))};
+}
+
+namespace {
 
 // With `aroundCrates` the way keeps out of cells with a crate, where it can.
 std::vector<Cell> shortestPath(const Map& map, Cell start, bool aroundCrates = false) {
@@ -289,7 +262,7 @@ std::string levelModelPrefix(const std::string& levelFilePath) {
     return folder + "OBJ/" + named + "/" + stem + "_";
 }
 
-std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) {
+std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare, Walker walker) {
     Map map;
     std::string quiet;
     refusalText = &quiet;
@@ -301,8 +274,10 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) 
         for (int c = 0; c < map.width; ++c)
             if (map.at(c, r) == 'P') starts.push_back({c, r});
     if (starts.size() != 1) return {};
-    std::vector<Cell> cells = shortestPath(map, starts[0], true);
-    if (cells.empty()) cells = shortestPath(map, starts[0]);
+    std::vector<Cell> cells;
+    if (walker == Walker::FirstTime) cells = firstTimeWalk(map, starts[0]);
+    else cells = shortestPath(map, starts[0], true);
+    if (cells.empty() && walker == Walker::Knowing) cells = shortestPath(map, starts[0]);
     // A person walks from point to point: the whole way between two must be clear.
     const auto clearWay = [&](Point a, Point b, double clearance) {
         const int steps = int(std::ceil(std::hypot(b.x - a.x, b.z - a.z) / 0.5));
@@ -367,6 +342,30 @@ std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare) 
     return route;
 }
 
+WalkPicture firstTimePicture(const std::string& mapText) {
+    Map map;
+    std::string quiet;
+    refusalText = &quiet;
+    const bool read = parseMap(mapText, map);
+    refusalText = nullptr;
+    std::vector<Cell> starts;
+    for (int r = 0; read && r < map.height; ++r)
+        for (int c = 0; c < map.width; ++c)
+            if (map.at(c, r) == 'P') starts.push_back({c, r});
+    if (starts.size() != 1) return {};
+    const std::vector<Cell> walked = firstTimeWalk(map, starts[0]);
+    if (walked.empty()) return {};
+    WalkPicture picture;
+    picture.firstTimeCells = int(walked.size());
+    picture.shortestCells = int(shortestPath(map, starts[0]).size());
+    std::vector<std::string> rows = map.rows;
+    for (const Cell& c : walked)
+        if (rows[size_t(c.row)][size_t(c.col)] == '.' || rows[size_t(c.row)][size_t(c.col)] == 'F')
+            rows[size_t(c.row)][size_t(c.col)] = '+';
+    for (const std::string& row : rows) picture.rows += row + "\n";
+    return picture;
+}
+
 bool generateLevel(const std::string& mapPath, const std::string& outDir, bool verbose, LevelRules rules) {
     std::string text;
     if (!readWholeFile(mapPath, text)) return refuse("cannot open map " + mapPath);
@@ -388,6 +387,7 @@ struct LevelPlan {
     std::vector<Cell> cells; // the shortest way, cell by cell
     std::vector<Point> path; // their centres
     double pathLength = 0.0;
+    std::vector<Point> firstTimePath; // the centres of the cells a first-time person walks
 };
 
 // Where a cell stands in the map file: its row among the map rows and its column, from 1.
@@ -477,21 +477,34 @@ bool findWay(LevelPlan& plan) {
     for (const Cell& c : plan.cells) plan.path.push_back(plan.map.centre(c.col, c.row));
     for (size_t i = 1; i < plan.path.size(); ++i)
         plan.pathLength += std::hypot(plan.path[i].x - plan.path[i - 1].x, plan.path[i].z - plan.path[i - 1].z);
+    // The same map is tried with many starts of the darkness, which the walk does not depend on.
+    thread_local std::vector<std::string> lastRows;
+    thread_local std::vector<Cell> lastWalk;
+    if (plan.map.rows != lastRows) {
+        lastWalk = firstTimeWalk(plan.map, plan.starts[0]);
+        lastRows = plan.map.rows;
+    }
+    const std::vector<Cell>& walked = lastWalk;
+    if (walked.empty())
+        return refuse("a person who has never seen the maze, taking at each junction the way that leads most nearly "
+                      "east and turning back from the dead ends they see, never reaches the win line");
+    for (const Cell& c : walked) plan.firstTimePath.push_back(plan.map.centre(c.col, c.row));
     return true;
 }
 
 // Both play as a person does: they stop to turn at corners and to shoot the enemies in the way.
-// The sprinter must win (in a race with room to spare), the walker be caught.
+// The sprinter is on their first try and must win (in a race with room to spare); the walker knows
+// the way and must still be caught.
 bool raceProven(const LevelPlan& plan, bool race, Pursuit& sprint, Pursuit& walk) {
-    sprint = simulate(plan.path, plan.enemies, plan.map.darkness, {brelt::sprintSpeed});
-    walk = simulate(plan.path, plan.enemies, plan.map.darkness, {brelt::walkSpeed});
+    sprint = simulate(plan.firstTimePath, plan.enemies, plan.map.darkness, {brelt::sprintSpeed});
+    walk = simulate(plan.firstTimePath, plan.enemies, plan.map.darkness, {brelt::walkSpeed});
     if (!race) {
         if (!sprint.won)
-            return refuse("sprinting, turning at corners and shooting the enemies on the way, the darkness catches "
-                          "the player (nearest " + fixed(sprint.nearest, 1) + "); start it further away");
+            return refuse("sprinting on a first try, turning at corners and shooting the enemies on the way, the "
+                          "darkness catches the player (nearest " + fixed(sprint.nearest, 1) + "); start it further away");
     } else if (!sprint.won || sprint.nearest < sprintMargin) {
-        return refuse("sprinting, turning at corners and shooting the enemies on the way must win with the "
-                      "darkness never nearer than " + fixed(sprintMargin, 0) + " (nearest " +
+        return refuse("sprinting on a first try, turning at corners and shooting the enemies on the way must win "
+                      "with the darkness never nearer than " + fixed(sprintMargin, 0) + " (nearest " +
                       fixed(sprint.nearest, 1) + ")");
     } else if (walk.nearest >= brelt::darknessReach) {
         return refuse("walking all the way must be caught by the darkness (nearest " + fixed(walk.nearest, 1) + ")");
@@ -618,10 +631,11 @@ bool writeLevelFiles(const LevelPlan& plan, const LevelModels& made, const std::
         return false;
 
     const Point start = plan.start;
-    const std::vector<Point>& path = plan.path;
+    // The player starts looking along the open way a person on their first try takes first (the
+    // one that leads most nearly east), not down the way only the map knows.
+    const std::vector<Point>& path = plan.firstTimePath;
     std::ostringstream blt;
     blt << "playerpos\n" << fixed(start.x, 2) << "\n" << fixed(eyeHeight, 2) << "\n" << fixed(start.z, 2) << "\n";
-    // The player starts looking down the first stretch of the way.
     const double heading = std::atan2(path[1].x - path[0].x, path[1].z - path[0].z);
     blt << "hAngle\n" << fixed(heading, 4) << "\nvAngle\n0\n";
     blt << "darknesspos\n"

@@ -90,7 +90,22 @@ bool generateLevel(const std::string& mapPath, const std::string& outDir, bool v
 struct RoutePoint {
     double x = 0, z = 0;
 };
-std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare = brelt::personStrayShare);
+// Who walks it: one who knows the way (the shortest), or a person on their first try, who knows
+// only that the line lies east and what they have seen on the way (the cells whose middle they had
+// in sight within the lamp's reach, and those cells' walls): at a junction they take the open way
+// that leads most nearly east, turn back from a dead end once they see it, and never walk into one
+// they have seen. Their way goes into every wrong turn they take and back out of it.
+enum class Walker { Knowing, FirstTime };
+std::vector<RoutePoint> mapRoute(const std::string& mapText, double strayShare = brelt::personStrayShare,
+                                 Walker walker = Walker::Knowing);
+// The map's rows with each cell a first-time person walks marked '+' (the start, the finish and
+// the cells with something in them keep their letters), and how many cells that walk and the
+// shortest way take; empty when the map cannot be read or that person cannot reach the line.
+struct WalkPicture {
+    std::string rows;
+    int firstTimeCells = 0, shortestCells = 0;
+};
+WalkPicture firstTimePicture(const std::string& mapText);
 // Where a level file's models lie, named after the file: beside "dir/maze.blt" in
 // "dir/OBJ/Maze/" as "maze_walls.obj", "maze_floor.obj", "maze_crates.obj", "maze_finish.obj".
 // The text before those names is returned.

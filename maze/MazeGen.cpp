@@ -28,7 +28,7 @@ constexpr int finishColumn = 32;
 constexpr double mostGrowth = 10.0;
 constexpr int growthSteps = 10;
 // Walls knocked through after the walk: loops, so a maze has more than one way.
-constexpr double loopChance = 0.12;
+constexpr double loopChance = 0.25;
 // Rooms, crates and pits in a maze of level 1's size; a larger maze has as many more as it has floor.
 constexpr int rooms = 2;
 constexpr int crates = 8;

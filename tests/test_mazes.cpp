@@ -63,10 +63,10 @@ TEST(Mazes, TheSameSeedGivesTheSameLevelAndAnotherSeedAnother) {
     EXPECT_EQ(map42.substr(0, map42.find("\n#P#")),
               "; maze 42, step 0\n"
               "###################################\n"
-              "#......C....#E....C.........E.#####\n"
-              "#.#.#####.C.#.###########.#.#.#FFF#\n"
-              "#.#...#..E..E.#.C.....#...#.#..FFF#\n"
-              "###.#.#E#.#####...#.###.#####.#FFF#");
+              "#..E..EC.E........E..E........#####\n"
+              "#.#.#.#.#.C.#.###########.#.#E#FFF#\n"
+              "#.#...........#.C.....#...#.#..FFF#\n"
+              "#.#.#.#.#.#####...#.###.#####.#FFF#");
     EXPECT_NE(maze::provenMaze(43, 0).mapText, map42);
     std::set<std::string> maps;
     for (std::uint64_t seed = 100; seed < 120; ++seed) maps.insert(maze::provenMaze(seed, 0).mapText);
@@ -76,7 +76,7 @@ TEST(Mazes, TheSameSeedGivesTheSameLevelAndAnotherSeedAnother) {
 // A maze is used only if it passes the proof; the seeds whose own candidate fails get the next
 // candidate of the fixed sequence, so a seed still always gives the same maze.
 TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
-    for (std::uint64_t seed : {13ull, 21ull, 24ull}) {
+    for (std::uint64_t seed : {5ull, 36ull, 40ull}) {
         const maze::ProvenMaze made = maze::provenMaze(seed, 0);
         EXPECT_EQ(made.candidates, 2) << seed;
         EXPECT_EQ(made.builtFrom, maze::nextMazeSeed(seed)) << seed;
@@ -99,16 +99,22 @@ TEST(Mazes, AFailingSeedIsReplacedByTheNextOfTheSequence) {
 }
 
 namespace {
-std::vector<glm::vec2> routeOf(const std::string& mapText, double strayShare = personStrayShare) {
+std::vector<glm::vec2> routeOf(const std::string& mapText, double strayShare = personStrayShare,
+                               maze::Walker walker = maze::Walker::Knowing) {
     std::vector<glm::vec2> route;
-    for (const maze::RoutePoint& p : maze::mapRoute(mapText, strayShare)) route.emplace_back(p.x, p.z);
+    for (const maze::RoutePoint& p : maze::mapRoute(mapText, strayShare, walker)) route.emplace_back(p.x, p.z);
     return route;
+}
+
+// Both ways a proof plays: the first-time person's and the knowing one's.
+ProofRoutes routesOf(const std::string& mapText, double strayShare = personStrayShare) {
+    return {routeOf(mapText, strayShare, maze::Walker::FirstTime), routeOf(mapText, strayShare)};
 }
 
 // Level 1 as shipped with its darkness started at `darknessX` instead, written into the folder.
 void levelOneWithDarknessAt(const GameFolder& folder, const char* darknessX) {
     std::string text = fileText(std::string(BRELT_SOURCE_DIR) + "/Brelt/level1.blt");
-    const std::string shipped = "darknesspos\n-280.00\n";
+    const std::string shipped = "darknesspos\n-310.00\n";
     text.replace(text.find(shipped), shipped.size(), "darknesspos\n" + std::string(darknessX) + "\n");
     folder.write("Brelt/level1.blt", text);
 }
@@ -125,23 +131,25 @@ const PersonPace machinePace{1.0, 0.5, 0, float(M_PI), enemyChaseRange};
 // runs out first). Each case is level 1 with the darkness or the route changed.
 TEST(Mazes, TheProofInPlayPassesLevelOneAndRefusesItChanged) {
     GameFolder folder;
-    const std::vector<glm::vec2> route = routeOf(fileText(levelOneMap));
-    ASSERT_GT(route.size(), 10u);
+    const ProofRoutes routes = routesOf(fileText(levelOneMap));
+    ASSERT_GT(routes.firstTime.size(), 10u);
     const struct {
         const char* darknessX;
         bool intoWall;
         const char* verdict; // how the refusal starts; empty: passes
-    } cases[] = {{"-280.00", false, ""},
-                 {"-40.00", false, "sprinting the route: caught by the darkness"},
-                 {"-200.00", false, "sprinting the route must keep the darkness 40 units behind: won"},
-                 {"-900.00", false, "walking the route must be caught by the darkness: won"},
-                 {"-3000.00", true, "sprinting the route: still short of the line (stuck)"}};
+    } cases[] = {{"-310.00", false, ""},
+                 {"-40.00", false, "sprinting it on a first try: caught by the darkness"},
+                 {"-280.00", false, "sprinting it on a first try must keep the darkness 40 units behind: won"},
+                 {"-900.00", false, "walking it on a first try must be caught by the darkness: won"},
+                 {"-3000.00", true, "sprinting it on a first try: still short of the line (stuck)"}};
     for (const auto& c : cases) {
         levelOneWithDarknessAt(folder, c.darknessX);
         // Straight on from the start runs into the wall beyond the first room.
-        const std::vector<glm::vec2> tried = c.intoWall ? std::vector<glm::vec2>{route[0], {300.0f, route[0].y}} : route;
+        ProofRoutes tried = routes;
+        if (c.intoWall) tried.firstTime = {routes.firstTime[0], {300.0f, routes.firstTime[0].y}};
         const std::string verdict = proveInPlay("Brelt/level1.blt", tried);
-        EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
+        if (*c.verdict) EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.darknessX << ": " << verdict;
+        else EXPECT_EQ(verdict, "") << c.darknessX;
     }
 }
 
@@ -189,12 +197,12 @@ TEST(Mazes, TheProofsPersonTurnsToACreatureBeforeItsAim) {
 }
 
 // The proof plays at a person's pace: slower to aim, a miss in three shots, slower at corners, and a
-// way that strays off the middle of the corridors by up to a third of their width. Level 1 with the darkness 204 units away
+// way that strays off the middle of the corridors by up to a third of their width. Level 1 with the darkness 224 units away
 // (about where it was tuned for the machine-like person) passes at that person's pace and is
 // refused at a person's.
 TEST(Mazes, TheProofPlaysAtAPersonsPace) {
     GameFolder folder;
-    levelOneWithDarknessAt(folder, "-200.00");
+    levelOneWithDarknessAt(folder, "-220.00");
     const std::string mapText = fileText(levelOneMap);
     const auto sprint = [&](const PersonPace& pace, double stray) {
         GameWorld world;
@@ -238,9 +246,9 @@ TEST(Mazes, TheProofPlaysAtAPersonsPace) {
         const char* verdict;
     } cases[] = {{"the machine", machinePace, 0.0, ""},
                  {"a person", PersonPace{}, personStrayShare,
-                  "sprinting the route must keep the darkness 40 units behind: won"}};
+                  "sprinting it on a first try: caught by the darkness"}};
     for (const auto& c : cases) {
-        const std::string verdict = proveInPlay("Brelt/level1.blt", routeOf(mapText, c.stray), ProofRules::Race, c.pace);
+        const std::string verdict = proveInPlay("Brelt/level1.blt", routesOf(mapText, c.stray), ProofRules::Race, c.pace);
         EXPECT_EQ(verdict.substr(0, std::string(c.verdict).size()), c.verdict) << c.person << ": " << verdict;
         if (!*c.verdict) {
             EXPECT_EQ(verdict, "") << c.person;
@@ -256,21 +264,25 @@ TEST(Mazes, EveryMazeOfARunIsPlayedOutBeforeItIsShown) {
     for (int step = 0; step < 4; ++step, seed = maze::nextMazeSeed(seed)) {
         std::string file;
         ASSERT_EQ(writeProvenMaze(seed, step, folder.path() + "/run", file), "") << seed;
-        EXPECT_EQ(proveInPlay(file, routeOf(fileText(folder.path() + "/run/maze" + std::to_string(seed) + ".map"))), "")
+        EXPECT_EQ(proveInPlay(file, routesOf(fileText(folder.path() + "/run/maze" + std::to_string(seed) + ".map"))), "")
             << seed << " step " << step;
     }
-    // Seed 66's own candidate passes the builder's proof but not the game's: played out, it is
-    // refused, and the maze shown is the next candidate of the sequence.
-    const maze::ProvenMaze byBuilder = maze::provenMaze(66, 0);
+    // Seed 16's own candidate passes the builder's proof but not the game's: one who knows the way
+    // wins it sprinting with the darkness far behind, but a person on their first try, finding the
+    // way by what they see, is caught. Played out, it is refused, saying so, and the maze shown is
+    // the next candidate of the sequence.
+    const maze::ProvenMaze byBuilder = maze::provenMaze(16, 0);
     ASSERT_EQ(byBuilder.candidates, 1);
-    folder.write("own/maze66.map", byBuilder.mapText);
-    ASSERT_TRUE(maze::buildLevel(byBuilder.mapText, folder.path() + "/own", "maze66", maze::LevelRules::Maze, false));
-    EXPECT_NE(proveInPlay(folder.path() + "/own/maze66.blt", routeOf(byBuilder.mapText)), "");
+    folder.write("own/maze16.map", byBuilder.mapText);
+    ASSERT_TRUE(maze::buildLevel(byBuilder.mapText, folder.path() + "/own", "maze16", maze::LevelRules::Maze, false));
+    const std::string refusal = proveInPlay(folder.path() + "/own/maze16.blt", routesOf(byBuilder.mapText));
+    EXPECT_EQ(refusal.rfind("sprinting it on a first try: caught by the darkness after ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("; one who knows the way, sprinting it, won after "), std::string::npos) << refusal;
     std::string file;
-    ASSERT_EQ(writeProvenMaze(66, 0, folder.path() + "/shown", file), "");
-    const std::string shown = fileText(folder.path() + "/shown/maze66.map");
-    EXPECT_EQ(shown.rfind("; maze 66, step 0 (candidate 2 of its sequence)\n", 0), 0u) << shown.substr(0, 60);
-    const std::string next = maze::mazeMapText(maze::nextMazeSeed(66), 0);
+    ASSERT_EQ(writeProvenMaze(16, 0, folder.path() + "/shown", file), "");
+    const std::string shown = fileText(folder.path() + "/shown/maze16.map");
+    EXPECT_EQ(shown.rfind("; maze 16, step 0 (candidate 2 of its sequence)\n", 0), 0u) << shown.substr(0, 60);
+    const std::string next = maze::mazeMapText(maze::nextMazeSeed(16), 0);
     EXPECT_EQ(shown.substr(shown.find('\n'), next.size() - next.find('\n')), next.substr(next.find('\n')));
 }
 
@@ -442,7 +454,7 @@ TEST(Mazes, ARunsMazeGrowsWithItsStepAndIsProven) {
     EXPECT_GE(shape.cells['~'], 2 * 9);
     EXPECT_GE(shape.cells['E'], 6 + 10 / 2);
     EXPECT_GT(shape.cells['.'], shape.rows * shape.columns / 3);
-    EXPECT_EQ(proveInPlay(file, routeOf(mapText)), "");
+    EXPECT_EQ(proveInPlay(file, routesOf(mapText)), "");
     GameWorld world;
     loadLevel(testWorld(), file);
     ASSERT_NE(testWorld().level.player, nullptr);
@@ -497,4 +509,44 @@ TEST(Mazes, TheWindowDrawsWhileAMazeIsMade) {
     testSession() = Session{};
     ui::showNotice({}, 0.0f);
     unsetenv("XDG_CACHE_HOME");
+}
+
+// A person on their first try finds the way by what they see: in this small maze the corridor
+// from the start runs on east past a turn north and then bends south out of sight, so they follow
+// it, see it end and come back to take the turn north (never stepping into the end they saw). The
+// one who knows the way turns north at once. Both win; the first try costs the wrong branch.
+TEST(Mazes, AFirstTimePersonTakesAWrongBranchAndComesBack) {
+    std::vector<std::string> rows(7, std::string(35, '#'));
+    for (int c = 10; c <= 30; ++c) rows[1][size_t(c)] = '.';
+    rows[2][10] = '.';
+    for (int c = 1; c <= 14; ++c) rows[3][size_t(c)] = '.';
+    rows[3][1] = 'P';
+    rows[4][14] = rows[5][14] = '.';
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 31; c <= 33; ++c) rows[size_t(r)][size_t(c)] = 'F';
+    rows[3][32] = 'X';
+    std::string mapText = "; a wrong branch east\n";
+    for (const std::string& row : rows) mapText += row + "\n";
+    mapText += "darkness -300 32\n";
+
+    const maze::WalkPicture walk = maze::firstTimePicture(mapText);
+    ASSERT_GT(walk.firstTimeCells, 0) << "the first-time person reaches the line";
+    EXPECT_EQ(walk.shortestCells, 33);
+    EXPECT_EQ(walk.firstTimeCells, walk.shortestCells + 8) << "four cells east past the turn and four back\n" << walk.rows;
+    const auto walked = [&](int col, int row) { return walk.rows[size_t(row * 36 + col)] == '+'; };
+    EXPECT_TRUE(walked(13, 3) && walked(14, 3)) << walk.rows;
+    EXPECT_FALSE(walked(14, 4) || walked(14, 5)) << "the end seen from the bend is not walked into\n" << walk.rows;
+    EXPECT_TRUE(walked(10, 2) && walked(20, 1)) << walk.rows;
+
+    GameFolder folder;
+    ASSERT_TRUE(maze::buildLevel(mapText, folder.path() + "/branch", "branch", maze::LevelRules::OwnMaze, false));
+    const ProofPlays plays =
+        playProof(folder.path() + "/branch/branch.blt", routesOf(mapText), ProofRules::Winnable, PersonPace{}, true);
+    EXPECT_EQ(plays.refusal, "");
+    ASSERT_EQ(plays.firstTimeSprint.phase, GamePhase::Won) << describePlay(plays.firstTimeSprint);
+    ASSERT_EQ(plays.knowingSprint.phase, GamePhase::Won) << describePlay(plays.knowingSprint);
+    // Eight cells more at a sprint (3.2 s), the turn about at the bend and the corners back.
+    const double cost = plays.firstTimeSprint.seconds - plays.knowingSprint.seconds;
+    EXPECT_GT(cost, 8 * 8.0 / sprintSpeed + personQuarterTurnSeconds) << describePlay(plays.firstTimeSprint);
+    EXPECT_LT(cost, 8 * 8.0 / sprintSpeed + 6 * personQuarterTurnSeconds) << describePlay(plays.firstTimeSprint);
 }

@@ -589,10 +589,9 @@ TEST(Rules, TheDifficultySetsTheDarknessPaceAndTheTimeToLoseTheHealth) {
     // Level 1 proven during a relentless game: the proof plays the standard game in a World of its
     // own and passes, and the game's World stays as it was.
     testWorld().game.difficulty = Difficulty::Relentless;
-    std::vector<glm::vec2> route;
-    for (const maze::RoutePoint& p : maze::mapRoute(testing_support::fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map")))
-        route.emplace_back(p.x, p.z);
     GameFolder folder;
-    EXPECT_EQ(proveInPlay("Brelt/level1.blt", route), "");
+    EXPECT_EQ(proveInPlay("Brelt/level1.blt",
+                          proofRoutes(testing_support::fileText(std::string(BRELT_SOURCE_DIR) + "/tools/content/level1.map"))),
+              "");
     EXPECT_EQ(testWorld().game.difficulty, Difficulty::Relentless);
 }

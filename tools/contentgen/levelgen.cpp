@@ -58,6 +58,24 @@ struct Staging {
     }
 };
 
+// What the proof's people did, and the way the first-time one walked, so that anyone can see the
+// margin.
+void reportProof(const brelt::ProofPlays& plays, const std::string& mapText) {
+    std::printf("played as a person plays it:\n");
+    const struct {
+        const char* who;
+        const brelt::RoutePlay& play;
+    } lines[] = {{"on a first try, sprinting", plays.firstTimeSprint},
+                 {"on a first try, walking", plays.firstTimeWalk},
+                 {"knowing the way, sprinting", plays.knowingSprint}};
+    for (const auto& line : lines)
+        if (line.play.seconds > 0) std::printf("  %s: %s\n", line.who, brelt::describePlay(line.play).c_str());
+    const brelt::maze::WalkPicture walk = brelt::maze::firstTimePicture(mapText);
+    if (walk.firstTimeCells > 0)
+        std::printf("the way walked on a first try ('+'): %d cells, the shortest way %d\n%s", walk.firstTimeCells,
+                    walk.shortestCells, walk.rows.c_str());
+}
+
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s <map file> <output folder>\n"
@@ -86,14 +104,19 @@ int main(int argc, char** argv) {
         const std::string out = argv[argc - 1];
         Staging staging{stagingFolder(out)};
         std::string levelFile;
-        std::string failed = staging.folder.empty() ? "Cannot make a folder beside " + out
-                                                    : brelt::writeProvenMaze(seed, int(step), staging.folder, levelFile);
+        brelt::ProofPlays plays;
+        std::string failed = staging.folder.empty()
+                                 ? "Cannot make a folder beside " + out
+                                 : brelt::writeProvenMaze(seed, int(step), staging.folder, levelFile, nullptr, &plays);
+        std::string mapText;
+        if (failed.empty()) brelt::readWholeFile(levelFile.substr(0, levelFile.size() - 4) + ".map", mapText);
         if (failed.empty()) failed = moveIntoPlace(staging.folder, out);
         if (!failed.empty()) {
             std::fprintf(stderr, "%s\n", failed.c_str());
             return 1;
         }
         levelFile = (fs::path(out) / fs::path(levelFile).filename()).string();
+        reportProof(plays, mapText);
         std::printf("maze %s, step %llu written to %s; play it with: brelt --level %s\n", argv[2],
                     static_cast<unsigned long long>(step), levelFile.c_str(), levelFile.c_str());
         return 0;
@@ -111,13 +134,13 @@ int main(int argc, char** argv) {
     const std::string levelFile = staging.folder + "/level1.blt";
     std::string mapText;
     brelt::readWholeFile(map, mapText); // the builder read it a moment ago
-    std::vector<glm::vec2> route;
-    for (const brelt::maze::RoutePoint& p : brelt::maze::mapRoute(mapText)) route.emplace_back(p.x, p.z);
-    const std::string refused = brelt::proveInPlay(levelFile, route, brelt::ProofRules::Winnable);
-    if (!refused.empty()) {
-        std::printf("level refused: played as a person plays it, %s\n", refused.c_str());
+    const brelt::ProofPlays plays =
+        brelt::playProof(levelFile, brelt::proofRoutes(mapText), brelt::ProofRules::Winnable, {}, true);
+    if (!plays.refusal.empty()) {
+        std::printf("level refused: played as a person plays it, %s\n", plays.refusal.c_str());
         return 1;
     }
+    reportProof(plays, mapText);
     const std::string failed = moveIntoPlace(staging.folder, out);
     if (!failed.empty()) {
         std::fprintf(stderr, "%s\n", failed.c_str());
