@@ -51,6 +51,34 @@ glm::vec3 awayFromPlayer(const World& world, glm::vec3 point) {
     if (!(glm::length(away) > 1e-4f)) away = glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::normalize(away);
 }
+// The push of a touch keeps to the corridor the player stands in. Between walls (one of them
+// nearer than half a cell plus a little) it goes along the open way (more room than that) most
+// nearly away from the creature, never into a side wall or a corner; with none leading away from
+// it, there is no push. In the open the push goes straight away from the creature.
+constexpr float pushBetweenWalls = 4.5f, pushRoomLooked = 8.0f;
+glm::vec3 pushWay(const World& world, glm::vec3 fromCreature) {
+    const glm::vec3 eye = world.level.player->position;
+    const glm::vec3 ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    float room[4];
+    bool betweenWalls = false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 end = eye + ways[i] * pushRoomLooked;
+        room[i] = pushRoomLooked * scene::fixedRayFraction(world.level, btVector3(eye.x, eye.y, eye.z),
+                                                            btVector3(end.x, end.y, end.z));
+        betweenWalls = betweenWalls || room[i] < pushBetweenWalls;
+    }
+    if (!betweenWalls) return fromCreature;
+    int best = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (room[i] < pushBetweenWalls) continue;
+        const float along = glm::dot(ways[i], fromCreature);
+        if (along < -1e-3f) continue;
+        if (best < 0 || along > glm::dot(ways[best], fromCreature) + 1e-3f ||
+            (std::fabs(along - glm::dot(ways[best], fromCreature)) <= 1e-3f && room[i] > room[best]))
+            best = i;
+    }
+    return best < 0 ? glm::vec3(0.0f) : ways[best];
+}
 } // namespace
 
 void fireShot(World& world) {
@@ -139,7 +167,7 @@ void touchCostsPoint(World& world, scene::Enemy& enemy) {
     world.feedback.healthLost += 1.0f;
     world.feedback.heard.hurt = true;
     enemy.knockBack(away, enemyStaggerSeconds / cost);
-    world.physics.pushVelocity = -away * (playerPushDistance / playerPushSeconds);
+    world.physics.pushVelocity = pushWay(world, -away) * (playerPushDistance / playerPushSeconds);
     world.physics.pushSeconds = playerPushSeconds;
 }
 

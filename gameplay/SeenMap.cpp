@@ -19,6 +19,9 @@ constexpr float sightReach = 48.0f;
 // Sight checks each frame, taken in turn round the cells within sight's reach: all of them in a
 // few frames.
 constexpr int sightChecksPerFrame = 32;
+// A cell's ground is looked at from above its walls' tops down to below the floor; a top higher
+// than a crate's (3 at most) is a wall's.
+constexpr float groundLookFrom = 40.0f, groundLookTo = -2.0f, wallLowestTop = 4.0f;
 
 int cellIndexAt(const SeenMapRecord& seenMap, float x, float z) {
     const int column = int(std::floor((x - seenMap.originX) / seenMap.cellSize));
@@ -47,6 +50,19 @@ void startSeenMap(World& world) {
     seenMap.columns = std::max(1, int(std::ceil(width / seenMap.cellSize - 0.01f)));
     seenMap.rows = std::max(1, int(std::ceil(depth / seenMap.cellSize - 0.01f)));
     seenMap.seen.assign(size_t(seenMap.columns * seenMap.rows), 0);
+    // What stands at each cell's middle, looked at from above: the floor (or a crate on it), a wall
+    // (its top higher than any crate's), or nothing.
+    seenMap.ground.assign(seenMap.seen.size(), mapNoGround);
+    for (int row = 0; row < seenMap.rows; ++row)
+        for (int column = 0; column < seenMap.columns; ++column) {
+            const float x = seenMap.originX + (float(column) + 0.5f) * seenMap.cellSize;
+            const float z = seenMap.originZ + (float(row) + 0.5f) * seenMap.cellSize;
+            const float hit = scene::fixedRayFraction(world.level, btVector3(x, groundLookFrom, z),
+                                                      btVector3(x, groundLookTo, z));
+            if (hit >= 1.0f) continue;
+            const float height = groundLookFrom + (groundLookTo - groundLookFrom) * hit;
+            seenMap.ground[size_t(row * seenMap.columns + column)] = height > wallLowestTop ? mapWall : mapFloor;
+        }
     seenMap.playerX = world.level.playerStart.x;
     seenMap.playerZ = world.level.playerStart.z;
 }

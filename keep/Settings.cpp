@@ -52,6 +52,11 @@ const SettingKey settingKeys[] = {
      "A pale figure shows where the level's best run was at the same time; false: hidden (G switches it)."},
     {"compass", &SettingsRecord::compass, 0, 0, 0, "Compass",
      "A strip at the top of the screen shows where the view looks and the way to the line; false: hidden."},
+    {"minimap", &SettingsRecord::minimap, 0, 0, 0, "Map in the corner",
+     "A small map in the top right corner shows the cells seen, their walls, you and the way to the line; false: hidden "
+     "(Tab still opens the large map)."},
+    {"minimap_turns", &SettingsRecord::minimapTurns, 0, 0, 0, "Corner map turns with the view",
+     "true: the corner map turns so that where you look is up; false: north is always up."},
     {"difficulty", &SettingsRecord::difficulty, 0, 0, 0, "Difficulty (from the next game)",
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},

@@ -176,17 +176,22 @@ struct SettingsRecord {
     bool motionBlur = true;        // sprinting blurs the picture
     bool ghost = true;             // the ghost of the best run shown
     bool compass = true;           // the compass strip at the top, the way to the line marked
+    bool minimap = true;           // the small map in the top right corner
+    bool minimapTurns = true;      // it turns with the view (false: north up)
     KeyBindings keys;
 };
 
 // ---- The map of what the player has seen ----
 // The level's floor in square cells; a cell is seen once its middle, at eye height, lay in the
 // player's sight within the lamp's reach. Made for each level by startSeenMap, shown with Tab.
+// What a map's cell is: floor (a crate on it too), a wall, or neither (a pit, or outside).
+enum MapGround : unsigned char { mapNoGround = 0, mapFloor = 1, mapWall = 2 };
 struct SeenMapRecord {
     float originX = 0.0f, originZ = 0.0f; // the corner of cell (0, 0), least x and z
     float cellSize = 8.0f;
     int columns = 0, rows = 0;
     std::vector<unsigned char> seen; // columns x rows, row by row
+    std::vector<unsigned char> ground; // the same cells: what stands at each one's middle (MapGround)
     int nextCell = 0;                // where the next frame's sight checks begin
     float playerX = 0.0f, playerZ = 0.0f; // where the player was last noted
 };

@@ -14,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 #include <array>
+#include <map>
 #include <stdexcept>
 
 using namespace brelt;
@@ -407,4 +408,82 @@ TEST_F(Bar, ATouchFlashesTheEdgeOfItsSideAndTheBarShowsWhatWasLost) {
         EXPECT_GT(justLost, lostPart() + 0.2) << "the lost points were pale on the bar, then drained away";
     }
     testWorld().feedback = FeedbackRecord{};
+}
+
+// The compass strip names where the player faces: looking north (up the map, -z), east (towards
+// the line, +x), south and west, the letter of that way stands in the strip's middle, the way a
+// quarter turn to the right at its right end and the one to the left at its left end; the one
+// behind is not shown. The line's mark stands with the E.
+TEST(Compass, ItsLettersMatchTheViewsDirection) {
+    const struct {
+        const char* facing;
+        glm::vec3 view;
+        const char *middle, *right, *left, *behind;
+    } cases[] = {{"north", {0, 0, -1}, "N", "E", "W", "S"},
+                 {"east", {1, 0, 0}, "E", "S", "N", "W"},
+                 {"south", {0, 0, 1}, "S", "W", "E", "N"},
+                 {"west", {-1, 0, 0}, "W", "N", "S", "E"}};
+    for (const auto& c : cases) {
+        const glm::vec3 eye(40.0f, 5.0f, 48.0f);
+        std::map<std::string, ui::CompassMark> marks;
+        for (const ui::CompassMark& mark : ui::compassMarks(eye, c.view)) marks.emplace(mark.label, mark);
+        ASSERT_EQ(marks.size(), 5u);
+        EXPECT_NEAR(marks.at(c.middle).across, 0.0f, 1e-4f) << c.facing;
+        EXPECT_NEAR(marks.at(c.right).across, 1.0f, 1e-4f) << c.facing;
+        EXPECT_NEAR(marks.at(c.left).across, -1.0f, 1e-4f) << c.facing;
+        EXPECT_TRUE(marks.at(c.middle).shown && marks.at(c.right).shown && marks.at(c.left).shown) << c.facing;
+        EXPECT_FALSE(marks.at(c.behind).shown) << c.facing;
+        EXPECT_NEAR(std::fabs(marks.at(c.behind).across), 2.0f, 1e-4f) << c.facing;
+        EXPECT_EQ(marks.at("LINE").across, marks.at("E").across) << c.facing;
+        EXPECT_EQ(marks.at("LINE").shown, marks.at("E").shown) << c.facing;
+    }
+    // Half-way between north and east, both stand half-way to the ends.
+    std::map<std::string, float> across;
+    for (const ui::CompassMark& mark : ui::compassMarks({}, glm::normalize(glm::vec3(1, 0, -1)))) across[mark.label] = mark.across;
+    EXPECT_NEAR(across["N"], -0.5f, 1e-4f);
+    EXPECT_NEAR(across["E"], 0.5f, 1e-4f);
+}
+
+// The small map in the top right corner while a game is played: the cells seen round the player
+// and the player's arrow, in a square no larger than a ninth of the screen and clear of the view's
+// middle; its setting hides it.
+TEST_F(Bar, TheCornerMapShowsTheCellsSeenAndThePlayer) {
+    const ui::CornerMapBox box = ui::cornerMapBox(float(screenWidth), float(screenHeight));
+    EXPECT_LE(box.side * box.side, float(screenWidth) * float(screenHeight) / 9.0f);
+    EXPECT_GT(box.left, 0.6f * float(screenWidth)) << "clear of the view's middle";
+    EXPECT_LT(box.top + box.side, 0.4f * float(screenHeight)) << "clear of the view's middle";
+    EXPECT_GE(box.left + box.side, float(screenWidth) - 20.0f) << "in the corner";
+    // GL counts rows from the bottom.
+    const int left = int(box.left) + 3, bottom = screenHeight - int(box.top + box.side) + 3, side = int(box.side) - 6;
+    const auto cornerLight = [&] {
+        drawnLight(left, bottom, side, side, 0.0f);
+        return drawnLight(left, bottom, side, side, 0.0f);
+    };
+    const auto middleLight = [] { return drawnLight(screenWidth / 2 - 150, screenHeight / 2 - 150, 300, 300, 0.0f); };
+    testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(200.0f, 0.0f, 0.0f);
+    SeenMapRecord& map = testWorld().seenMap;
+    ASSERT_GT(map.columns, 0);
+    std::fill(map.seen.begin(), map.seen.end(), 0);
+    const double unseen = cornerLight();
+    // The player's arrow in its middle: yellow, brighter red and green than blue.
+    const auto arrowThere = [&] {
+        cornerLight();
+        unsigned char pixel[4];
+        glReadPixels(int(box.left + 0.5f * box.side), screenHeight - int(box.top + 0.5f * box.side), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixel);
+        return pixel[0] > 200 && pixel[1] > 180 && pixel[2] < 120;
+    };
+    EXPECT_TRUE(arrowThere()) << "the player's arrow";
+    for (size_t i = 0; i < map.seen.size(); ++i) map.seen[i] = map.ground[i] == mapFloor;
+    const double seen = cornerLight();
+    EXPECT_GT(seen, unseen + 0.05) << "the cells seen light the square";
+    EXPECT_LT(middleLight(), 0.02) << "nothing of it in the view's middle";
+    testSession().settings.minimap = false;
+    EXPECT_LT(cornerLight(), 0.001) << "hidden by its setting";
+    testSession().settings = SettingsRecord{};
+    // Turned with the view or north up, the square shows the same cells.
+    testSession().settings.minimapTurns = false;
+    EXPECT_GT(cornerLight(), unseen + 0.05);
+    EXPECT_TRUE(arrowThere());
+    testSession().settings = SettingsRecord{};
 }

@@ -60,7 +60,7 @@ TEST(Content, LevelOneLoadsAsTheMapSays) {
     EXPECT_NEAR(testWorld().horizontalAngle, float(M_PI / 2), 1e-3);
     const float behind = pointDistance(testWorld().level.player->position, testWorld().level.darkness->position);
     EXPECT_GE(behind, 200.0f);
-    EXPECT_LE(behind, 300.0f);
+    EXPECT_LE(behind, 320.0f);
     EXPECT_FALSE(testWorld().level.wallMeshes.empty());
     EXPECT_FALSE(testWorld().level.floorMeshes.empty());
     EXPECT_FALSE(testWorld().level.crateMeshes.empty());
@@ -211,10 +211,10 @@ TEST(ContentGenerator, RefusesMapsThatBreakARule) {
         {"walking wins", "darkness -200 48\n" + open, "walking all the way must be caught"},
         {"no path", "darkness -200 48\n" + openMap(true, false), "no walkable path from the player start to the win line"},
         {"enemy inside a wall", "darkness -200 48\nenemy 124 4\n" + open, "stands inside a wall, crate or pit"},
-        {"darkness too far", "darkness -340 48\n" + open, "the darkness must start 200 to 300 units"},
+        {"darkness too far", "darkness -340 48\n" + open, "the darkness must start 200 to 320 units"},
         {"too few enemies", "darkness -200 48\n" + openMap(false, true), "the level needs 8 to 15 enemies"},
         {"enemies to shoot at the start", "darkness -200 48\n" + openMap(false, false, true),
-         "sprinting, turning at corners and shooting the enemies on the way must win"},
+         "sprinting on a first try, turning at corners and shooting the enemies on the way must win"},
     };
     for (const auto& c : cases) {
         folder.write("map/level1.map", c.text);

@@ -272,6 +272,46 @@ TEST(Contacts, TheKnockBackAndItsPaceAtAnyFrameRate) {
     EXPECT_EQ(playTouches({{10, 38}}, 60, 2.0).lost, 0) << "28 away: out of chase range";
 }
 
+// A touch in a corridor one cell wide pushes the player along it, away from the creature, never
+// into the side wall: a creature ahead and to the right pushes the player straight back down the
+// corridor, the half step it always was, and the creature still reels back. In the open the push
+// goes straight away from the creature.
+TEST(Contacts, APushKeepsThePlayerInTheCorridor) {
+    const struct {
+        const char* where;
+        bool corridor;
+    } cases[] = {{"in a corridor", true}, {"in the open", false}};
+    for (const auto& c : cases) {
+        GameFolder folder;
+        // A corridor along z, from x = 6 to 14, the player in its middle looking along it.
+        folder.write("Brelt/OBJ/Level1/level1_walls.obj", c.corridor ? boxObj(14, 0, -20, 15, 12, 60, "wall")
+                                                                     : boxObj(30, 0, 50, 31, 12, 51, "wall"));
+        folder.write("Brelt/OBJ/Level1/level1_floor.obj", boxObj(-20, -1, -20, 40, 0, 60, "floor"));
+        folder.write("Brelt/OBJ/Level1/level1_crates.obj", c.corridor ? boxObj(5, 0, -20, 6, 12, 60, "crate")
+                                                                      : boxObj(-19, 0, 50, -18, 1, 51, "crate"));
+        folder.write("Brelt/OBJ/Level1/level1_finish.obj", boxObj(-19, 0, 55, -18, 1, 56, "finish"));
+        folder.write("Brelt/level1.blt", "playerpos\n10\n5\n10\nhAngle\n0\nvAngle\n0\ndarknesspos\n10\n5\n-300\n"
+                                         "enemycount\n1\nenemypos\n12\n9\n12.5\n");
+        GameWorld world(true);
+        turnView(testWorld(), {0.0f, 0.0f});
+        scene::Enemy& creature = *testWorld().level.enemies.front();
+        const glm::vec3 playerAt = testWorld().level.player->position, creatureAt = creature.centre();
+        touchCostsPoint(testWorld(), creature);
+        for (int frame = 0; frame < 15; ++frame) { // a quarter of a second
+            testWorld().deltaTime = 1.0 / 60.0;
+            updateScene(testWorld(), testSession());
+            idleStep(testWorld());
+        }
+        const glm::vec3 went = testWorld().level.player->position - playerAt;
+        EXPECT_NEAR(glm::length(glm::vec2(went.x, went.z)), playerPushDistance, 0.25f) << c.where;
+        EXPECT_LT(went.z, -0.4f) << c.where << ": back, away from the creature ahead";
+        if (c.corridor) EXPECT_NEAR(went.x, 0.0f, 0.05f) << c.where << ": along the corridor, not into its side";
+        else EXPECT_LT(went.x, -0.3f) << c.where << ": straight away from the creature";
+        EXPECT_TRUE(creature.staggering()) << c.where;
+        EXPECT_GT(horizontalDistance(creature.centre(), creatureAt), enemyKnockBackDistance * 0.5f) << c.where;
+    }
+}
+
 // Several creatures together cost more than one, but none more than its own share: two pressing
 // from both sides take at most twice what one takes in the same time.
 TEST(Contacts, SeveralCreaturesCostMoreButEachOnlyItsShare) {

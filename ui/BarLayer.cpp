@@ -16,14 +16,6 @@ namespace {
 
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
-// The map: at most this part of the screen, cells at most this many pixels, and at least this
-// many (a larger maze shows the part of it round the player), and its colours.
-constexpr float mapScreenShare = 0.8f, mapLargestCell = 28.0f, mapSmallestCell = 14.0f;
-const ImU32 mapUnseen = IM_COL32(10, 12, 20, 255), mapSeen = IM_COL32(120, 130, 150, 255),
-            mapPlayer = IM_COL32(255, 220, 60, 255), mapWinLine = IM_COL32(90, 230, 110, 255);
-// The win line's place in the level's units, and the word beside it.
-constexpr float mapWinLineX = winLineX;
-
 // A notice is read from across the room: its letters are this much larger than the bars'.
 constexpr float noticeScale = 1.9f;
 
@@ -37,67 +29,6 @@ struct Layer {
     std::chrono::steady_clock::time_point lastDraw{};
 };
 Layer layer;
-
-// The map of the cells seen, the player as an arrow along the view, the win line across the
-// maze; x to the right, z down the screen, as the level's text map is written. A maze too large
-// to show whole with legible cells shows the part round the player, and the way to the win line
-// when the line lies beyond it.
-void drawSeenMap(const SeenMapRecord& seenMap, float heading, ImGuiWindowFlags flags) {
-    const float roomX = mapScreenShare * float(layer.screenWidth), roomY = mapScreenShare * float(layer.screenHeight);
-    const float cell = std::max(mapSmallestCell, std::min({mapLargestCell, roomX / float(seenMap.columns),
-                                                           roomY / float(seenMap.rows)}));
-    // The cells shown: all, or as many as there is room for with the player in the middle.
-    const int columns = std::min(seenMap.columns, int(roomX / cell)), rows = std::min(seenMap.rows, int(roomY / cell));
-    const auto firstShown = [](float at, float origin, float size, int shown, int count) {
-        return std::clamp(int(std::floor((at - origin) / size)) - shown / 2, 0, count - shown);
-    };
-    const int firstColumn = firstShown(seenMap.playerX, seenMap.originX, seenMap.cellSize, columns, seenMap.columns);
-    const int firstRow = firstShown(seenMap.playerZ, seenMap.originZ, seenMap.cellSize, rows, seenMap.rows);
-    const ImVec2 size(cell * float(columns), cell * float(rows));
-    ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), 0.5f * float(layer.screenHeight)), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 44.0f));
-    ImGui::Begin("Map (Tab)", nullptr, flags);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 corner = ImGui::GetCursorScreenPos();
-    const auto place = [&](float x, float z) {
-        return ImVec2(corner.x + ((x - seenMap.originX) / seenMap.cellSize - float(firstColumn)) * cell,
-                      corner.y + ((z - seenMap.originZ) / seenMap.cellSize - float(firstRow)) * cell);
-    };
-    draw->AddRectFilled(corner, ImVec2(corner.x + size.x, corner.y + size.y), mapUnseen);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            if (seenMap.seen[size_t((firstRow + row) * seenMap.columns + firstColumn + column)]) {
-                const ImVec2 low(corner.x + float(column) * cell, corner.y + float(row) * cell);
-                draw->AddRectFilled(low, ImVec2(low.x + cell, low.y + cell), mapSeen);
-            }
-    // The win line where it crosses the map; beyond the part shown, an arrow at the edge towards
-    // it, with how far it lies.
-    const float lineX = place(mapWinLineX, seenMap.originZ).x, right = corner.x + size.x;
-    if (lineX <= right) {
-        const float shownX = std::max(lineX, corner.x);
-        draw->AddLine(ImVec2(shownX, corner.y), ImVec2(shownX, corner.y + size.y), mapWinLine, 3.0f);
-        draw->AddText(ImVec2(std::min(shownX + 4.0f, right - 60.0f), corner.y + size.y + 4.0f), mapWinLine, "win line");
-    } else {
-        const float middle = std::clamp(place(0.0f, seenMap.playerZ).y, corner.y + cell, corner.y + size.y - cell);
-        draw->AddTriangleFilled(ImVec2(right - 2.0f, middle), ImVec2(right - 2.0f - cell, middle - cell),
-                                ImVec2(right - 2.0f - cell, middle + cell), mapWinLine);
-        char way[48];
-        std::snprintf(way, sizeof way, "win line %.0f units east", double(mapWinLineX - seenMap.playerX));
-        draw->AddText(ImVec2(right - 200.0f, corner.y + size.y + 4.0f), mapWinLine, way);
-    }
-    // The player: an arrow along the view's heading.
-    const ImVec2 at = place(seenMap.playerX, seenMap.playerZ);
-    const float length = std::max(8.0f, 0.9f * cell);
-    const ImVec2 ahead(std::sin(heading), std::cos(heading)), side(ahead.y, -ahead.x);
-    draw->AddTriangleFilled(ImVec2(at.x + ahead.x * length, at.y + ahead.y * length),
-                            ImVec2(at.x - ahead.x * 0.5f * length + side.x * 0.5f * length,
-                                   at.y - ahead.y * 0.5f * length + side.y * 0.5f * length),
-                            ImVec2(at.x - ahead.x * 0.5f * length - side.x * 0.5f * length,
-                                   at.y - ahead.y * 0.5f * length - side.y * 0.5f * length),
-                            mapPlayer);
-    ImGui::End();
-}
 
 Bar* barNamed(const std::string& name) {
     for (auto& bar : layer.bars)
@@ -229,7 +160,7 @@ void drawBars(const World& world, const SettingsRecord& settings) {
         ImGui::End();
         top += float(bar->height) + barGap;
     }
-    if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, flags);
+    if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, float(layer.screenWidth), float(layer.screenHeight), flags);
     if (!layer.notice.empty()) {
         ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), layer.noticeTop * float(layer.screenHeight)),
                                 ImGuiCond_Always, ImVec2(0.5f, 0.0f));

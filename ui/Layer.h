@@ -18,6 +18,11 @@ namespace brelt::ui {
 // player's settings have them.
 void drawPlayerDisplay(const World& world, float width, float height, double now, const SettingsRecord& settings);
 
+// The large map Tab opens, over the middle of the screen (the bar layer's window flags).
+void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth, float screenHeight, int windowFlags);
+// The small map in the top right corner (see cornerMapBox), north up or turned with the view.
+void drawCornerMap(const SeenMapRecord& map, float heading, bool turns, float width, float height);
+
 // The menu shown, if any, over everything else.
 void drawMenu(float width, float height);
 

@@ -36,7 +36,7 @@ struct LeadRecord {
 
 // The replay's line at the top of the screen, under the compass.
 std::string replayLine;
-constexpr float replayLineTop = 40.0f;
+constexpr float replayLineTop = 52.0f;
 const ImU32 replayText = IM_COL32(240, 230, 170, 255);
 
 struct CaptionRecord {
@@ -46,36 +46,45 @@ struct CaptionRecord {
 std::vector<CaptionRecord> captions;
 
 // The compass strip at the top of the screen: what lies from a quarter turn left to a quarter turn
-// right of the view, with ticks every 30 degrees and the way to the win line (east, +x) marked; a
-// line behind the player shows as an arrow at the end of the strip to turn towards.
-constexpr float compassWidth = 360.0f, compassHeight = 22.0f, compassTop = 8.0f;
+// right of the view, the directions' letters over ticks every 30 degrees, and the way to the win
+// line (east, +x) marked under them; a line behind the player shows as an arrow at the end of the
+// strip to turn towards.
+constexpr float compassWidth = 360.0f, compassHeight = 36.0f, compassTop = 8.0f;
+constexpr float compassTickTop = 16.0f, compassTickLong = 8.0f, compassTickShort = 4.0f;
 const ImU32 compassBack = IM_COL32(0, 0, 0, 120), compassTick = IM_COL32(200, 200, 200, 150),
-            compassLine = IM_COL32(120, 240, 150, 255);
+            compassLetter = IM_COL32(230, 230, 230, 255), compassLine = IM_COL32(120, 240, 150, 255);
 
 void drawCompass(const LevelRecord& level, ImDrawList* draw, float width) {
     const float left = 0.5f * (width - compassWidth), middle = 0.5f * width, bottom = compassTop + compassHeight;
+    const float halfWidth = 0.5f * compassWidth;
     draw->AddRectFilled(ImVec2(left, compassTop), ImVec2(left + compassWidth, bottom), compassBack);
-    // The heading of a world direction relative to the view: -pi/2 a quarter left, pi/2 a quarter right.
     const glm::vec3 eye = level.player->position, view = level.player->viewDirection;
-    const auto headingOf = [&](glm::vec3 way) {
-        const ViewSide side = sideOnView(eye, view, eye + way);
-        return std::atan2(side.right, side.ahead);
-    };
-    const float seen = float(M_PI / 2), perRadian = 0.5f * compassWidth / seen;
-    const float ahead = headingOf(glm::vec3(0.0f, 0.0f, 1.0f)); // where +z lies: ticks count from it
+    const float ahead = compassAcross(eye, view, glm::vec3(0.0f, 0.0f, -1.0f)); // north: ticks count from it
+    const float tickTop = compassTop + compassTickTop;
     for (int tick = 0; tick < 12; ++tick) {
-        const float at = float(std::remainder(double(ahead) + tick * M_PI / 6.0, 2.0 * M_PI));
-        if (std::fabs(at) > seen) continue;
-        const float x = middle + at * perRadian;
-        draw->AddLine(ImVec2(x, bottom - (tick % 3 == 0 ? 10.0f : 5.0f)), ImVec2(x, bottom), compassTick);
+        const float at = float(std::remainder(double(ahead) * M_PI / 2 + tick * M_PI / 6.0, 2.0 * M_PI) / (M_PI / 2));
+        if (std::fabs(at) > 1.0f) continue;
+        const float x = middle + at * halfWidth;
+        draw->AddLine(ImVec2(x, tickTop), ImVec2(x, tickTop + (tick % 3 == 0 ? compassTickLong : compassTickShort)),
+                      compassTick);
     }
-    draw->AddLine(ImVec2(middle, compassTop), ImVec2(middle, compassTop + 4.0f), compassTick);
-    const float line = headingOf(glm::vec3(1.0f, 0.0f, 0.0f));
+    draw->AddLine(ImVec2(middle, compassTop), ImVec2(middle, compassTop + 3.0f), compassTick);
+    float line = 0.0f;
+    bool lineShown = false;
+    for (const CompassMark& mark : compassMarks(eye, view)) {
+        if (mark.isLine) {
+            line = mark.across;
+            lineShown = mark.shown;
+            continue;
+        }
+        if (!mark.shown) continue;
+        const ImVec2 size = ImGui::CalcTextSize(mark.label);
+        draw->AddText(ImVec2(middle + mark.across * halfWidth - 0.5f * size.x, compassTop + 1.0f),
+                      mark.eastward ? compassLine : compassLetter, mark.label);
+    }
     const ImVec2 textSize = ImGui::CalcTextSize("LINE");
-    if (std::fabs(line) <= seen) {
-        const float x = middle + line * perRadian;
-        draw->AddTriangleFilled(ImVec2(x - 5.0f, compassTop), ImVec2(x + 5.0f, compassTop), ImVec2(x, compassTop + 7.0f),
-                                compassLine);
+    if (lineShown) {
+        const float x = middle + line * halfWidth;
         draw->AddText(ImVec2(x - 0.5f * textSize.x, bottom - textSize.y), compassLine, "LINE");
     } else {
         // Behind: an arrow at the end the shorter turn goes to.
@@ -86,6 +95,27 @@ void drawCompass(const LevelRecord& level, ImDrawList* draw, float width) {
 }
 
 } // namespace
+
+float compassAcross(glm::vec3 eye, glm::vec3 view, glm::vec3 way) {
+    const ViewSide side = sideOnView(eye, view, eye + way);
+    return float(std::atan2(side.right, side.ahead) / (M_PI / 2));
+}
+
+std::vector<CompassMark> compassMarks(glm::vec3 eye, glm::vec3 view) {
+    // The map's north is up: the first row of a level's text map, least z; east is +x.
+    static const struct {
+        const char* label;
+        glm::vec3 way;
+    } directions[] = {{"N", {0.0f, 0.0f, -1.0f}}, {"E", {1.0f, 0.0f, 0.0f}}, {"S", {0.0f, 0.0f, 1.0f}}, {"W", {-1.0f, 0.0f, 0.0f}}};
+    std::vector<CompassMark> marks;
+    for (const auto& d : directions) {
+        const float across = compassAcross(eye, view, d.way);
+        marks.push_back({d.label, across, std::fabs(across) <= 1.0f, d.way.x > 0.0f, false});
+    }
+    const float line = compassAcross(eye, view, glm::vec3(1.0f, 0.0f, 0.0f));
+    marks.push_back({"LINE", line, std::fabs(line) <= 1.0f, true, true});
+    return marks;
+}
 
 void tellGhostLead(double lead, double shownUntil) {
     ghostLead = LeadRecord{lead, shownUntil};
@@ -152,6 +182,7 @@ void drawPlayerDisplay(const World& world, float width, float height, double now
         draw->AddRectFilledMultiColor(ImVec2(0, height - dy), ImVec2(width, height), clear, clear, bottom, bottom);
     }
     if (settings.compass) drawCompass(level, draw, width);
+    if (settings.minimap) drawCornerMap(world.seenMap, world.horizontalAngle, settings.minimapTurns, width, height);
     if (!replayLine.empty()) {
         const ImVec2 size = ImGui::CalcTextSize(replayLine.c_str());
         const ImVec2 at((width - size.x) / 2.0f, replayLineTop);

@@ -52,6 +52,23 @@ void setBarScreenSize(int width, int height);
 // A new, empty bar; null when the layer is not started or the name is taken.
 Bar* newBar(const std::string& name);
 void deleteAllBars();
+// Where the small map in the top right corner stands on a screen of that size: a square `side`
+// pixels across with its top left corner at (left, top), never more than a ninth of the screen.
+struct CornerMapBox {
+    float left, top, side;
+};
+CornerMapBox cornerMapBox(float width, float height);
+// The compass strip's marks for an eye looking along `view`: each direction's letter (N up the
+// map, E towards the win line, S, W) and the line itself, `across` the strip from -1 (a quarter
+// turn left, its left end) to 1 (a quarter turn right), and `shown` when within it.
+struct CompassMark {
+    const char* label;
+    float across;
+    bool shown, eastward, isLine;
+};
+std::vector<CompassMark> compassMarks(glm::vec3 eye, glm::vec3 view);
+// Where a world direction stands across the strip (-1 to 1 within it, up to 2 behind).
+float compassAcross(glm::vec3 eye, glm::vec3 view, glm::vec3 way);
 // Draws every bar over the frame, stacked down the left edge, the notice, the map and the player's
 // display of the World (read, never written) as the player's settings have it (the captions of the
 // sounds, the compass).
