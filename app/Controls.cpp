@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Controls.h"
 #include "render/Render.h"
+#include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -253,6 +254,18 @@ FrameActions readControls(GLFWwindow* window, const World& world, const Settings
     actions.quit = presses.escape;
     actions.playAgain = presses.enter;
     actions.map = pressed(PlayKey::Map);
+    if (mapShown()) {
+        // The large map moves with the arrows and zooms with Page Up and Page Down, each unless
+        // the player gave it to an action of play.
+        const auto free = [&](int glfwKey) {
+            return std::find(std::begin(keys.key), std::end(keys.key), glfwKey) == std::end(keys.key);
+        };
+        const MenuPresses& arrows = presses.menu;
+        actions.mapMove = glm::ivec2((free(GLFW_KEY_RIGHT) ? arrows.right : 0) - (free(GLFW_KEY_LEFT) ? arrows.left : 0),
+                                     (free(GLFW_KEY_DOWN) ? arrows.down : 0) - (free(GLFW_KEY_UP) ? arrows.up : 0));
+        actions.mapZoom = (free(GLFW_KEY_PAGE_UP) && presses.pressed.test(GLFW_KEY_PAGE_UP) ? 1 : 0) -
+                          (free(GLFW_KEY_PAGE_DOWN) && presses.pressed.test(GLFW_KEY_PAGE_DOWN) ? 1 : 0);
+    }
     actions.pause = pressed(PlayKey::Pause);
     actions.ghost = pressed(PlayKey::Ghost);
     actions.restart = pressed(PlayKey::Restart);

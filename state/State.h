@@ -53,6 +53,10 @@ struct FrameActions {
     FunctionKeys toggles;
     bool quit = false, playAgain = false;
     bool map = false; // Tab: the map of what the player has seen, shown or hidden
+    // While the large map is shown: the arrows move it this many presses east (x) and south (y),
+    // Page Up and Page Down zoom it in (more) and out (fewer). Not kept in a recording.
+    glm::ivec2 mapMove{0};
+    int mapZoom = 0;
     bool pause = false;     // P (or a pad's Start): pause, or play on
     bool focusLost = false; // the window lost the focus (another window was chosen)
     bool click = false;     // a click in the window: plays on after a pause

@@ -18,7 +18,12 @@ namespace brelt::ui {
 // player's settings have them.
 void drawPlayerDisplay(const World& world, float width, float height, double now, const SettingsRecord& settings);
 
+// The large map moves this many cells for each press of an arrow, and zooms in and out by this
+// much for each of up to this many presses of Page Up and Page Down.
+constexpr int mapMoveCells = 4, mapZoomSteps = 3;
+constexpr float mapZoomFactor = 1.3f;
 // The large map Tab opens, over the middle of the screen (the bar layer's window flags).
+// moved and zoomed as the bar's record says.
 void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth, float screenHeight, int windowFlags);
 // The small map in the top right corner (see cornerMapBox), north up or turned with the view.
 void drawCornerMap(const SeenMapRecord& map, float heading, bool turns, float width, float height);

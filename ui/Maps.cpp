@@ -86,8 +86,8 @@ void drawCells(const SeenMapRecord& map, const MapView& view, ImDrawList* draw, 
 }
 
 // The player: an arrow along the view, `length` long, at its place on the map.
-void drawPlayerArrow(const MapView& view, const SeenMapRecord& map, float heading, ImDrawList* draw, float length) {
-    const ImVec2 at = view.place(map.playerX, map.playerZ);
+void drawPlayerArrow(const MapView& view, float x, float z, float heading, ImDrawList* draw, float length) {
+    const ImVec2 at = view.place(x, z);
     const ImVec2 ahead = view.way(std::sin(heading), std::cos(heading)), side(-ahead.y, ahead.x);
     draw->AddTriangleFilled(ImVec2(at.x + ahead.x * length, at.y + ahead.y * length),
                             ImVec2(at.x - ahead.x * 0.5f * length + side.x * 0.5f * length,
@@ -141,7 +141,7 @@ void drawCornerMap(const SeenMapRecord& map, float heading, bool turns, float wi
         const float reachEdge = (half - 4.0f) / std::max(std::fabs(east.x), std::fabs(east.y));
         drawArrow(draw, ImVec2(view.centre.x + east.x * reachEdge, view.centre.y + east.y * reachEdge), east, 12.0f, mapWinLine);
     }
-    drawPlayerArrow(view, map, heading, draw, std::max(8.0f, 0.9f * view.pixelsPerUnit * map.cellSize));
+    drawPlayerArrow(view, map.playerX, map.playerZ, heading, draw, std::max(8.0f, 0.9f * view.pixelsPerUnit * map.cellSize));
     if (turns) {
         // Where north lies, on the edge.
         const ImVec2 north = view.way(0.0f, -1.0f);
@@ -156,15 +156,20 @@ void drawCornerMap(const SeenMapRecord& map, float heading, bool turns, float wi
 
 void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth, float screenHeight, int flags) {
     const float roomX = mapScreenShare * screenWidth, roomY = mapScreenShare * screenHeight;
-    const float cell = std::max(mapSmallestCell, std::min({mapLargestCell, roomX / float(seenMap.columns),
-                                                           roomY / float(seenMap.rows)}));
-    // The cells shown: all, or as many as there is room for with the player in the middle.
-    const int columns = std::min(seenMap.columns, int(roomX / cell)), rows = std::min(seenMap.rows, int(roomY / cell));
-    const auto firstShown = [](float at, float origin, float size, int shown, int count) {
-        return std::clamp(int(std::floor((at - origin) / size)) - shown / 2, 0, count - shown);
+    const float fitted = std::max(mapSmallestCell, std::min({mapLargestCell, roomX / float(seenMap.columns),
+                                                             roomY / float(seenMap.rows)}));
+    const float cell = fitted * std::pow(mapZoomFactor, float(tuningBar.mapZoom));
+    // The cells shown: all, or as many as there is room for round the player (moved as the
+    // player moved the map).
+    const int columns = std::max(1, std::min(seenMap.columns, int(roomX / cell)));
+    const int rows = std::max(1, std::min(seenMap.rows, int(roomY / cell)));
+    const auto firstShown = [](float at, float origin, float size, int moved, int shown, int count) {
+        return std::clamp(int(std::floor((at - origin) / size)) + moved - shown / 2, 0, count - shown);
     };
-    const int firstColumn = firstShown(seenMap.playerX, seenMap.originX, seenMap.cellSize, columns, seenMap.columns);
-    const int firstRow = firstShown(seenMap.playerZ, seenMap.originZ, seenMap.cellSize, rows, seenMap.rows);
+    const int firstColumn =
+        firstShown(seenMap.playerX, seenMap.originX, seenMap.cellSize, tuningBar.mapMoved.x, columns, seenMap.columns);
+    const int firstRow =
+        firstShown(seenMap.playerZ, seenMap.originZ, seenMap.cellSize, tuningBar.mapMoved.y, rows, seenMap.rows);
     const ImVec2 size(cell * float(columns), cell * float(rows));
     ImGui::SetNextWindowPos(ImVec2(0.5f * screenWidth, 0.5f * screenHeight), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 44.0f));
@@ -194,8 +199,14 @@ void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth,
         std::snprintf(way, sizeof way, "win line %.0f units east", double(winLineX - seenMap.playerX));
         draw->AddText(ImVec2(right - 200.0f, corner.y + size.y + 4.0f), mapWinLine, way);
     }
-    // The player's arrow over everything, never cut at the map's edge.
-    drawPlayerArrow(view, seenMap, heading, ImGui::GetForegroundDrawList(), std::max(8.0f, 0.9f * cell));
+    // The player's arrow over everything, never cut at the map's edge: a map moved away from the
+    // player shows it on the edge nearest to where the player is.
+    const float margin = 0.5f * cell / view.pixelsPerUnit;
+    const float x = std::clamp(seenMap.playerX, view.atX + margin, view.atX + size.x / view.pixelsPerUnit - margin);
+    const float z = std::clamp(seenMap.playerZ, view.atZ + margin, view.atZ + size.y / view.pixelsPerUnit - margin);
+    drawPlayerArrow(view, x, z, heading, ImGui::GetForegroundDrawList(), std::max(8.0f, 0.9f * cell));
+    if (tuningBar.mapMoved != glm::ivec2(0) || tuningBar.mapZoom != 0)
+        draw->AddText(ImVec2(corner.x, corner.y + size.y + 4.0f), mapWall, "arrows move, Page Up / Down zoom");
     ImGui::End();
 }
 

@@ -5,6 +5,8 @@
 #include "state/State.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
+
 namespace brelt {
 
 BarRecord tuningBar;
@@ -132,6 +134,13 @@ void resizeBar() {
 void updateTuningBar(const FrameActions& actions) {
     applyFunctionKeys(actions.toggles);
     if (actions.map) tuningBar.mapShown = !tuningBar.mapShown;
+    if (!tuningBar.mapShown) {
+        tuningBar.mapMoved = glm::ivec2(0);
+        tuningBar.mapZoom = 0;
+        return;
+    }
+    tuningBar.mapMoved += actions.mapMove * ui::mapMoveCells;
+    tuningBar.mapZoom = std::clamp(tuningBar.mapZoom + actions.mapZoom, -ui::mapZoomSteps, ui::mapZoomSteps);
 }
 
 void showStepOnBar(const World& world, bool advanced) {

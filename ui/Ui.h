@@ -141,6 +141,10 @@ struct BarRecord {
     bool debugRows = false; // F10: the debug view's rows (where the player is, the enemy shot)
     bool hidden = false;    // F1: the bar out of the picture, which is then the game alone
     bool mapShown = false;  // Tab: the map of what the player has seen
+    // How far the large map was moved from round the player (cells east and south) and zoomed
+    // (steps in, negative out); back to round the player when it is hidden.
+    glm::ivec2 mapMoved{0};
+    int mapZoom = 0;
 };
 
 // The bar as it stands, to read.
