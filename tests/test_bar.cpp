@@ -477,6 +477,12 @@ TEST_F(Bar, TheCornerMapShowsTheCellsSeenAndThePlayer) {
     for (size_t i = 0; i < map.seen.size(); ++i) map.seen[i] = map.ground[i] == mapFloor;
     const double seen = cornerLight();
     EXPECT_GT(seen, unseen + 0.05) << "the cells seen light the square";
+    // Their walls: white lines along the sides of the cells seen.
+    std::vector<unsigned char> pixels(size_t(side) * size_t(side) * 4);
+    glReadPixels(left, bottom, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int white = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) white += pixels[i] > 220 && pixels[i + 1] > 220 && pixels[i + 2] > 220;
+    EXPECT_GT(white, side) << "the walls beside the cells seen";
     EXPECT_LT(middleLight(), 0.02) << "nothing of it in the view's middle";
     testSession().settings.minimap = false;
     EXPECT_LT(cornerLight(), 0.001) << "hidden by its setting";

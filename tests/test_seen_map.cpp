@@ -37,6 +37,15 @@ TEST(SeenMap, CellsInSightAreSeenAndCellsBehindWallsAreNot) {
     EXPECT_NEAR(testWorld().seenMap.originX, 0.0f, 0.1f);
     EXPECT_NEAR(testWorld().seenMap.originZ, 12.0f, 0.1f);
     EXPECT_FALSE(seenCell(1, 5)) << "nothing is seen before the first frame";
+    // What stands at each cell, as the maps draw it: level 1's row 5 is "#P+C+++####E...", and its
+    // pits lie in column 9 of rows 7 to 9.
+    const auto groundOf = [](int column, int row) {
+        return testWorld().seenMap.ground[size_t((row - 1) * testWorld().seenMap.columns + column - 1)];
+    };
+    EXPECT_EQ(groundOf(1, 5), mapFloor) << "the start";
+    EXPECT_EQ(groundOf(3, 5), mapFloor) << "a crate's cell is floor";
+    EXPECT_EQ(groundOf(7, 5), mapWall);
+    EXPECT_EQ(groundOf(9, 8), mapNoGround) << "a pit";
     for (int frame = 0; frame < 20; ++frame) noteSeenCells(testWorld()); // the whole map checked once
     const struct {
         int column, row;

@@ -15,7 +15,7 @@ namespace brelt::ui {
 namespace {
 
 const ImU32 mapUnseen = IM_COL32(10, 12, 20, 255), mapSeen = IM_COL32(120, 130, 150, 255),
-            mapWall = IM_COL32(235, 235, 240, 255), mapPlayer = IM_COL32(255, 220, 60, 255),
+            mapWallLine = IM_COL32(235, 235, 240, 255), mapPlayer = IM_COL32(255, 220, 60, 255),
             mapWinLine = IM_COL32(90, 230, 110, 255), cornerBack = IM_COL32(10, 12, 20, 190),
             cornerFrame = IM_COL32(200, 200, 210, 160);
 // The large map: at most this part of the screen, cells at most this many pixels, and at least
@@ -53,8 +53,10 @@ struct MapView {
     }
 };
 
+// Beyond the map's cells lies the level's outer wall.
 unsigned char groundAt(const SeenMapRecord& map, int column, int row) {
-    if (column < 0 || row < 0 || column >= map.columns || row >= map.rows || map.ground.empty()) return mapNoGround;
+    if (map.ground.empty()) return mapNoGround;
+    if (column < 0 || row < 0 || column >= map.columns || row >= map.rows) return mapWall;
     return map.ground[size_t(row * map.columns + column)];
 }
 
@@ -75,13 +77,13 @@ void drawCells(const SeenMapRecord& map, const MapView& view, ImDrawList* draw, 
         for (int column = std::max(0, firstColumn); column <= std::min(map.columns - 1, lastColumn); ++column) {
             if (!map.seen[size_t(row * map.columns + column)] || groundAt(map, column, row) != mapFloor) continue;
             if (groundAt(map, column - 1, row) == mapWall)
-                draw->AddLine(corner(column, row), corner(column, row + 1), mapWall, wallThickness);
+                draw->AddLine(corner(column, row), corner(column, row + 1), mapWallLine, wallThickness);
             if (groundAt(map, column + 1, row) == mapWall)
-                draw->AddLine(corner(column + 1, row), corner(column + 1, row + 1), mapWall, wallThickness);
+                draw->AddLine(corner(column + 1, row), corner(column + 1, row + 1), mapWallLine, wallThickness);
             if (groundAt(map, column, row - 1) == mapWall)
-                draw->AddLine(corner(column, row), corner(column + 1, row), mapWall, wallThickness);
+                draw->AddLine(corner(column, row), corner(column + 1, row), mapWallLine, wallThickness);
             if (groundAt(map, column, row + 1) == mapWall)
-                draw->AddLine(corner(column, row + 1), corner(column + 1, row + 1), mapWall, wallThickness);
+                draw->AddLine(corner(column, row + 1), corner(column + 1, row + 1), mapWallLine, wallThickness);
         }
 }
 
@@ -206,7 +208,7 @@ void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth,
     const float z = std::clamp(seenMap.playerZ, view.atZ + margin, view.atZ + size.y / view.pixelsPerUnit - margin);
     drawPlayerArrow(view, x, z, heading, ImGui::GetForegroundDrawList(), std::max(8.0f, 0.9f * cell));
     if (tuningBar.mapMoved != glm::ivec2(0) || tuningBar.mapZoom != 0)
-        draw->AddText(ImVec2(corner.x, corner.y + size.y + 4.0f), mapWall, "arrows move, Page Up / Down zoom");
+        draw->AddText(ImVec2(corner.x, corner.y + size.y + 4.0f), mapWallLine, "arrows move, Page Up / Down zoom");
     ImGui::End();
 }
 
