@@ -56,7 +56,7 @@ const SettingKey settingKeys[] = {
      "A small map in the top right corner shows the cells seen, their walls, you and the way to the line; false: hidden "
      "(Tab still opens the large map)."},
     {"minimap_turns", &SettingsRecord::minimapTurns, 0, 0, 0, "Corner map turns with the view",
-     "true: the corner map turns so that where you look is up; false: north is always up."},
+     "true: the corner map turns so that where you look is up; false: north is always up, as on the large map."},
     {"difficulty", &SettingsRecord::difficulty, 0, 0, 0, "Difficulty (from the next game)",
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},

@@ -181,7 +181,7 @@ struct SettingsRecord {
     bool ghost = true;             // the ghost of the best run shown
     bool compass = true;           // the compass strip at the top, the way to the line marked
     bool minimap = true;           // the small map in the top right corner
-    bool minimapTurns = true;      // it turns with the view (false: north up)
+    bool minimapTurns = false;     // it turns with the view (false: north up, as the large map)
     KeyBindings keys;
 };
 

@@ -487,8 +487,8 @@ TEST_F(Bar, TheCornerMapShowsTheCellsSeenAndThePlayer) {
     testSession().settings.minimap = false;
     EXPECT_LT(cornerLight(), 0.001) << "hidden by its setting";
     testSession().settings = SettingsRecord{};
-    // Turned with the view or north up, the square shows the same cells.
-    testSession().settings.minimapTurns = false;
+    // North up or turned with the view, the square shows the same cells.
+    testSession().settings.minimapTurns = true;
     EXPECT_GT(cornerLight(), unseen + 0.05);
     EXPECT_TRUE(arrowThere());
     testSession().settings = SettingsRecord{};

@@ -25,7 +25,7 @@ level1-relentless-darkness|lose|--difficulty relentless|-|
 level1-darkness|lose||-|BRELT_PLAY_STEPS=2
 level1-creatures|lose-enemies||-|BRELT_PLAY_STEPS=8 BRELT_PLAY_HOLD_FIRE=1
 level1-fall|lose-fall||-|BRELT_PLAY_STEPS=3 BRELT_PLAY_PLAN=$work/fall.plan
-maze7-gentle-won|win|--maze 7 --difficulty gentle|7|
+maze404-gentle-won|win|--maze 404 --difficulty gentle|404|
 maze13-gentle-won|win|--maze 13 --difficulty gentle|13|
 maze23-gentle-won|win|--maze 23 --difficulty gentle|23|
 maze7-creatures|lose-enemies|--maze 7|7|
