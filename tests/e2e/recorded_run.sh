@@ -40,7 +40,7 @@ started=$(date +%s.%N)
 # run end meanwhile.
 press p 0.05
 sleep 0.5
-line="$(read_text replay-paused 760x30+132+34)"
+line="$(read_text replay-paused 760x30+132+46)"
 echo "$line" | grep -q "Replay" || fail "no replay line over the play: $line"
 echo "$line" | grep -q "paused" || fail "P did not pause the replay: $line"
 screenshot replay-playing
