@@ -111,7 +111,7 @@ LossCause lossCauseNow(const World& world);
 bool isGameLost(const World& world);
 bool isLevelWon(const World& world);
 // The one place that decides how the game stands (`game`): a loss (not in the debug view) is
-// latched with its cause; otherwise won while the player stands beyond the win line, else playing.
+// latched with its cause, a win (the player beyond the win line) is latched too; else playing.
 void decidePhase(World& world);
 
 // ---- One step of the game ----

@@ -201,7 +201,9 @@ bool isLevelWon(const World& world) {
 }
 
 void decidePhase(World& world) {
-    if (world.game.phase == GamePhase::Lost) return;
+    // An end stays ended, a win as a loss: nothing the player does on the end picture (walking
+    // back over the line included) sets the game playing again.
+    if (world.game.over()) return;
     const LossCause cause = world.rules.showDebugInfo ? LossCause::None : lossCauseNow(world);
     if (cause != LossCause::None) {
         world.game.phase = GamePhase::Lost;

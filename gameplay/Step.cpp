@@ -75,9 +75,9 @@ StepReport stepGame(World& world, double frameSeconds, const FrameActions& actio
     StepReport report;
     world.deltaTime = frameSeconds;
     // The actions read since the last step act first, so that the world's step moves the player
-    // as asked, and the frame drawn after it shows the turn and the shot. Paused, nothing acts;
-    // over, the player still looks, walks and shoots.
-    if (act && world.game.phase != GamePhase::Paused) {
+    // as asked, and the frame drawn after it shows the turn and the shot. Paused or over, nothing
+    // acts on the player: the end picture stands until Enter, R, a menu or Escape.
+    if (act && world.game.phase == GamePhase::Playing) {
         turnView(world, actions.turn);
         report.footstep = moveAndStep(world, actions);
         report.shot = fireWhenReady(world, actions.fire);

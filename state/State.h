@@ -73,8 +73,7 @@ const char* difficultyName(Difficulty difficulty);
 
 // ---- Where the game stands ----
 // The rules change it (gameplay's decidePhase), and the pause between playing and paused (app's
-// applyPause); the frame loop, the renderer's picture, the bar, Enter and the sounds read it. A loss is final until a new game; a win holds while the
-// player stands beyond the win line.
+// applyPause); the frame loop, the renderer's picture, the bar, Enter and the sounds read it. A loss or a win is final until a new game.
 enum class GamePhase { Playing, Paused, Won, Lost };
 // What ended a lost game; the lose picture names it.
 enum class LossCause { None, Fall, Darkness, Enemies };

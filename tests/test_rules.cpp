@@ -368,7 +368,7 @@ TEST(Rules, FrameGateLatchesLosingNotWinning) {
     EXPECT_FALSE(frameGate(testWorld(), testSession())); // a loss from before stays in force
 }
 
-TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
+TEST(Rules, WinningIsLatchedAndTheWorldStandsStill) {
     ShootingRange range({});
     testWorld().deltaTime = 1.0 / 60.0;
     frameGate(testWorld(), testSession());
@@ -382,12 +382,12 @@ TEST(Rules, WinningIsNotLatchedAndTheWorldStandsStill) {
     EXPECT_FALSE(frameGate(testWorld(), testSession()));
     EXPECT_EQ(testWorld().level.darkness->position, darknessThen); // no update in won frames
     EXPECT_EQ(ui::findBar("Player"), nullptr);
-    beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: play resumes
+    beyond.setOrigin(btVector3(240, 5, 10)); // back over the line: the win stands
     testWorld().level.player->ghostObject()->setWorldTransform(beyond);
     testWorld().level.player->position.x = 240.0f;
-    EXPECT_TRUE(frameGate(testWorld(), testSession()));
-    EXPECT_NE(testWorld().level.darkness->position, darknessThen);
-    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing);
+    EXPECT_FALSE(frameGate(testWorld(), testSession()));
+    EXPECT_EQ(testWorld().level.darkness->position, darknessThen);
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
 }
 
 // The rules' clock stands until the first frame is drawn, then goes by each frame's time; a stall

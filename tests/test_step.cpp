@@ -1,5 +1,5 @@
 // One step of the game as the window takes it: the idle step when nothing moves the player, the
-// player's actions after a loss, the bar after the game is over, and the loops that play on.
+// end that stays ended, the bar after the game is over, and the loops that play on.
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -59,9 +59,11 @@ TEST(Step, APlayerWhoLetsGoStopsAndFalls) {
     EXPECT_NEAR(testWorld().level.player->position.y, 5.0f, 0.1f) << "standing in the air";
 }
 
-// After a loss the player still looks, walks and shoots (the rules' world stands still), and the
-// bar stays away; after a win the bar goes, and walking back over the line does not bring it back.
-TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
+// An end stays ended. After a loss nothing the player does acts (no look, no step, no shot), the
+// world stands still and the bar stays away. After a win the same, and a pause over the win
+// picture, the window losing the focus, a click and walking back over the line never set the game
+// playing: the phase stays won and the rules' clock stopped. Only a new game plays again.
+TEST(Step, AnEndStaysEnded) {
     GameFolder folder;
     GameWorld world(true);
     ASSERT_NE(ui::findBar("Player"), nullptr);
@@ -82,13 +84,12 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     FrameActions look;
     look.turn = glm::vec2(0.3f, 0.0f);
     showStep(testWorld(), testSession(), stepGame(testWorld(), frame, look));
-    EXPECT_NEAR(testWorld().horizontalAngle, heading + 0.3f, 1e-5) << "looking";
+    EXPECT_EQ(testWorld().horizontalAngle, heading) << "no look";
     for (int i = 0; i < 20; ++i) showStep(testWorld(), testSession(), stepGame(testWorld(), frame, forward()));
-    EXPECT_GT(glm::length(testWorld().level.player->position - at), 0.5f) << "walking";
+    EXPECT_LT(glm::length(testWorld().level.player->position - at), 0.01f) << "no step";
     FrameActions fire;
     fire.fire = true;
-    for (int i = 0; i < 40; ++i) EXPECT_FALSE(stepGame(testWorld(), frame, FrameActions{}).shot);
-    EXPECT_TRUE(stepGame(testWorld(), frame, fire).shot) << "shooting";
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(stepGame(testWorld(), frame, fire).shot) << "no shot";
     EXPECT_EQ(testWorld().level.darkness->position, darkness) << "the world stands still";
     EXPECT_EQ(testWorld().game.phase, GamePhase::Lost);
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
@@ -104,10 +105,36 @@ TEST(Step, AfterTheEndThePlayerStillActsAndTheBarStaysAway) {
     EXPECT_TRUE(says("Level 1 (standard)"));
     EXPECT_TRUE(says("Enter: on to a run of mazes"));
     EXPECT_FALSE(says("Enter: play again"));
+    // Over the win picture, as the window has it: P, the focus lost, a click, then walking back
+    // towards the line with the button held, for two seconds of frames.
+    const double seconds = testWorld().game.seconds;
+    const glm::vec3 won = testWorld().level.player->position;
+    FrameClock clock;
+    TriggerAfterPause trigger;
+    double now = 50.0;
+    clock.start(now);
+    const auto frameWith = [&](FrameActions actions) {
+        now += frame;
+        showStep(testWorld(), testSession(), playWindowFrame(testWorld(), testSession(), clock, now, actions, trigger));
+        EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
+    };
+    for (bool FrameActions::*what : {&FrameActions::pause, &FrameActions::focusLost, &FrameActions::click}) {
+        FrameActions actions;
+        actions.*what = true;
+        frameWith(actions);
+        EXPECT_EQ(ui::shownMenu(), nullptr) << "no pause menu over an end picture";
+    }
+    FrameActions back = forward();
+    back.moveForward = -1.0f;
+    back.fire = true;
+    for (int i = 0; i < 120; ++i) frameWith(back);
+    EXPECT_EQ(testWorld().game.seconds, seconds) << "the clock stopped";
+    EXPECT_LT(glm::length(testWorld().level.player->position - won), 0.01f);
+    // Put back over the line by any means, the win stands.
     placePlayer(winLineX - 4.0f, 48.0f);
     showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
-    EXPECT_EQ(testWorld().game.phase, GamePhase::Playing) << "walked back over the line";
-    EXPECT_TRUE(ui::shownNotice().empty());
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Won) << "walked back over the line";
+    EXPECT_TRUE(says("Enter: on to a run of mazes")) << "the win picture stays";
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
 }
 

@@ -1,12 +1,17 @@
-# Walking over the win line shows the win picture; walking back resumes play; Enter while playing
-# does nothing, and Enter on the win picture of level 1 leads into a run of the game's own mazes:
-# the first maze, its seed on the bar, written into the player's cache.
+# Enter while playing does nothing; walking over the win line shows the win picture, and it stays:
+# walking back, a click and the window's focus lost and back never set the game going again. Enter
+# on the win picture of level 1 leads into a run of the game's own mazes: the first maze, its seed
+# on the bar, written into the player's cache.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 write_level playerpos 236 5 48 hAngle 1.5708 vAngle 0 darknesspos 236 5 -900
 start_game
 wait_window 2
+press Return 0.1
+sleep 1
 screenshot before
+greater "$(brightness before 200x200+412+284)" 0.01 || fail "Enter while playing left the game"
+read_bar maze | grep -q "seed" && fail "Enter while playing started a run: $(cat "$WORK/bar-maze.txt")"
 xdotool keydown w; sleep 1.5; xdotool keyup w
 sleep 0.5
 screenshot won
@@ -16,26 +21,16 @@ greater 0.03 "$d" || fail "no win picture after walking over the line (differenc
 read_text notice 400x110+312+30 | grep -q "Time [0-9.,]* s, the first kept.*Run: 1 won" \
     || fail "no time on the win picture: $(cat "$WORK/bar-notice.txt")"
 grep -q "^best [0-9.]* [0-9]*-[0-9]*-[0-9]* level 1$" "$XDG_DATA_HOME/brelt/records.txt" || fail "no best time kept: $(cat "$XDG_DATA_HOME/brelt/records.txt")"
+time_won="$(grep -o "Time [0-9.,]* s" "$WORK/bar-notice.txt")"
 xdotool keydown s; sleep 2.5; xdotool keyup s
+xdotool click 1
 sleep 0.5
 screenshot back
 b="$(picture_difference "$WORK/back.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
-greater "$b" 0.1 || fail "still the win picture after walking back (difference $b)"
-greater "$(brightness back 200x200+412+284)" 0.01 || fail "no lit scene after walking back"
-# Enter while playing: the player stays about 17 units short of the line, so 1.2 s forward does
-# not cross it (from the level's start, 236, it would).
-press Return 0.1
-sleep 1
-xdotool keydown w; sleep 1.2; xdotool keyup w
-sleep 0.5
-screenshot after_enter
-e="$(picture_difference "$WORK/after_enter.png" "$SOURCE/Brelt/TEX/pics/win.jpg")"
-greater "$e" 0.1 || fail "Enter while playing started the level again: the next steps crossed the line"
-# Over the line again, Enter on the win picture: the first maze of a run.
-xdotool keydown w; sleep 1.5; xdotool keyup w
-wait_picture won_again "$SOURCE/Brelt/TEX/pics/win.jpg" 5 || fail "no win picture the second time ($PICTURE_DIFFERENCE)"
-read_text notice_again 400x110+312+30 | grep -q "Time [0-9.,]* s, the first kept" \
-    || fail "the win picture shown again lost its time: $(cat "$WORK/bar-notice_again.txt")"
+greater 0.03 "$b" || fail "walking back and a click left the win picture (difference $b)"
+read_text notice_back 400x110+312+30 | grep -q "$time_won" \
+    || fail "the win picture's time changed: $(cat "$WORK/bar-notice_back.txt"), was $time_won"
+# Enter on the win picture: the first maze of a run.
 press Return 0.1
 i=0
 while wait_picture again "$SOURCE/Brelt/TEX/pics/win.jpg" 0; do
@@ -56,4 +51,4 @@ screenshot again
 greater "$(brightness again 200x200+412+284)" 0.01 || fail "no lit scene in the maze after Enter"
 ls "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt > /dev/null 2>&1 || fail "no maze in the player's cache"
 quit_game
-echo "PASS (win picture difference $d, after walking back $b; Enter led into maze $(basename "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt))"
+echo "PASS (win picture difference $d, after walking back and a click $b; Enter led into maze $(basename "$XDG_CACHE_HOME"/brelt/mazes/maze*.blt))"
