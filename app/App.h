@@ -118,9 +118,14 @@ struct LaunchOptions {
     std::uint64_t mazeSeed = 0;
     std::string replayFile, verifyFile; // --replay FILE, --verify FILE
 };
-// Reads the command line. --help and --version print and exit 0; an unknown option prints the
-// usage on standard error and exits 2.
+// Reads the command line. --help and --version print and exit 0; an unknown option or a value
+// that is not one (numbers are decimal only) prints the usage on standard error and exits 2, and
+// so does a file named for --level, --replay or --verify that is missing, no regular file (a
+// folder, a pipe, a device) or unreadable, with its name and why.
 LaunchOptions readCommandLine(int argc, char** argv);
+// A file or value the command line named that cannot be used: the message on standard error, and
+// exit code 2, before anything has started.
+[[noreturn]] void refuseCommandLine(const std::string& message);
 const char* gameVersion();
 // Sets the session's level file from the options (made absolute), then makes the first folder that holds
 // Brelt/ the working directory: the working directory itself, the executable's folder, the

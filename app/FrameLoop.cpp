@@ -482,7 +482,7 @@ namespace {
 void prepareGame(const LaunchOptions& options, Session& session, RunRecording& replay) {
     if (!options.replayFile.empty()) {
         const std::string refused = readRunFile(options.replayFile, replay);
-        if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
+        if (!refused.empty()) refuseCommandLine("Cannot play the run " + options.replayFile + ": " + refused);
     }
     const std::string missing = findContent(options, session);
     if (!missing.empty()) fatalError(missing);
@@ -496,7 +496,7 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     }
     if (!options.replayFile.empty()) {
         const std::string refused = loadRunLevel(replay, session);
-        if (!refused.empty()) fatalError("Cannot play the run " + options.replayFile + ": " + refused);
+        if (!refused.empty()) refuseCommandLine("Cannot play the run " + options.replayFile + ": " + refused);
         session.settings.difficulty = replay.difficulty;
         startPlayback(replay);
     }

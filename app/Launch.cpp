@@ -63,6 +63,37 @@ bool holdsContent(const fs::path& folder) {
 
 } // namespace
 
+void refuseCommandLine(const std::string& message) {
+    std::fprintf(stderr, "brelt: %s\n", message.c_str());
+    std::exit(2);
+}
+
+namespace {
+// A number as a person writes it: digits, with a sign in front and a decimal point among them if
+// need be; no hexadecimal, no exponent, no infinity.
+bool decimalNumber(const std::string& text) {
+    size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') digits = true;
+        else if (text[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
+// Why a file named on the command line cannot be read as one, or empty.
+std::string unusableFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) return "no such file";
+    if (fs::is_directory(status)) return "a folder, not a file";
+    if (!fs::is_regular_file(status)) return "not a regular file (a pipe or a device)";
+    if (access(path.c_str(), R_OK) != 0) return "cannot be read";
+    return "";
+}
+} // namespace
+
 const char* gameVersion() {
     return BRELT_VERSION;
 }
@@ -88,7 +119,8 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             const std::string text = i + 1 < argc ? argv[++i] : "";
             SettingsRecord checked;
             std::string range;
-            if (!settingFromText(key, text, checked, range)) {
+            const bool numeric = key != "difficulty";
+            if (!settingFromText(key, text, checked, range) || (numeric && !decimalNumber(text))) {
                 std::fprintf(stderr, "brelt: %s needs %s, not '%s'\n%s", argument.c_str(), range.c_str(), text.c_str(), usage);
                 std::exit(2);
             }
@@ -123,6 +155,12 @@ LaunchOptions readCommandLine(int argc, char** argv) {
         std::fprintf(stderr, "brelt: --level, --maze, --daily, --replay and --verify each choose what to play; give one\n%s",
                      usage);
         std::exit(2);
+    }
+    for (const auto& [option, file] : {std::pair{"--level", &options.levelFile}, std::pair{"--replay", &options.replayFile},
+                                       std::pair{"--verify", &options.verifyFile}}) {
+        if (file->empty()) continue;
+        const std::string why = unusableFile(*file);
+        if (!why.empty()) refuseCommandLine(std::string(option) + " " + *file + ": " + why);
     }
     if (options.maze && !options.mazeSeedGiven) options.mazeSeed = freshMazeSeed();
     return options;

@@ -19,10 +19,28 @@ for wrong in --fullscreen-please --level; do
     [ -s "$WORK/wrong.txt" ] && fail "$wrong printed on standard output"
 done
 
-start_game --windowed --level "$WORK/nowhere/level1.blt"
-wait_game 60
-[ "$GAME_EXIT" = "255" ] || fail "a missing level file ended the game with $GAME_EXIT"
-grep -q "Failed to open level file $WORK/nowhere/level1.blt" "$WORK/out.txt" || fail "no message for the missing level"
+# A file the command line names that cannot be used: refused at once, on standard error, with exit
+# code 2 and its name; so is a number that is not written in decimal.
+mkfifo "$WORK/pipe.blt"
+for wrong in "--level $WORK/nowhere/level1.blt|no such file" "--level $WORK|a folder, not a file" \
+    "--level $WORK/pipe.blt|not a regular file" "--replay /dev/zero|not a regular file" \
+    "--verify $WORK/nowhere.brun|no such file" "--volume 0x10|--volume needs" "--sensitivity 1e1|--sensitivity needs"; do
+    words="${wrong%|*}" said="${wrong#*|}"
+    # shellcheck disable=SC2086 # the option and its value are two words
+    "$GAME" --windowed $words < /dev/null > "$WORK/refused.txt" 2> "$WORK/refused-err.txt" &
+    pid=$!
+    i=0
+    while kill -0 "$pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ "$i" -gt 20 ] && { kill -9 "$pid"; fail "$words: not refused within 2 s"; }
+        sleep 0.1
+    done
+    wait "$pid"
+    code=$?
+    [ "$code" = "2" ] || fail "$words ended with $code, not 2: $(cat "$WORK/refused.txt" "$WORK/refused-err.txt")"
+    grep -q -- "$said" "$WORK/refused-err.txt" || fail "$words: no '$said' on standard error: $(cat "$WORK/refused-err.txt")"
+    [ -s "$WORK/refused.txt" ] && fail "$words printed on standard output: $(cat "$WORK/refused.txt")"
+done
 # A copy of the game in a folder of its own, started where there is no content either.
 mkdir -p "$WORK/lonely/bin" "$WORK/empty"
 cp "$GAME" "$WORK/lonely/bin/brelt"
