@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -486,6 +487,9 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     }
     const std::string missing = findContent(options, session);
     if (!missing.empty()) fatalError(missing);
+    for (const std::string& folder : {std::filesystem::path(settingsPath()).parent_path().string(),
+                                      std::filesystem::path(recordsPath()).parent_path().string(), runsFolder()})
+        if (!folder.empty()) removeStaleNewFiles(folder);
     readRecords();
     for (const std::string& told : readSettings(settingsPath(), session.settings)) std::cerr << told << std::endl;
     setForThisGame(session, options);

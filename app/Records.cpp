@@ -71,6 +71,18 @@ void readRecords() {
     std::string why;
     if (!readRecordsText(text, book, why)) return setAside(path, why);
     static_cast<RecordsFile&>(records) = book;
+    if (book.refusedLines == 0) return;
+    // Lines that are no records cost only themselves: the file goes aside whole, with them, and the
+    // records read from it start the new one.
+    error.clear();
+    const std::string aside = setFileAside(path, ".damaged", error);
+    const std::string kept = error ? "" : replaceFileWhole(path, recordsText(records));
+    warnOnce("The records file " + path + " has " + std::to_string(book.refusedLines) +
+             (book.refusedLines == 1 ? " line" : " lines") + " that " + (book.refusedLines == 1 ? "is" : "are") +
+             " no record (" + why + "); " +
+             (error ? "it could not be moved aside (" + error.message() + ")"
+                    : "it was set aside as " + aside + " and the other records were read" +
+                          (kept.empty() ? "" : ", but could not be written again: " + kept)));
 }
 
 bool writeRecords() {

@@ -23,6 +23,9 @@ std::string playerFolder(const char* variable, const char* underHome);
 // Writes `text` as the file at `path` (its folder made if missing) through a new file renamed over
 // the old one, flushed and synced with its folder. Empty, or why it could not.
 std::string replaceFileWhole(const std::string& path, const std::string& text);
+// Removes the new files (NAME.new) in a folder that a game killed while writing them left behind,
+// once they are a minute old; how many went.
+int removeStaleNewFiles(const std::string& folder);
 // Moves a file the game cannot read out of the way as PATH+SUFFIX, or PATH+SUFFIX.2 and on when
 // earlier ones are there; returns the name it was given (`error` set when the move failed).
 std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error);
@@ -93,9 +96,12 @@ struct BestTime {
 struct RecordsFile {
     std::map<std::string, BestTime> best;
     int longestRun = 0;
+    int refusedLines = 0; // lines read that were no records
 };
-// Reads the records file's text into `into`; false at the first line that is not a record, named
-// in `why`. Any bytes are read safely (fuzzed by tools/fuzz.sh records).
+// Reads the records file's text into `into`, a line end with or without a carriage return before
+// it; a line that is no record costs only itself: it is counted, and `why` names the first. False
+// when lines were refused and none was a record (the text is no records file). Any bytes are read
+// safely (fuzzed by tools/fuzz.sh records).
 bool readRecordsText(const std::string& text, RecordsFile& into, std::string& why);
 // The file's text for these records; read back, it gives them again.
 std::string recordsText(const RecordsFile& records);

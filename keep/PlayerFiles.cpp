@@ -5,6 +5,7 @@
 #include "keep/Keep.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,22 @@ namespace fs = std::filesystem;
 namespace {
 // How many damaged files of one name are kept before the oldest name is used again.
 constexpr int mostSetAside = 100;
+// A new file not renamed into place for this long was left by a game that was killed or ran out of
+// room while writing it; a younger one may be another game's, still being written.
+constexpr auto staleNewFileAge = std::chrono::seconds(60);
 } // namespace
+
+int removeStaleNewFiles(const std::string& folder) {
+    std::error_code error;
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".new" || !entry.is_regular_file(error)) continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written > staleNewFileAge && fs::remove(entry.path(), error)) ++removed;
+    }
+    return removed;
+}
 
 std::string replaceFileWhole(const std::string& path, const std::string& text) {
     const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();

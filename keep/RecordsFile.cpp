@@ -29,7 +29,9 @@ bool isDate(const std::string& text) {
 bool readRecordsText(const std::string& text, RecordsFile& into, std::string& why) {
     std::istringstream lines(text);
     std::string line;
+    bool anyRecord = false;
     for (int number = 1; std::getline(lines, line); ++number) {
+        while (!line.empty() && line.back() == '\r') line.pop_back(); // written on Windows
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string kind;
@@ -47,6 +49,7 @@ bool readRecordsText(const std::string& text, RecordsFile& into, std::string& wh
                     key.erase(0, dateLength + 1);
                 }
                 into.best[key] = BestTime{key, seconds, date};
+                anyRecord = true;
                 continue;
             }
         } else if (kind == "run") {
@@ -54,13 +57,13 @@ bool readRecordsText(const std::string& text, RecordsFile& into, std::string& wh
             std::string rest;
             if ((words >> run) && run >= 0 && !(words >> rest)) {
                 into.longestRun = run;
+                anyRecord = true;
                 continue;
             }
         }
-        why = "line " + std::to_string(number) + " is not a record";
-        return false;
+        if (into.refusedLines++ == 0) why = "line " + std::to_string(number) + " is not a record";
     }
-    return true;
+    return anyRecord || into.refusedLines == 0;
 }
 
 std::string recordsText(const RecordsFile& records) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ TEST_F(Records, ADamagedFileIsToldOnceSetAsideAndReplaced) {
         const char* what;
         std::string text; // empty: a folder in the file's place
         const char* told;
-    } cases[] = {{"a line that is no record", "best 40.0 level 1\nbest fast level 1\n", "line 2 is not a record"},
-                 {"a negative time", "best -3 level 1\n", "line 1 is not a record"},
+    } cases[] = {{"a negative time", "best -3 level 1\n", "line 1 is not a record"},
                  // Kept to the millisecond, it would be written back as 0.000 and refused next time.
                  {"a time under half a millisecond", "best 0.0004 level 1\n", "line 1 is not a record"},
                  {"a run that is not a number", "run many\n", "line 1 is not a record"},
@@ -127,6 +127,63 @@ TEST_F(Records, ADamagedFileIsToldOnceSetAsideAndReplaced) {
         EXPECT_EQ(readTelling(), "") << c.what << ": the new file reads";
         EXPECT_DOUBLE_EQ(bestTime("level 1"), 44.0) << c.what;
     }
+}
+
+// A line that is no record costs only that line: a time that is no number ("nan", "inf", a
+// word), a run that is none; the file goes aside whole with it, told once, and every other best
+// time and the longest run are read and written again. A file written with Windows line ends
+// reads as any other.
+TEST_F(Records, ABadLineCostsOnlyThatLineAndWindowsLineEndsRead) {
+    const std::string good = "best 40.000 2026-12-01 level 1\nbest 51.250 maze 42 step 0\nrun 3\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* told; // empty: nothing to tell
+    } cases[] = {{"a nan time", "best nan level 2\n" + good, "1 line that is no record (line 1 is not a record)"},
+                 {"an infinite time and a word", good + "best inf level 3\nbest fast level 4\n",
+                  "2 lines that are no record (line 4 is not a record)"},
+                 {"a run that is none", "run many\n" + good, "1 line that is no record (line 1 is not a record)"},
+                 {"Windows line ends", "# records\r\nbest 40.000 2026-12-01 level 1\r\nbest 51.250 maze 42 step 0\r\nrun 3\r\n", ""}};
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        writeText(file, c.text);
+        const std::string told = readTelling();
+        EXPECT_DOUBLE_EQ(bestTime("level 1"), 40.0) << c.what;
+        EXPECT_DOUBLE_EQ(bestTime("maze 42 step 0"), 51.25) << c.what << ": the key without a carriage return";
+        EXPECT_EQ(longestRun(), 3) << c.what;
+        EXPECT_EQ(bestTimes().size(), 2u) << c.what << ": nothing doubled, nothing more";
+        if (!*c.told) {
+            EXPECT_EQ(told, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(told.find("The records file " + file.string() + " has " + c.told), std::string::npos) << c.what << ": " << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << c.what << ": told once";
+        EXPECT_EQ(fileText(file.string() + ".damaged"), c.text) << c.what << ": the bad lines kept";
+        EXPECT_EQ(readTelling(), "") << c.what << ": the file written again reads whole";
+        EXPECT_DOUBLE_EQ(bestTime("level 1"), 40.0) << c.what;
+        EXPECT_EQ(longestRun(), 3) << c.what;
+    }
+}
+
+// A new file a killed game left beside the player's files goes at the next start, once it is a
+// minute old; a younger one may be another game's, being written, and stays; so do the files
+// themselves and a folder that happens to end in ".new".
+TEST_F(Records, StaleNewFilesGoAtTheStart) {
+    const fs::path folder = data / "brelt";
+    writeText(folder / "records.txt", "run 3\n");
+    writeText(folder / "records.txt.new", "best 1");
+    writeText(folder / "settings.toml.new", "volume = 5");
+    writeText(folder / "last.brun.new", "young");
+    fs::create_directories(folder / "odd.new");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"records.txt.new", "settings.toml.new"}) fs::last_write_time(folder / name, old);
+    EXPECT_EQ(removeStaleNewFiles(folder.string()), 2);
+    EXPECT_FALSE(fs::exists(folder / "records.txt.new"));
+    EXPECT_FALSE(fs::exists(folder / "settings.toml.new"));
+    EXPECT_TRUE(fs::exists(folder / "last.brun.new")) << "another game's, being written";
+    EXPECT_TRUE(fs::is_directory(folder / "odd.new"));
+    EXPECT_EQ(fileText(folder / "records.txt"), "run 3\n");
+    EXPECT_EQ(removeStaleNewFiles((folder / "nowhere").string()), 0);
 }
 
 // Where nothing can be written (the data folder is a file), the game goes on with the records in
