@@ -31,6 +31,7 @@ constexpr std::uintmax_t largestRecordsFile = 1 << 20;
 // The file's records, and what this game has told of them.
 struct RecordsBook : RecordsFile {
     bool warned = false; // a failure to read or write is told once a game
+    bool unread = false; // the file is there but could not be read: left as it is, never written
     std::vector<std::string> endNotice; // of the game that ended last
 };
 RecordsBook records;
@@ -66,7 +67,13 @@ void readRecords() {
     if (!fs::is_regular_file(path, error)) return setAside(path, "it is not a file");
     if (fs::file_size(path, error) > largestRecordsFile) return setAside(path, "it is too large");
     std::string text;
-    if (!readWholeFile(path, text)) return setAside(path, std::strerror(errno));
+    if (!readWholeFile(path, text)) {
+        // There, but not to be read by this player (its permissions): theirs to mend, so it is
+        // neither set aside nor written over while this game runs.
+        records.unread = true;
+        return warnOnce("The records file " + path + " cannot be read (" + std::strerror(errno) +
+                        "); this game's times are kept for it alone, and the file is left as it is");
+    }
     RecordsFile book;
     std::string why;
     if (!readRecordsText(text, book, why)) return setAside(path, why);
@@ -87,7 +94,7 @@ void readRecords() {
 
 bool writeRecords() {
     const std::string path = recordsPath();
-    if (path.empty()) return false;
+    if (path.empty() || records.unread) return false;
     const std::string why = replaceFileWhole(path, recordsText(records));
     if (why.empty()) return true;
     warnOnce("Cannot keep the records in " + path + ": " + why);

@@ -38,7 +38,10 @@ int removeStaleNewFiles(const std::string& folder) {
     return removed;
 }
 
-std::string replaceFileWhole(const std::string& path, const std::string& text) {
+std::string replaceFileWhole(const std::string& named, const std::string& text) {
+    // A file the player keeps elsewhere behind a link is written where the link leads, the link kept.
+    std::error_code linked;
+    const std::string path = fs::is_symlink(named, linked) ? fs::weakly_canonical(named, linked).string() : named;
     const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
     std::error_code error;
     fs::create_directories(folder, error);

@@ -6,8 +6,10 @@
 
 #include <toml++/toml.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <cmath>
@@ -151,8 +153,7 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
 bool settingsFileText(const std::string& path, std::string& text) {
     std::error_code error;
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestSettingsFile) return false;
-    readWholeFile(path, text);
-    return true;
+    return readWholeFile(path, text);
 }
 
 // The file's text read into `into`, what is wrong told; false when the text is no TOML at all.
@@ -259,6 +260,7 @@ void stepSetting(int index, int direction, SettingsRecord& record) {
 
 std::string writeSettings(const std::string& path, const SettingsRecord& record) {
     if (path.empty()) return "the game has no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
+    if (record.fileUnread) return "the file could not be read at the start, so it is left as it is";
     // What the file holds that is no setting of this game (a newer version's, a player's note as a
     // key) is kept as it was; a file that cannot be read is written afresh.
     std::string text;
@@ -345,6 +347,14 @@ std::vector<std::string> readSettings(const std::string& path, SettingsRecord& i
     std::string text;
     const bool file = settingsFileText(path, text);
     if (file && readSettingsInto(path, text, into, told)) return told;
+    if (!file && fs::is_regular_file(path, error) && fs::file_size(path, error) <= largestSettingsFile) {
+        // There, but not to be read by this player (its permissions): the player's file is theirs to
+        // mend, so it is neither set aside nor written over while this game runs.
+        told.push_back("The settings file " + path + " cannot be read (" + std::strerror(errno) +
+                       "); the defaults are used, and the file is left as it is");
+        into.fileUnread = true;
+        return told;
+    }
     // A file the game cannot read at all (too large to be the player's, or no TOML) is set aside
     // before anything is written in its place, so that what the player wrote is never lost.
     if (!file && !fs::is_regular_file(path, error)) {

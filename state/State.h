@@ -182,6 +182,8 @@ struct SettingsRecord {
     bool minimap = true;           // the small map in the top right corner
     bool minimapTurns = false;     // it turns with the view (false: north up, as the large map)
     KeyBindings keys;
+    // The settings file was there but could not be read: the game leaves it as it is, unwritten.
+    bool fileUnread = false;
 };
 
 // ---- The map of what the player has seen ----

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace brelt;
 using testing_support::fileText;
@@ -184,6 +185,31 @@ TEST_F(Records, StaleNewFilesGoAtTheStart) {
     EXPECT_TRUE(fs::is_directory(folder / "odd.new"));
     EXPECT_EQ(fileText(folder / "records.txt"), "run 3\n");
     EXPECT_EQ(removeStaleNewFiles((folder / "nowhere").string()), 0);
+}
+
+// A records file the player cannot read (its permissions) is told once and left byte for byte:
+// neither set aside nor written over by the times of this game, which are kept for it alone.
+// (Run as root, the test reads and writes as nobody, who cannot.)
+TEST_F(Records, AnUnreadableFileIsToldAndLeftAsItIs) {
+    writeText(file, "best 40.000 level 1\n");
+    fs::permissions(file, fs::perms::none);
+    for (fs::path up = file.parent_path(); up != fs::path(folder.path()).parent_path(); up = up.parent_path())
+        fs::permissions(up, fs::perms::all, fs::perm_options::add);
+    const uid_t was = geteuid();
+    if (was == 0) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    const std::string told = readTelling();
+    keepTime("level 1", 30.0, 1);
+    if (was == 0) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    EXPECT_NE(told.find("The records file " + file.string() + " cannot be read (Permission denied)"), std::string::npos)
+        << told;
+    EXPECT_DOUBLE_EQ(bestTime("level 1"), 30.0) << "kept for this game";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fileText(file), "best 40.000 level 1\n") << "left byte for byte";
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << "not set aside";
 }
 
 // Where nothing can be written (the data folder is a file), the game goes on with the records in

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace brelt;
 using testing_support::fileText;
@@ -139,6 +140,66 @@ TEST(Settings, AFileTheGameCannotReadIsSetAsideBeforeAnythingIsWritten) {
         EXPECT_EQ(fileText(path), defaultSettingsText());
         EXPECT_EQ(read.volume, 100);
     }
+}
+
+// A settings file the player cannot read (its permissions) is told, used as the defaults, left
+// byte for byte, and never written while the game runs: leaving the settings screen does not put
+// the defaults over it. (Run as root, the test reads as nobody, who cannot.)
+TEST(Settings, AnUnreadableFileIsToldAndLeftAsItIs) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const std::string mine = "volume = 30\n# the player's own note\n";
+    { std::ofstream(path, std::ios::binary) << mine; }
+    fs::permissions(path, fs::perms::none);
+    // The folder may be looked into by anyone, the file read by nobody.
+    fs::permissions(folder.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const uid_t was = geteuid();
+    if (was == 0) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    SettingsRecord read;
+    const std::string told = joined(readSettings(path, read));
+    const std::string refused = writeSettings(path, read);
+    if (was == 0) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    EXPECT_NE(told.find("The settings file " + path + " cannot be read (Permission denied); the defaults are used, "
+                        "and the file is left as it is"), std::string::npos) << told;
+    EXPECT_TRUE(read.fileUnread);
+    EXPECT_EQ(read.volume, 100) << "the defaults";
+    EXPECT_NE(refused, "") << "not written";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fileText(path), mine) << "left byte for byte";
+    EXPECT_FALSE(fs::exists(path + ".damaged")) << "not set aside";
+}
+
+// A settings file behind a link (kept with the player's other files elsewhere) is written where
+// the link leads: the link stays a link and its target holds the new settings; so does any file
+// the game writes whole, the records among them.
+TEST(Settings, ALinkedFileIsWrittenThroughItsLink) {
+    GameFolder folder;
+    fs::create_directories(folder.path() + "/dotfiles");
+    const std::string target = folder.path() + "/dotfiles/brelt.toml", link = folder.path() + "/settings.toml";
+    { std::ofstream(target, std::ios::binary) << "volume = 30\n"; }
+    fs::create_symlink(target, link);
+    SettingsRecord read;
+    EXPECT_EQ(joined(readSettings(link, read)), "");
+    ASSERT_EQ(read.volume, 30);
+    read.volume = 70;
+    ASSERT_EQ(writeSettings(link, read), "");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
+    EXPECT_EQ(fs::read_symlink(link), target);
+    SettingsRecord again;
+    readSettings(target, again);
+    EXPECT_EQ(again.volume, 70) << "the target holds the new settings";
+    EXPECT_FALSE(fs::exists(target + ".new"));
+    const std::string records = folder.path() + "/dotfiles/records.txt", recordsLink = folder.path() + "/records.txt";
+    { std::ofstream(records, std::ios::binary) << "run 1\n"; }
+    fs::create_symlink(records, recordsLink);
+    ASSERT_EQ(replaceFileWhole(recordsLink, "run 2\n"), "");
+    EXPECT_TRUE(fs::is_symlink(recordsLink));
+    EXPECT_EQ(fileText(records), "run 2\n");
 }
 
 // Where the settings cannot be written (the folder is a file) or the file is no file, the game
