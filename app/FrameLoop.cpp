@@ -422,6 +422,9 @@ std::string replayLine(const ReplayPace& pace, double seconds, double recorded) 
 
 // A recorded run played back in the window: its frames played at their pace, its end shown, and
 // Enter on the end picture playing it again from its start.
+// A replay plays at most this many of the run's frames in a frame of the window.
+constexpr std::uint64_t replayFramesPerWindowFrame = 4096;
+
 struct ReplayPlayer {
     World& world;
     Session& session;
@@ -457,7 +460,8 @@ struct ReplayPlayer {
         pace.windowFrame(seconds);
         RunFrame frame;
         const PhaseRecord& game = world.game;
-        while (played < run.frameCount && !game.over()) {
+        // However many frames are due, the window answers in every one of its own.
+        for (std::uint64_t taken = 0; played < run.frameCount && !game.over() && taken < replayFramesPerWindowFrame; ++taken) {
             const std::size_t at = frames.at;
             if (!readRunFrame(frames, frame)) break; // every frame was read once when the file was
             if (!pace.takes(frame.microseconds)) {
@@ -467,10 +471,13 @@ struct ReplayPlayer {
             ++played;
             showStep(world, session, playFrame(world, session, frame.microseconds / 1e6, frame.actions, trigger));
         }
-        // After its last frame the picture stands as the run left it.
+        // After its last frame the picture stands as the run left it; a run whose frames end before
+        // its game did says so, and Enter watches it again as at an end.
+        const bool runOut = played == run.frameCount && !game.over();
         if (played == run.frameCount || game.over()) showStep(world, session, playFrame(world, session, 0.0, FrameActions{}, trigger));
-        ui::tellReplay(game.over() ? "" : replayLine(pace, game.seconds, run.seconds));
-        again = enter && game.over();
+        if (runOut) tellRunEndedEarly(run);
+        ui::tellReplay(game.over() || runOut ? "" : replayLine(pace, game.seconds, run.seconds));
+        again = enter && (game.over() || runOut);
     }
 };
 } // namespace

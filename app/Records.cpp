@@ -177,6 +177,12 @@ std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
     return lines;
 }
 
+void tellRunEndedEarly(const RunRecording& run) {
+    ui::showNotice({"Replay: the run's frames end at " + secondsText(run.seconds) + ", before its game did: not as recorded",
+                    "Enter: watch it again   Escape: quit"},
+                   noticeTop);
+}
+
 void tellEndOfGame(World& world, Session& session) {
     RunRecord& mazeRun = session.run;
     PhaseRecord& game = world.game;

@@ -15,6 +15,10 @@ const char runMagic[8] = {'B', 'R', 'E', 'L', 'T', 'R', 'U', 'N'};
 constexpr unsigned char runFormat = 2;
 // Limits no real run comes near: a day of frames at a thousand a second, a long path name.
 constexpr std::uint64_t mostRunFrames = 100000000ull;
+// A run holds at most this many frames for each second its frames last (a machine at ten times
+// the fastest screens' rate), and this many more: more are no game anyone played, and would hold
+// a replay for minutes.
+constexpr std::uint64_t mostFramesPerSecond = 10000, framesBeyondTheirTime = 1000;
 constexpr std::uint64_t longestRunText = 4096;
 // No turn of a frame comes near this (radians): a flick across a wide screen at the highest
 // sensitivity is a few tens.
@@ -214,8 +218,13 @@ std::string readRun(const std::string& bytes, RunRecording& run) {
     run.frames = bytes.substr(in.at);
     RunReader frames{run.frames};
     RunFrame frame;
+    std::uint64_t lasting = 0; // microseconds of the frames read
     for (std::uint64_t i = 0; i < run.frameCount; ++i) {
         if (!readRunFrame(frames, frame)) return "frame " + std::to_string(i + 1) + ": " + frames.fault;
+        lasting += frame.microseconds;
+        if (i > framesBeyondTheirTime + lasting * mostFramesPerSecond / 1000000)
+            return "more frames than its time can hold (" + std::to_string(i + 1) + " in " +
+                   std::to_string(lasting / 1000) + " ms; at most " + std::to_string(mostFramesPerSecond) + " a second)";
         if (frame.microseconds > longestFrameMicroseconds)
             return "frame " + std::to_string(i + 1) + " lasts " + std::to_string(frame.microseconds) +
                    " microseconds, longer than the physics world steps in one frame (" +

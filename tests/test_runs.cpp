@@ -149,6 +149,10 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
     RunRecording longFrame = proof.run;
     longFrame.add(longestFrameMicroseconds + 1, FrameActions{}); // a step the physics world would cut short
     const std::string longFrameNumber = "frame " + std::to_string(longFrame.frameCount) + " lasts";
+    // A million frames that take no time after the game: no game anyone played, and a replay of it
+    // would not answer for minutes.
+    RunRecording timeless = proof.run;
+    for (int i = 0; i < 1000000; ++i) timeless.add(0, FrameActions{});
     const std::string levelOneText = fileText(levelPath(1)), wallsText = fileText(levelOne[1]);
     const struct {
         const char* what;
@@ -173,6 +177,7 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
          [&] { std::filesystem::resize_file(folder.path() + "/mine.blt", std::uintmax_t(1) << 32); },
          "mine.blt is too large to be a level's"},
         {"a frame too long", longFrame.fileBytes(), nullptr, longFrameNumber},
+        {"frames without time", timeless.fileBytes(), nullptr, "more frames than its time can hold"},
         {"cut short", good.substr(0, good.size() - 3), nullptr, "the file ends early"},
         {"no run at all", "playerpos\n1\n", nullptr, "not a recorded run"},
         {"more frames than the file holds", manyFrames.fileBytes(), nullptr, "the file ends early"},
