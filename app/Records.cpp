@@ -4,7 +4,12 @@
 #include "app/Runs.h"
 #include "ui/Ui.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,13 +121,51 @@ int longestRun() {
     return records.longestRun;
 }
 
-void keepTime(const std::string& key, double seconds, int run) {
+namespace {
+// The records' lock: a file beside them that one game at a time holds while it reads, merges and
+// writes them (and the best runs they name). A folder where none can be made goes unlocked.
+struct RecordsLock {
+    int fd = -1;
+    explicit RecordsLock(const std::string& recordsFile) {
+        if (recordsFile.empty()) return;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(recordsFile).parent_path(), error);
+        fd = open((recordsFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) flock(fd, LOCK_EX);
+    }
+    ~RecordsLock() {
+        if (fd >= 0) close(fd); // the lock goes with the file
+    }
+    RecordsLock(const RecordsLock&) = delete;
+    RecordsLock& operator=(const RecordsLock&) = delete;
+};
+
+// What another game kept since this one read the records: the better of each time, the longer run.
+void mergeRecordsOnDisk(const std::string& path) {
+    std::string text;
+    RecordsFile disk;
+    std::string why;
+    if (path.empty() || records.unread || !readWholeFile(path, text) || !readRecordsText(text, disk, why)) return;
+    for (const auto& [key, best] : disk.best) {
+        const auto mine = records.best.find(key);
+        if (mine == records.best.end() || best.seconds < mine->second.seconds) records.best[key] = best;
+    }
+    records.longestRun = std::max(records.longestRun, disk.longestRun);
+}
+} // namespace
+
+double keepTime(const std::string& key, double seconds, int run, const std::function<void(bool best)>& alsoKeep) {
+    const std::string path = recordsPath();
+    const RecordsLock lock(path);
+    mergeRecordsOnDisk(path);
     const double before = bestTime(key);
     const bool better = before <= 0.0 || seconds < before;
     const bool longer = run > records.longestRun;
     if (better) records.best[key] = BestTime{key, seconds, todayInUtc()};
     if (longer) records.longestRun = run;
     if (better || longer) writeRecords();
+    if (alsoKeep) alsoKeep(better);
+    return before;
 }
 
 std::string levelKey(const Session& session, Difficulty played) {
@@ -214,9 +257,8 @@ void tellEndOfGame(World& world, Session& session) {
         keepRun(world, false);
     } else if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
-        const double before = bestTime(key);
-        keepTime(key, game.seconds, mazeRun.won);
-        const std::string kept = keepRun(world, before <= 0.0 || game.seconds < before);
+        std::string kept;
+        const double before = keepTime(key, game.seconds, mazeRun.won, [&](bool best) { kept = keepRun(world, best); });
         std::string time = "Time " + secondsText(game.seconds);
         if (before <= 0.0) time += ", the first kept";
         else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,13 @@ std::string secondsText(double seconds);
 std::vector<std::string> wrappedPath(const std::string& path, size_t widest);
 // Every best time kept, by key.
 std::vector<BestTime> bestTimes();
-// Keeps a won level's time if it is the best for its key, and the run if it is the longest.
-void keepTime(const std::string& key, double seconds, int run);
+// Keeps a won level's time if it is the best for its key, and the run if it is the longest. Under
+// the records' lock (another game may be writing them), the records on disk are merged in first,
+// the better of each time and the longer run, so that two games at once lose no best; then
+// `alsoKeep`, when given, is called with whether this time is the best, still under the lock, so
+// that the best time's run and ghost are the ones its records name. Returns the best before it.
+double keepTime(const std::string& key, double seconds, int run,
+                const std::function<void(bool best)>& alsoKeep = nullptr);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
 // ", gentle" or ", relentless" after it in those difficulties.
 std::string levelKey(const Session& session, Difficulty difficulty);

@@ -212,6 +212,34 @@ TEST_F(Records, AnUnreadableFileIsToldAndLeftAsItIs) {
     EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << "not set aside";
 }
 
+// Two games at once: each keeps its time merged with what the other wrote meanwhile, the better
+// of each and the longer run, and hears whether its time is the best as it now stands (to keep
+// its run and ghost only then). In both orders the faster time is kept, and nothing of the other's.
+TEST_F(Records, TwoGamesAtOnceLoseNoBest) {
+    const struct {
+        const char* order;
+        double other, mine;
+        bool mineBest;
+    } cases[] = {{"the other game faster, this one after", 40.0, 42.0, false},
+                 {"the other game slower, this one after", 50.0, 44.0, true}};
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        readRecords(); // this game starts with none
+        // Meanwhile the other game keeps its time, a maze's and a longer run.
+        char line[64];
+        std::snprintf(line, sizeof line, "best %.3f 2027-01-04 level 1\n", c.other);
+        writeText(file, std::string(line) + "best 30.500 2027-01-04 maze 7 step 0\nrun 4\n");
+        bool heardBest = !c.mineBest;
+        const double before = keepTime("level 1", c.mine, 1, [&](bool best) { heardBest = best; });
+        EXPECT_DOUBLE_EQ(before, c.other) << c.order << ": the best before is the other game's";
+        EXPECT_EQ(heardBest, c.mineBest) << c.order;
+        readRecords();
+        EXPECT_DOUBLE_EQ(bestTime("level 1"), std::min(c.other, c.mine)) << c.order;
+        EXPECT_DOUBLE_EQ(bestTime("maze 7 step 0"), 30.5) << c.order << ": the other game's maze kept";
+        EXPECT_EQ(longestRun(), 4) << c.order;
+    }
+}
+
 // Where nothing can be written (the data folder is a file), the game goes on with the records in
 // memory and says so once, however many records follow.
 TEST_F(Records, AFolderThatCannotBeWrittenIsToldOnce) {
