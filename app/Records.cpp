@@ -37,6 +37,7 @@ constexpr std::uintmax_t largestRecordsFile = 1 << 20;
 struct RecordsBook : RecordsFile {
     bool warned = false; // a failure to read or write is told once a game
     bool unread = false; // the file is there but could not be read: left as it is, never written
+    std::string writeFailed; // why the last write of the records failed, or empty
     std::vector<std::string> endNotice; // of the game that ended last
 };
 RecordsBook records;
@@ -77,7 +78,7 @@ void readRecords() {
         // neither set aside nor written over while this game runs.
         records.unread = true;
         return warnOnce("The records file " + path + " cannot be read (" + std::strerror(errno) +
-                        "); this game's times are kept for it alone, and the file is left as it is");
+                        "); it is left as it is, and no time is kept in it while the game runs");
     }
     RecordsFile book;
     std::string why;
@@ -99,8 +100,12 @@ void readRecords() {
 
 bool writeRecords() {
     const std::string path = recordsPath();
-    if (path.empty() || records.unread) return false;
+    records.writeFailed = path.empty()   ? "the game has no folder for its records"
+                          : records.unread ? "the records file cannot be read"
+                                           : "";
+    if (!records.writeFailed.empty()) return false;
     const std::string why = replaceFileWhole(path, recordsText(records));
+    records.writeFailed = why;
     if (why.empty()) return true;
     warnOnce("Cannot keep the records in " + path + ": " + why);
     return false;
@@ -154,18 +159,32 @@ void mergeRecordsOnDisk(const std::string& path) {
 }
 } // namespace
 
-double keepTime(const std::string& key, double seconds, int run, const std::function<void(bool best)>& alsoKeep) {
+KeptTime keepTime(const std::string& key, double seconds, int run, const std::function<void(bool best)>& alsoKeep) {
     const std::string path = recordsPath();
     const RecordsLock lock(path);
     mergeRecordsOnDisk(path);
-    const double before = bestTime(key);
-    const bool better = before <= 0.0 || seconds < before;
+    KeptTime kept;
+    kept.before = bestTime(key);
+    const bool better = kept.before <= 0.0 || seconds < kept.before;
     const bool longer = run > records.longestRun;
+    const RecordsFile was = records;
     if (better) records.best[key] = BestTime{key, seconds, todayInUtc()};
     if (longer) records.longestRun = run;
-    if (better || longer) writeRecords();
+    if ((better || longer) && !writeRecords()) {
+        // Not kept: the records stay as the file has them, and no best run or ghost is written
+        // that they would not name.
+        static_cast<RecordsFile&>(records) = was;
+        kept.notKept = records.writeFailed;
+        if (alsoKeep) alsoKeep(false);
+        return kept;
+    }
+    kept.best = better;
     if (alsoKeep) alsoKeep(better);
-    return before;
+    return kept;
+}
+
+std::string plainReason(const std::string& why) {
+    return why == std::strerror(ENOSPC) ? "the disk is full" : why;
 }
 
 std::string levelKey(const Session& session, Difficulty played) {
@@ -257,13 +276,16 @@ void tellEndOfGame(World& world, Session& session) {
         keepRun(world, false);
     } else if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
-        std::string kept;
-        const double before = keepTime(key, game.seconds, mazeRun.won, [&](bool best) { kept = keepRun(world, best); });
-        std::string time = "Time " + secondsText(game.seconds);
-        if (before <= 0.0) time += ", the first kept";
-        else if (game.seconds < before) time += ", a new best (was " + secondsText(before) + ")";
-        else time += ", best " + secondsText(before);
-        lines.push_back(time);
+        std::string kept, runNotKept;
+        const KeptTime time = keepTime(key, game.seconds, mazeRun.won, [&](bool best) { kept = keepRun(world, best, &runNotKept); });
+        std::string said = "Time " + secondsText(game.seconds);
+        // What the screen says is what the files hold: never a best that was not kept.
+        if (!time.notKept.empty()) said += ", not kept: " + plainReason(time.notKept);
+        else if (time.before <= 0.0) said += ", the first kept";
+        else if (time.best) said += ", a new best (was " + secondsText(time.before) + ")";
+        else said += ", best " + secondsText(time.before);
+        lines.push_back(said);
+        if (!runNotKept.empty()) lines.push_back("Its run not kept: " + plainReason(runNotKept));
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
         // The file that proves the time: `brelt --verify FILE` plays it again. Shown whole, broken
         // at its folders; the terminal has it on one line.

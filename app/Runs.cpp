@@ -141,7 +141,7 @@ std::string practiceText(unsigned practice) {
     return text;
 }
 
-std::string keepRun(const World& world, bool best) {
+std::string keepRun(const World& world, bool best, std::string* notKept) {
     if (!runs.recording) return "";
     runs.recording = false; // one end a game
     RunRecording& run = runs.current;
@@ -149,13 +149,19 @@ std::string keepRun(const World& world, bool best) {
     run.cause = world.game.lossCause;
     run.seconds = world.game.seconds;
     const std::string folder = runsFolder();
-    if (folder.empty()) return "";
+    if (folder.empty()) {
+        if (notKept) *notKept = "the game has no folder for its runs";
+        return "";
+    }
     const std::string bytes = run.fileBytes();
     const std::string bestFile = folder + "/best-" + runFileName(runs.levelKey) + ".brun";
     std::string why = replaceFileWhole(folder + "/last.brun", bytes);
     if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
-    if (!why.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
-    if (!why.empty()) return "";
+    if (!why.empty()) {
+        std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
+        if (notKept) *notKept = why;
+        return "";
+    }
     if (best) keepGhost();
     return best ? bestFile : folder + "/last.brun";
 }

@@ -37,8 +37,17 @@ std::vector<BestTime> bestTimes();
 // the better of each time and the longer run, so that two games at once lose no best; then
 // `alsoKeep`, when given, is called with whether this time is the best, still under the lock, so
 // that the best time's run and ghost are the ones its records name. Returns the best before it.
-double keepTime(const std::string& key, double seconds, int run,
-                const std::function<void(bool best)>& alsoKeep = nullptr);
+// When the records cannot be written, nothing of the time is kept (nor its run as the best), and
+// `notKept` says why.
+struct KeptTime {
+    double before = 0.0; // the best time before this one (0: none)
+    bool best = false;   // this time is the best now, and kept so
+    std::string notKept;
+};
+KeptTime keepTime(const std::string& key, double seconds, int run,
+                  const std::function<void(bool best)>& alsoKeep = nullptr);
+// A reason from the system as the end picture says it ("the disk is full").
+std::string plainReason(const std::string& why);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
 // ", gentle" or ", relentless" after it in those difficulties.
 std::string levelKey(const Session& session, Difficulty difficulty);
@@ -109,7 +118,7 @@ void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
 // At the end of a recorded game: its end noted and the run written as the last game's, and as its
 // level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
 // could be written.
-std::string keepRun(const World& world, bool best);
+std::string keepRun(const World& world, bool best, std::string* notKept = nullptr);
 // A game's practice as the end picture and --verify name it: "the player could not lose", "the
 // darkness was stopped", or both joined by "and"; empty for a game that is no practice.
 std::string practiceText(unsigned practice);

@@ -188,7 +188,7 @@ TEST_F(Records, StaleNewFilesGoAtTheStart) {
 }
 
 // A records file the player cannot read (its permissions) is told once and left byte for byte:
-// neither set aside nor written over by the times of this game, which are kept for it alone.
+// neither set aside nor written over; a time won meanwhile is not kept, and says why.
 // (Run as root, the test reads and writes as nobody, who cannot.)
 TEST_F(Records, AnUnreadableFileIsToldAndLeftAsItIs) {
     writeText(file, "best 40.000 level 1\n");
@@ -200,13 +200,15 @@ TEST_F(Records, AnUnreadableFileIsToldAndLeftAsItIs) {
         ASSERT_EQ(seteuid(65534), 0);
     }
     const std::string told = readTelling();
-    keepTime("level 1", 30.0, 1);
+    const KeptTime kept = keepTime("level 1", 30.0, 1);
     if (was == 0) {
         ASSERT_EQ(seteuid(0), 0);
     }
     EXPECT_NE(told.find("The records file " + file.string() + " cannot be read (Permission denied)"), std::string::npos)
         << told;
-    EXPECT_DOUBLE_EQ(bestTime("level 1"), 30.0) << "kept for this game";
+    EXPECT_EQ(kept.notKept, "the records file cannot be read");
+    EXPECT_FALSE(kept.best);
+    EXPECT_EQ(bestTime("level 1"), 0.0) << "no best the file does not hold";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fileText(file), "best 40.000 level 1\n") << "left byte for byte";
     EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << "not set aside";
@@ -230,7 +232,7 @@ TEST_F(Records, TwoGamesAtOnceLoseNoBest) {
         std::snprintf(line, sizeof line, "best %.3f 2027-01-04 level 1\n", c.other);
         writeText(file, std::string(line) + "best 30.500 2027-01-04 maze 7 step 0\nrun 4\n");
         bool heardBest = !c.mineBest;
-        const double before = keepTime("level 1", c.mine, 1, [&](bool best) { heardBest = best; });
+        const double before = keepTime("level 1", c.mine, 1, [&](bool best) { heardBest = best; }).before;
         EXPECT_DOUBLE_EQ(before, c.other) << c.order << ": the best before is the other game's";
         EXPECT_EQ(heardBest, c.mineBest) << c.order;
         readRecords();
@@ -240,19 +242,21 @@ TEST_F(Records, TwoGamesAtOnceLoseNoBest) {
     }
 }
 
-// Where nothing can be written (the data folder is a file), the game goes on with the records in
-// memory and says so once, however many records follow.
+// Where nothing can be written (the data folder is a file), the game goes on, says so once however
+// many times follow, and keeps no best it could not write: each says why it was not kept.
 TEST_F(Records, AFolderThatCannotBeWrittenIsToldOnce) {
     writeText(data / "brelt", "not a folder");
     readRecords();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(writeRecords());
-    keepTime("level 1", 40.0, 1);
-    keepTime("level 1", 39.0, 2);
+    const KeptTime first = keepTime("level 1", 40.0, 1), second = keepTime("level 1", 39.0, 2);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("Cannot keep the records in " + file.string()), std::string::npos) << told;
     EXPECT_EQ(told.find('\n'), told.size() - 1) << "told once: " << told;
-    EXPECT_DOUBLE_EQ(bestTime("level 1"), 39.0) << "kept in memory for this game";
+    EXPECT_NE(first.notKept, "");
+    EXPECT_NE(second.notKept, "");
+    EXPECT_EQ(second.before, 0.0) << "the first was not kept either";
+    EXPECT_EQ(bestTime("level 1"), 0.0) << "no best the file does not hold";
     EXPECT_EQ(fileText(data / "brelt"), "not a folder") << "nothing in its place was touched";
 }
 

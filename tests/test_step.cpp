@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/Runs.h"
 #include "audio/Audio.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
@@ -136,6 +137,46 @@ TEST(Step, AnEndStaysEnded) {
     EXPECT_EQ(testWorld().game.phase, GamePhase::Won) << "walked back over the line";
     EXPECT_TRUE(says("Enter: on to a run of mazes")) << "the win picture stays";
     EXPECT_EQ(ui::findBar("Player"), nullptr) << "the bar stays away";
+}
+
+// The win picture says what was kept, never more: with the records' folder unwritable (a file in
+// its place) the time is "not kept" and why, with no "new best"; with only the runs' folder
+// unwritable the time is kept and the picture says its run was not. Neither leaves a best the
+// records do not name.
+TEST(Step, TheWinPictureSaysWhatWasKept) {
+    const struct {
+        const char* broken; // under the data folder, a file where a folder should be
+        const char *says, *alsoSays;
+    } cases[] = {{"brelt", "not kept: ", nullptr}, {"brelt/runs", "the first kept", "Its run not kept: "}};
+    for (const auto& c : cases) {
+        GameFolder folder;
+        const std::string data = folder.path() + "/data";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        folder.write("data/" + std::string(c.broken), "not a folder");
+        readRecords();
+        GameWorld world(true);
+        startRecording(testWorld(), testSession());
+        for (int i = 0; i < 30; ++i) {
+            recordFrame(16667, FrameActions{});
+            showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
+        }
+        placePlayer(winLineX + 4.0f, 48.0f);
+        recordFrame(16667, FrameActions{});
+        showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
+        ASSERT_EQ(testWorld().game.phase, GamePhase::Won) << c.broken;
+        std::string notice;
+        for (const std::string& line : ui::shownNotice()) notice += line + "\n";
+        EXPECT_NE(notice.find(c.says), std::string::npos) << c.broken << ":\n" << notice;
+        if (c.alsoSays) {
+            EXPECT_NE(notice.find(c.alsoSays), std::string::npos) << c.broken << ":\n" << notice;
+        }
+        EXPECT_EQ(notice.find("a new best"), std::string::npos) << c.broken;
+        EXPECT_EQ(notice.find("Kept as"), std::string::npos) << c.broken << ": no run kept";
+        readRecords();
+        EXPECT_EQ(bestTime("level 1") > 0.0, std::string(c.broken) != "brelt") << c.broken;
+        unsetenv("XDG_DATA_HOME");
+        readRecords();
+    }
 }
 
 // The three loops (music, the darkness's whisper, the breathing) play on through a long game, a
