@@ -23,15 +23,26 @@ thread_local std::vector<std::unique_ptr<Assimp::Importer>> importers;
 // (a fifth of the level's load at start-up): such buffers are kept in the heap for the next read.
 constexpr int largestFreshlyMapped = 64 << 20;
 constexpr int heapKeptBeforeTrimming = 128 << 20;
+// A model file larger than this (about a million triangles as OBJ) or with more triangles than
+// this is none the game would draw at a frame's pace: refused before the window waits on it.
+constexpr std::uintmax_t largestModelFile = 64u << 20;
+constexpr unsigned mostModelTriangles = 1000000;
 
 const aiScene* importFile(const std::string& path) {
     static const bool heapKept = mallopt(M_MMAP_THRESHOLD, largestFreshlyMapped) == 1 &&
                                  mallopt(M_TRIM_THRESHOLD, heapKeptBeforeTrimming) == 1;
     (void)heapKept;
+    const std::string refused = contentFileRefusal(path, largestModelFile);
+    if (!refused.empty()) fatalError("Failed to import model " + path + ": " + refused);
     importers.push_back(std::make_unique<Assimp::Importer>());
     Assimp::Importer& importer = *importers.back();
     const aiScene* imported = importer.ReadFile(path, importFlags);
     if (!imported) fatalError("Failed to import model " + path + ": " + importer.GetErrorString());
+    std::uint64_t triangles = 0;
+    for (unsigned i = 0; i < imported->mNumMeshes; ++i) triangles += imported->mMeshes[i]->mNumFaces;
+    if (triangles > mostModelTriangles)
+        fatalError("Failed to import model " + path + ": " + std::to_string(triangles) + " triangles, more than " +
+                   std::to_string(mostModelTriangles));
     return imported;
 }
 

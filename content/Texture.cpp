@@ -1,13 +1,17 @@
 // Textures: images loaded by content with FreeImage into mipmapped GL textures, and the
 // sampling modes the tuning bar switches by name.
 #include "content/Content.h"
+#include "state/State.h"
 
 #include <FreeImage.h>
+#include <filesystem>
 #include <iostream>
 
 namespace brelt {
 
 namespace {
+// A picture file larger than this is no texture of the game's (its largest is a few megabytes).
+constexpr std::uintmax_t largestTextureFile = 64u << 20;
 // The first complaint of FreeImage's decoders during a load (a cut or corrupt file): such an
 // image is named on the console like a missing one, also when a part of it was decoded.
 std::string decodeProblem;
@@ -24,8 +28,15 @@ Texture::Texture(const std::string& path) {
     FreeImage_Initialise(FALSE);
     FreeImage_SetOutputMessage(noteDecodeProblem);
     decodeProblem.clear();
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN) std::cout << "Failed to get file format of " << path << std::endl;
+    // A picture that is no file to read (a pipe would block the window for ever) or too large to be
+    // a texture is refused as one that cannot be decoded: the texture stays blank.
+    // (A missing one is told as always, by its format.)
+    std::error_code missing;
+    const std::string refused =
+        std::filesystem::exists(path, missing) ? contentFileRefusal(path, largestTextureFile) : std::string();
+    if (!refused.empty()) std::cout << "Failed to decode image " << path << ": " << refused << std::endl;
+    FREE_IMAGE_FORMAT format = refused.empty() ? FreeImage_GetFileType(path.c_str(), 0) : FIF_UNKNOWN;
+    if (format == FIF_UNKNOWN && refused.empty()) std::cout << "Failed to get file format of " << path << std::endl;
     FIBITMAP* bitmap = format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, path.c_str(), 0);
     if (format != FIF_UNKNOWN && (!bitmap || !decodeProblem.empty()))
         std::cout << "Failed to decode image " << path << ": "

@@ -3,6 +3,7 @@
 #include "state/State.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,18 @@
 #include <unistd.h>
 
 namespace brelt {
+
+std::string contentFileRefusal(const std::string& path, std::uintmax_t largest) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return "no such file";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return error.message();
+    if (size > largest)
+        return "larger than " + std::to_string(largest >> 20) + " MB (" + std::to_string(size >> 20) + " MB)";
+    return "";
+}
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();

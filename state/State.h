@@ -268,6 +268,10 @@ struct World {
 
 // A file's bytes, whole; false (and `bytes` empty) when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);
+// Why a content file (a model, a picture) is none to read: missing, no regular file (a folder, a
+// pipe, a device, which would never end or block), or larger than `largest` bytes; empty when it
+// may be read.
+std::string contentFileRefusal(const std::string& path, std::uintmax_t largest);
 
 // Seconds since this process started (to a hundredth), as the system counts from its boot; -1
 // where the system does not tell.
