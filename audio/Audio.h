@@ -18,6 +18,7 @@ enum class Result : int {
     BadArgument = 3,    // a null sound or an argument out of range
     NotOpen = 4,        // the mixer is not open
     NoFreeChannel = 5,  // every channel is busy
+    NotAFile = 6,       // a sound file that is no regular file (a pipe would block) or too large
 };
 // One sentence for a result, for messages.
 const char* describe(Result result);

@@ -2,6 +2,7 @@
 // channels of their own, forward and forward-backward loops, channel volumes, and a silent
 // output where no audio device exists.
 #include "audio/Audio.h"
+#include "state/State.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace brelt::audio {
@@ -58,6 +60,8 @@ namespace {
 constexpr int maxChannels = 4093;
 constexpr int sampleRate = 44100;
 constexpr int bufferFrames = 1024;
+// A sound file larger than this is none of the game's (its longest, the music, is under 2 MB).
+constexpr std::uintmax_t largestSoundFile = 64u << 20;
 
 // The player's volume over everything (one mixer at a time: SDL_mixer's output is one).
 float masterVolume = 1.0f;
@@ -84,6 +88,7 @@ const char* describe(Result result) {
     case Result::BadArgument: return "An invalid parameter was passed to this function.";
     case Result::NotOpen: return "The sound system was not initialised.";
     case Result::NoFreeChannel: return "No free channel to play the sound on.";
+    case Result::NotAFile: return "The sound file is no regular file (a pipe or a device) or larger than 64 MB.";
     }
     return "Unknown error.";
 }
@@ -143,6 +148,11 @@ Result Mixer::load(const char* path, bool stream, Sound** sound) {
     *sound = nullptr;
     if (!open_) return Result::NotOpen;
     if (!path) return Result::BadArgument;
+    // A pipe would keep the decoder (and the start-up that waits for it) waiting for ever; a missing
+    // file is the decoder's to tell.
+    std::error_code missing;
+    if (std::filesystem::exists(path, missing) && !contentFileRefusal(path, largestSoundFile).empty())
+        return Result::NotAFile;
     Sound* made = new Sound();
     if (stream) {
         made->music = Mix_LoadMUS(path);
