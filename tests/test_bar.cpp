@@ -477,12 +477,24 @@ TEST_F(Bar, TheCornerMapShowsTheCellsSeenAndThePlayer) {
     for (size_t i = 0; i < map.seen.size(); ++i) map.seen[i] = map.ground[i] == mapFloor;
     const double seen = cornerLight();
     EXPECT_GT(seen, unseen + 0.05) << "the cells seen light the square";
-    // Their walls: white lines along the sides of the cells seen.
-    std::vector<unsigned char> pixels(size_t(side) * size_t(side) * 4);
-    glReadPixels(left, bottom, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    int white = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) white += pixels[i] > 220 && pixels[i + 1] > 220 && pixels[i + 2] > 220;
-    EXPECT_GT(white, side) << "the walls beside the cells seen";
+    // Their walls: white lines along the sides of the cells seen; a way on into floor not seen yet
+    // in blue, none once every floor cell is seen.
+    const auto pixelsLike = [&](unsigned char red, unsigned char green, unsigned char blue) {
+        std::vector<unsigned char> pixels(size_t(side) * size_t(side) * 4);
+        glReadPixels(left, bottom, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int count = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            count += std::abs(pixels[i] - red) < 30 && std::abs(pixels[i + 1] - green) < 30 && std::abs(pixels[i + 2] - blue) < 30;
+        return count;
+    };
+    EXPECT_GT(pixelsLike(235, 235, 240), side) << "the walls beside the cells seen";
+    EXPECT_EQ(pixelsLike(80, 190, 255), 0) << "every floor cell seen: no way on unseen";
+    std::fill(map.seen.begin(), map.seen.end(), 0);
+    const int here = int((map.playerZ - map.originZ) / map.cellSize) * map.columns + int((map.playerX - map.originX) / map.cellSize);
+    map.seen[size_t(here)] = 1;
+    cornerLight();
+    EXPECT_GT(pixelsLike(80, 190, 255), 10) << "the start seen alone: its ways on into the room and the corridor";
+    for (size_t i = 0; i < map.seen.size(); ++i) map.seen[i] = map.ground[i] == mapFloor;
     EXPECT_LT(middleLight(), 0.02) << "nothing of it in the view's middle";
     testSession().settings.minimap = false;
     EXPECT_LT(cornerLight(), 0.001) << "hidden by its setting";

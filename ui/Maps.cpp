@@ -16,7 +16,8 @@ namespace {
 
 const ImU32 mapUnseen = IM_COL32(10, 12, 20, 255), mapSeen = IM_COL32(120, 130, 150, 255),
             mapWallLine = IM_COL32(235, 235, 240, 255), mapPlayer = IM_COL32(255, 220, 60, 255),
-            mapWinLine = IM_COL32(90, 230, 110, 255), cornerBack = IM_COL32(10, 12, 20, 190),
+            mapWinLine = IM_COL32(90, 230, 110, 255), mapWayOn = IM_COL32(80, 190, 255, 255),
+            cornerBack = IM_COL32(10, 12, 20, 190),
             cornerFrame = IM_COL32(200, 200, 210, 160);
 // The large map: at most this part of the screen, cells at most this many pixels, and at least
 // this many (a larger maze shows the part of it round the player).
@@ -72,18 +73,23 @@ void drawCells(const SeenMapRecord& map, const MapView& view, ImDrawList* draw, 
             draw->AddQuadFilled(corner(column, row), corner(column + 1, row), corner(column + 1, row + 1),
                                 corner(column, row + 1), mapSeen);
         }
-    // A wall's face beside a cell seen: the side between them.
+    // Beside a cell seen: a wall's face along the side between them, and a way on into floor not
+    // seen yet marked in its own colour, so that a corridor's side opening reads as one.
+    static const struct {
+        int column, row;            // the neighbour's
+        int fromX, fromY, toX, toY; // the side's corners, from the cell's
+    } sides[] = {{-1, 0, 0, 0, 0, 1}, {1, 0, 1, 0, 1, 1}, {0, -1, 0, 0, 1, 0}, {0, 1, 0, 1, 1, 1}};
     for (int row = std::max(0, firstRow); row <= std::min(map.rows - 1, lastRow); ++row)
         for (int column = std::max(0, firstColumn); column <= std::min(map.columns - 1, lastColumn); ++column) {
             if (!map.seen[size_t(row * map.columns + column)] || groundAt(map, column, row) != mapFloor) continue;
-            if (groundAt(map, column - 1, row) == mapWall)
-                draw->AddLine(corner(column, row), corner(column, row + 1), mapWallLine, wallThickness);
-            if (groundAt(map, column + 1, row) == mapWall)
-                draw->AddLine(corner(column + 1, row), corner(column + 1, row + 1), mapWallLine, wallThickness);
-            if (groundAt(map, column, row - 1) == mapWall)
-                draw->AddLine(corner(column, row), corner(column + 1, row), mapWallLine, wallThickness);
-            if (groundAt(map, column, row + 1) == mapWall)
-                draw->AddLine(corner(column, row + 1), corner(column + 1, row + 1), mapWallLine, wallThickness);
+            for (const auto& side : sides) {
+                const int c = column + side.column, r = row + side.row;
+                const unsigned char ground = groundAt(map, c, r);
+                const bool unseenFloor = ground == mapFloor && !map.seen[size_t(r * map.columns + c)];
+                if (ground != mapWall && !unseenFloor) continue;
+                draw->AddLine(corner(column + side.fromX, row + side.fromY), corner(column + side.toX, row + side.toY),
+                              ground == mapWall ? mapWallLine : mapWayOn, wallThickness);
+            }
         }
 }
 
