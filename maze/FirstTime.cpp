@@ -190,7 +190,17 @@ private:
 } // namespace
 
 std::vector<Cell> firstTimeWalk(const Map& map, Cell start) {
-    return FirstTimePerson(map, start).walk();
+    // One map is walked many times over: the builder tries it with many starts of the darkness,
+    // then its ways are made for the proof in play; the walk depends on the cells alone.
+    thread_local std::vector<std::string> lastRows;
+    thread_local Cell lastStart{-1, -1};
+    thread_local std::vector<Cell> lastWalk;
+    if (map.rows != lastRows || start.col != lastStart.col || start.row != lastStart.row) {
+        lastWalk = FirstTimePerson(map, start).walk();
+        lastRows = map.rows;
+        lastStart = start;
+    }
+    return lastWalk;
 }
 
 } // namespace brelt::maze

@@ -477,14 +477,7 @@ bool findWay(LevelPlan& plan) {
     for (const Cell& c : plan.cells) plan.path.push_back(plan.map.centre(c.col, c.row));
     for (size_t i = 1; i < plan.path.size(); ++i)
         plan.pathLength += std::hypot(plan.path[i].x - plan.path[i - 1].x, plan.path[i].z - plan.path[i - 1].z);
-    // The same map is tried with many starts of the darkness, which the walk does not depend on.
-    thread_local std::vector<std::string> lastRows;
-    thread_local std::vector<Cell> lastWalk;
-    if (plan.map.rows != lastRows) {
-        lastWalk = firstTimeWalk(plan.map, plan.starts[0]);
-        lastRows = plan.map.rows;
-    }
-    const std::vector<Cell>& walked = lastWalk;
+    const std::vector<Cell> walked = firstTimeWalk(plan.map, plan.starts[0]);
     if (walked.empty())
         return refuse("a person who has never seen the maze, taking at each junction the way that leads most nearly "
                       "east and turning back from the dead ends they see, never reaches the win line");
