@@ -114,14 +114,14 @@ Result Mixer::start(int channels) {
     if (channels <= 0 || channels > maxChannels) return Result::BadArgument;
     bool opened = openOutput();
     if (!opened) {
-        // No usable device: mix into SDL's dummy driver, which plays nothing.
+        // No usable device: mix into SDL's dummy driver, which plays nothing. It is named as an
+        // SDL hint, not in the process's environment: the mixer opens on a thread of its own while
+        // the renderer starts, and the GL driver reads the environment then (a change to it
+        // under a reader is a crash).
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        const char* previous = SDL_getenv("SDL_AUDIODRIVER");
-        std::string saved = previous ? previous : "";
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         opened = openOutput();
-        if (previous) SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return Result::NoOutput;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace brelt::audio;
 using testing_support::GameFolder;
@@ -78,6 +79,14 @@ private:
     }
     std::string file_;
 };
+
+// Where each of the process's environment entries lives: a variable written, even back to what it
+// was, moves.
+std::vector<char*> environmentEntries() {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
+    return entries;
+}
 
 void wait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -192,11 +201,18 @@ TEST(SoundLayer, MissingFileIsSilentAndHarmless) {
 }
 
 TEST(SoundLayer, NoDeviceFallsBackToSilence) {
-    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    // Put in place as the test's own string: the C library would hand a rewrite back a string it
+    // made itself before, so one made by setenv could not show a rewrite.
+    static char noSuchDriver[] = "SDL_AUDIODRIVER=no-such-driver";
+    putenv(noSuchDriver);
+    // The game opens the mixer on a thread while the GL driver reads the environment on another:
+    // the fallback must leave the environment as it stood, not write it and write it back.
+    const std::vector<char*> environmentBefore = environmentEntries();
     Mixer* system = nullptr;
     ASSERT_EQ(Mixer::open(512, &system), Result::Ok);
     EXPECT_TRUE(system->isSilentOutput());
     EXPECT_STREQ(SDL_getenv("SDL_AUDIODRIVER"), "no-such-driver");
+    EXPECT_EQ(environmentEntries(), environmentBefore) << "the environment was written";
     system->close();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     // A failed initialisation is fatal with the sound system's message and exit code -1. With the
