@@ -494,10 +494,10 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     }
     const std::string missing = findContent(options, session);
     if (!missing.empty()) fatalError(missing);
-    for (const std::string& folder : {std::filesystem::path(settingsPath()).parent_path().string(),
-                                      std::filesystem::path(recordsPath()).parent_path().string(), runsFolder()})
-        if (!folder.empty()) removeStaleNewFiles(folder);
+    const std::string settingsFolder = std::filesystem::path(settingsPath()).parent_path().string();
+    if (!settingsFolder.empty()) removeStaleNewFiles(settingsFolder);
     readRecords();
+    settleKeptFiles();
     for (const std::string& told : readSettings(settingsPath(), session.settings)) std::cerr << told << std::endl;
     setForThisGame(session, options);
     if (options.maze || options.daily) {

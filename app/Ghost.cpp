@@ -22,11 +22,6 @@ GhostRecord ghost;
 // Room for ten minutes of places before this game's way has to grow.
 constexpr std::size_t placesAhead = std::size_t(10 * 60 / ghostSampleSeconds);
 
-std::string ghostFile(const std::string& key) {
-    const std::string folder = runsFolder();
-    return folder.empty() ? "" : folder + "/best-" + runFileName(key) + ".ghost";
-}
-
 // The corners of a way: where it turns by more than 45 degrees over steps of a few units.
 std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
     std::vector<GhostPlace> steps; // places a step apart along the way
@@ -49,7 +44,7 @@ std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
 
 // The best run's way of this level, read from its file.
 void readBestWay() {
-    const std::string path = ghostFile(ghost.levelKey);
+    const std::string path = bestGhostFile(ghost.levelKey);
     std::error_code error;
     if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > ghostMostPlaces * 64) return;
     std::string text;
@@ -136,11 +131,17 @@ GhostStand ghostStand() {
     return GhostStand{ghost.present(), ghost.position, ghost.heading};
 }
 
-void keepGhost() {
-    const std::string path = ghostFile(ghost.levelKey);
-    if (path.empty()) return;
-    const std::string why = replaceFileWhole(path, ghostText(ghost.current));
+std::string bestGhostFile(const std::string& key) {
+    const std::string folder = runsFolder();
+    return folder.empty() ? "" : folder + "/best-" + runFileName(key) + ".ghost";
+}
+
+std::string stageGhost(StagedFiles& staged) {
+    const std::string path = bestGhostFile(ghost.levelKey);
+    if (path.empty()) return "the game has no folder for its runs";
+    const std::string why = staged.stage(path, ghostText(ghost.current));
     if (!why.empty()) std::fprintf(stderr, "Cannot keep the ghost in %s: %s\n", path.c_str(), why.c_str());
+    return why;
 }
 
 } // namespace brelt

@@ -32,6 +32,8 @@ constexpr float noticeTop = 0.05f;
 constexpr size_t noticeLineChars = 56;
 // A records file longer than this is not one the game wrote.
 constexpr std::uintmax_t largestRecordsFile = 1 << 20;
+// The records keep a time to the millisecond; a run's own time is to the bit.
+constexpr double keptTimeTolerance = 0.0005 + 1e-9;
 
 // The file's records, and what this game has told of them.
 struct RecordsBook : RecordsFile {
@@ -159,28 +161,91 @@ void mergeRecordsOnDisk(const std::string& path) {
 }
 } // namespace
 
-KeptTime keepTime(const std::string& key, double seconds, int run, const std::function<void(bool best)>& alsoKeep) {
+KeptTime keepTime(const std::string& key, double seconds, int run,
+                  const std::function<std::string(bool best, StagedFiles& staged)>& alsoKeep) {
     const std::string path = recordsPath();
     const RecordsLock lock(path);
     mergeRecordsOnDisk(path);
     KeptTime kept;
     kept.before = bestTime(key);
-    const bool better = kept.before <= 0.0 || seconds < kept.before;
+    bool better = kept.before <= 0.0 || seconds < kept.before;
     const bool longer = run > records.longestRun;
+    StagedFiles staged;
+    const std::string notStaged = alsoKeep ? alsoKeep(better, staged) : "";
+    if (better && !notStaged.empty()) {
+        // A best time without its run is no best the game can prove: neither is kept.
+        staged.drop();
+        kept.notKept = notStaged;
+        better = false;
+    }
     const RecordsFile was = records;
     if (better) records.best[key] = BestTime{key, seconds, todayInUtc()};
     if (longer) records.longestRun = run;
     if ((better || longer) && !writeRecords()) {
-        // Not kept: the records stay as the file has them, and no best run or ghost is written
+        // Not kept: the records stay as the file has them, and no best run or ghost goes into place
         // that they would not name.
         static_cast<RecordsFile&>(records) = was;
+        staged.drop();
         kept.notKept = records.writeFailed;
-        if (alsoKeep) alsoKeep(false);
         return kept;
     }
     kept.best = better;
-    if (alsoKeep) alsoKeep(better);
+    const std::string unplaced = staged.commit();
+    if (!unplaced.empty())
+        std::fprintf(stderr, "The best run is kept beside its place (%s); the next start puts it there\n",
+                     unplaced.c_str());
     return kept;
+}
+
+void underRecordsLock(const std::function<void()>& work) {
+    const RecordsLock lock(recordsPath());
+    work();
+}
+
+namespace {
+// The time a run file holds, or a negative one for a file that is no run.
+double runSeconds(const std::string& path) {
+    std::string bytes;
+    RunRecording run;
+    if (!readWholeFile(path, bytes) || !readRun(bytes, run).empty()) return -1.0;
+    return run.seconds;
+}
+
+bool sameKeptTime(double a, double b) {
+    return std::fabs(a - b) <= keptTimeTolerance;
+}
+
+void removeFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+} // namespace
+
+void settleKeptFiles() {
+    const std::string path = recordsPath();
+    const std::string folder = runsFolder();
+    if (path.empty() || records.unread) return;
+    const RecordsLock lock(path);
+    removeFile(stagedName(path));
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return;
+    // Staged in this order (best run, ghost) and put in place in it: a best run still staged whose
+    // time the records hold was being put in place; a ghost staged alone, after a best run in place
+    // that the records name.
+    for (const auto& [key, best] : records.best) {
+        const std::string run = bestRunFile(key), ghostFile = bestGhostFile(key);
+        const bool runStaged = std::filesystem::exists(stagedName(run), error);
+        const bool ghostStaged = std::filesystem::exists(stagedName(ghostFile), error);
+        if (!runStaged && !ghostStaged) continue;
+        const double held = runSeconds(runStaged ? stagedName(run) : run);
+        StagedFiles staged;
+        if (runStaged) staged.paths.push_back(run);
+        if (ghostStaged) staged.paths.push_back(ghostFile);
+        if (sameKeptTime(held, best.seconds)) staged.commit();
+        staged.drop();
+    }
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".new") removeFile(entry.path().string());
 }
 
 std::string plainReason(const std::string& why) {
@@ -269,15 +334,20 @@ void tellEndOfGame(World& world, Session& session) {
         lines.push_back("Enter: watch it again   Escape: quit");
         return ui::showNotice(lines, noticeTop);
     }
+    const auto keepLast = [&world] { underRecordsLock([&world] { keepLastRun(world); }); };
     if (game.practice) {
         // Practice is kept as the last game only: no best time, no run of levels, no ghost.
         lines.push_back("Time " + secondsText(game.seconds));
         lines.push_back("Practice: no time kept");
-        keepRun(world, false);
+        keepLast();
     } else if (game.phase == GamePhase::Won) {
         ++mazeRun.won;
         std::string kept, runNotKept;
-        const KeptTime time = keepTime(key, game.seconds, mazeRun.won, [&](bool best) { kept = keepRun(world, best, &runNotKept); });
+        const KeptTime time = keepTime(key, game.seconds, mazeRun.won, [&](bool best, StagedFiles& staged) {
+            kept = keepLastRun(world, &runNotKept);
+            return best ? stageBestRun(staged) : std::string();
+        });
+        if (time.best) kept = bestRunFile(key);
         std::string said = "Time " + secondsText(game.seconds);
         // What the screen says is what the files hold: never a best that was not kept.
         if (!time.notKept.empty()) said += ", not kept: " + plainReason(time.notKept);
@@ -285,7 +355,7 @@ void tellEndOfGame(World& world, Session& session) {
         else if (time.best) said += ", a new best (was " + secondsText(time.before) + ")";
         else said += ", best " + secondsText(time.before);
         lines.push_back(said);
-        if (!runNotKept.empty()) lines.push_back("Its run not kept: " + plainReason(runNotKept));
+        if (kept.empty() && !runNotKept.empty()) lines.push_back("Its run not kept: " + plainReason(runNotKept));
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
         // The file that proves the time: `brelt --verify FILE` plays it again. Shown whole, broken
         // at its folders; the terminal has it on one line.
@@ -297,7 +367,7 @@ void tellEndOfGame(World& world, Session& session) {
         }
     } else {
         lines.push_back("Time " + secondsText(game.seconds));
-        keepRun(world, false);
+        keepLast();
     }
     // What Enter does now.
     if (!continuesIntoRun(world, session)) lines.push_back("Enter: play again");

@@ -30,6 +30,7 @@ struct RunsRecord {
     RunRecording current;
     std::string levelKey;     // of the level recorded: its best run is kept under it
     bool recording = false;   // a game is being recorded
+    bool ended = false;       // and its end noted: it may be kept as its level's best
     bool playingBack = false; // a recorded run is played back: nothing of it is kept
     RunRecording played;      // the run played back, without its frames
 };
@@ -106,10 +107,12 @@ void startRecording(const World& world, const Session& session) {
     runs.levelKey = levelKey(session, world.game.difficulty);
     runs.current.difficulty = world.game.difficulty;
     runs.recording = true;
+    runs.ended = false;
 }
 
 void startPlayback(const RunRecording& run) {
     runs.recording = false;
+    runs.ended = false;
     runs.playingBack = true;
     runs.played = run;
     runs.played.frames.clear();
@@ -141,29 +144,40 @@ std::string practiceText(unsigned practice) {
     return text;
 }
 
-std::string keepRun(const World& world, bool best, std::string* notKept) {
+std::string bestRunFile(const std::string& key) {
+    const std::string folder = runsFolder();
+    return folder.empty() ? "" : folder + "/best-" + runFileName(key) + ".brun";
+}
+
+std::string keepLastRun(const World& world, std::string* notKept) {
     if (!runs.recording) return "";
     runs.recording = false; // one end a game
     RunRecording& run = runs.current;
     run.end = world.game.phase;
     run.cause = world.game.lossCause;
     run.seconds = world.game.seconds;
+    runs.ended = true;
     const std::string folder = runsFolder();
-    if (folder.empty()) {
-        if (notKept) *notKept = "the game has no folder for its runs";
-        return "";
-    }
-    const std::string bytes = run.fileBytes();
-    const std::string bestFile = folder + "/best-" + runFileName(runs.levelKey) + ".brun";
-    std::string why = replaceFileWhole(folder + "/last.brun", bytes);
-    if (best && why.empty()) why = replaceFileWhole(bestFile, bytes);
+    const std::string why = folder.empty() ? "the game has no folder for its runs"
+                                           : replaceFileWhole(folder + "/last.brun", run.fileBytes());
     if (!why.empty()) {
-        std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
+        if (!folder.empty()) std::fprintf(stderr, "Cannot keep the run in %s: %s\n", folder.c_str(), why.c_str());
         if (notKept) *notKept = why;
         return "";
     }
-    if (best) keepGhost();
-    return best ? bestFile : folder + "/last.brun";
+    return folder + "/last.brun";
+}
+
+std::string stageBestRun(StagedFiles& staged) {
+    if (!runs.ended) return "";
+    const std::string path = bestRunFile(runs.levelKey);
+    if (path.empty()) return "the game has no folder for its runs";
+    const std::string why = staged.stage(path, runs.current.fileBytes());
+    if (!why.empty()) {
+        std::fprintf(stderr, "Cannot keep the best run in %s: %s\n", path.c_str(), why.c_str());
+        return why;
+    }
+    return stageGhost(staged);
 }
 
 std::string loadRunLevel(const RunRecording& run, Session& session) {

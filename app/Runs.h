@@ -35,17 +35,24 @@ std::vector<BestTime> bestTimes();
 // Keeps a won level's time if it is the best for its key, and the run if it is the longest. Under
 // the records' lock (another game may be writing them), the records on disk are merged in first,
 // the better of each time and the longer run, so that two games at once lose no best; then
-// `alsoKeep`, when given, is called with whether this time is the best, still under the lock, so
-// that the best time's run and ghost are the ones its records name. Returns the best before it.
-// When the records cannot be written, nothing of the time is kept (nor its run as the best), and
-// `notKept` says why.
+// `alsoKeep`, when given, is called with whether this time is the best, still under the lock: it
+// keeps the last run and stages the best run and its ghost, which go into place once the records
+// name their time. Returns the best before it. When the records or what was staged cannot be
+// written, nothing of the time is kept (nor its run as the best), and `notKept` says why.
 struct KeptTime {
     double before = 0.0; // the best time before this one (0: none)
     bool best = false;   // this time is the best now, and kept so
     std::string notKept;
 };
 KeptTime keepTime(const std::string& key, double seconds, int run,
-                  const std::function<void(bool best)>& alsoKeep = nullptr);
+                  const std::function<std::string(bool best, StagedFiles& staged)>& alsoKeep = nullptr);
+// `work` done under the records' lock, as keepTime does its own: what another game settles or
+// keeps waits for it.
+void underRecordsLock(const std::function<void()>& work);
+// At the start, under the records' lock: what a game killed or out of room while keeping its
+// files left is settled. A best run staged whose time the records hold goes into place with its
+// ghost; anything else staged beside the records and runs is removed.
+void settleKeptFiles();
 // A reason from the system as the end picture says it ("the disk is full").
 std::string plainReason(const std::string& why);
 // The level being played as the records name it: "level 1", "maze SEED step N", or its file, with
@@ -102,8 +109,11 @@ void startGhost(const std::string& levelKey);
 void followGhost(const World& world);
 // Where the ghost stands now, as the renderer is handed it.
 GhostStand ghostStand();
-// This game's way written as its level's best (with its best run).
-void keepGhost();
+// The file of the best run's way of a level key, beside its best run.
+std::string bestGhostFile(const std::string& key);
+// This game's way staged as its level's best, to go into place with its best run; empty, or why
+// it could not be written.
+std::string stageGhost(StagedFiles& staged);
 
 // The level being played as a run names it.
 RunPlace placeOfLevel(const World& world, const Session& session);
@@ -115,10 +125,14 @@ bool playingBack();
 // A frame of the game being recorded, as the step received it (the caller records none once the
 // game is over).
 void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
-// At the end of a recorded game: its end noted and the run written as the last game's, and as its
-// level's best when `best`; the file that keeps it (the best run's when `best`), or empty when none
-// could be written.
-std::string keepRun(const World& world, bool best, std::string* notKept = nullptr);
+// At the end of a recorded game: its end noted and the run written as the last game's; the file
+// that keeps it, or empty (and `notKept` why) when it could not be written.
+std::string keepLastRun(const World& world, std::string* notKept = nullptr);
+// The best run of a level key: $RUNS/best-KEY.brun.
+std::string bestRunFile(const std::string& key);
+// The game just kept as the last staged as its level's best, with its ghost, to go into place
+// once the records hold its time; empty, or why it could not be written.
+std::string stageBestRun(StagedFiles& staged);
 // A game's practice as the end picture and --verify name it: "the player could not lose", "the
 // darkness was stopped", or both joined by "and"; empty for a game that is no practice.
 std::string practiceText(unsigned practice);

@@ -23,6 +23,26 @@ std::string playerFolder(const char* variable, const char* underHome);
 // Writes `text` as the file at `path` (its folder made if missing) through a new file renamed over
 // the old one, flushed and synced with its folder. Empty, or why it could not.
 std::string replaceFileWhole(const std::string& path, const std::string& text);
+// Files that belong together (a best run and its ghost) written beside their places as PATH.new,
+// synced, and renamed into place only once what names them (the records) is kept: a game killed
+// or a disk full at any write leaves them staged or in place, never one kept without the other.
+struct StagedFiles {
+    std::vector<std::string> paths; // in the order they are renamed into place
+    // Writes `text` as PATH.new (through a link, as replaceFileWhole does); empty, or why not.
+    std::string stage(const std::string& path, const std::string& text);
+    // Renames each into place, the first first; empty, or why one could not be (it and those after
+    // it stay staged, for the next start to settle).
+    std::string commit();
+    // Removes what is staged, the last first.
+    void drop();
+};
+// PATH.new, the name a file is staged under.
+std::string stagedName(const std::string& path);
+// For tests: from the `nth` file operation on (a file staged, renamed into place or removed; 1 is
+// the next), the disk is full (`DiskFull`: each write fails with ENOSPC) or the game was killed
+// there (`Killed`: each operation does nothing, and reports nothing). 0 clears.
+enum class WriteFault { DiskFull, Killed };
+void injectWriteFault(int nth, WriteFault how);
 // Removes the new files (NAME.new) in a folder that a game killed while writing them left behind,
 // once they are a minute old; how many went.
 int removeStaleNewFiles(const std::string& folder);

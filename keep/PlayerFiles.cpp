@@ -38,15 +38,55 @@ int removeStaleNewFiles(const std::string& folder) {
     return removed;
 }
 
-std::string replaceFileWhole(const std::string& named, const std::string& text) {
-    // A file the player keeps elsewhere behind a link is written where the link leads, the link kept.
+namespace {
+// The write fault a test asked for: how many operations are left before it, and its kind.
+struct FaultRecord {
+    int untilFault = 0; // 0: none
+    WriteFault how = WriteFault::DiskFull;
+};
+FaultRecord fault;
+
+enum class Faulted { No, Fails, Vanishes };
+// Counts one file operation against the fault asked for; a full disk fails writes only (a rename
+// or a removal needs no room).
+Faulted nextOperation(bool writes) {
+    if (fault.untilFault <= 0) return Faulted::No;
+    if (fault.untilFault > 1) {
+        --fault.untilFault;
+        return Faulted::No;
+    }
+    if (fault.how == WriteFault::Killed) return Faulted::Vanishes;
+    return writes ? Faulted::Fails : Faulted::No;
+}
+
+// A file the player keeps elsewhere behind a link is written where the link leads, the link kept.
+std::string throughLink(const std::string& named) {
     std::error_code linked;
-    const std::string path = fs::is_symlink(named, linked) ? fs::weakly_canonical(named, linked).string() : named;
-    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    return fs::is_symlink(named, linked) ? fs::weakly_canonical(named, linked).string() : named;
+}
+
+void syncFolder(const fs::path& folder) {
+    // A rename lasts only once the folder that holds it is on the disk too.
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (handle >= 0) {
+        fsync(handle);
+        close(handle);
+    }
+}
+
+fs::path folderOf(const std::string& path) {
+    return fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+}
+
+// Writes PATH.new whole and synced; empty, or why not (nothing staged then).
+std::string writeStaged(const std::string& path, const std::string& text) {
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(folderOf(path), error);
     if (error) return error.message();
-    const std::string fresh = path + ".new";
+    const Faulted faulted = nextOperation(true);
+    if (faulted == Faulted::Vanishes) return "";
+    if (faulted == Faulted::Fails) return std::strerror(ENOSPC);
+    const std::string fresh = stagedName(path);
     std::FILE* out = std::fopen(fresh.c_str(), "wb");
     if (!out) return std::strerror(errno);
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -56,19 +96,63 @@ std::string replaceFileWhole(const std::string& named, const std::string& text) 
         written = false;
         why = std::strerror(errno);
     }
-    if (written) fs::rename(fresh, path, error);
-    if (!written || error) {
-        std::error_code ignored;
-        fs::remove(fresh, ignored);
-        return error ? error.message() : why;
-    }
-    // The rename lasts only once the folder that holds it is on the disk too.
-    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (handle >= 0) {
-        fsync(handle);
-        close(handle);
+    if (!written) fs::remove(fresh, error);
+    return why;
+}
+
+// Renames PATH.new over PATH; empty, or why not (left staged then).
+std::string renameStaged(const std::string& path) {
+    if (nextOperation(false) == Faulted::Vanishes) return "";
+    std::error_code error;
+    fs::rename(stagedName(path), path, error);
+    if (error) return error.message();
+    syncFolder(folderOf(path));
+    return "";
+}
+
+void removeStaged(const std::string& path) {
+    if (nextOperation(false) == Faulted::Vanishes) return;
+    std::error_code ignored;
+    fs::remove(stagedName(path), ignored);
+}
+} // namespace
+
+std::string stagedName(const std::string& path) {
+    return path + ".new";
+}
+
+void injectWriteFault(int nth, WriteFault how) {
+    fault = FaultRecord{nth > 0 ? nth : 0, how};
+}
+
+std::string StagedFiles::stage(const std::string& named, const std::string& text) {
+    const std::string path = throughLink(named);
+    const std::string why = writeStaged(path, text);
+    if (why.empty()) paths.push_back(path);
+    return why;
+}
+
+std::string StagedFiles::commit() {
+    while (!paths.empty()) {
+        const std::string why = renameStaged(paths.front());
+        if (!why.empty()) return why;
+        paths.erase(paths.begin());
     }
     return "";
+}
+
+void StagedFiles::drop() {
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) removeStaged(*path);
+    paths.clear();
+}
+
+std::string replaceFileWhole(const std::string& named, const std::string& text) {
+    const std::string path = throughLink(named);
+    const std::string why = writeStaged(path, text);
+    if (!why.empty()) return why;
+    const std::string renamed = renameStaged(path);
+    if (!renamed.empty()) removeStaged(path);
+    return renamed;
 }
 
 std::string setFileAside(const std::string& path, const std::string& suffix, std::error_code& error) {

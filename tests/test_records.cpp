@@ -232,7 +232,10 @@ TEST_F(Records, TwoGamesAtOnceLoseNoBest) {
         std::snprintf(line, sizeof line, "best %.3f 2027-01-04 level 1\n", c.other);
         writeText(file, std::string(line) + "best 30.500 2027-01-04 maze 7 step 0\nrun 4\n");
         bool heardBest = !c.mineBest;
-        const double before = keepTime("level 1", c.mine, 1, [&](bool best) { heardBest = best; }).before;
+        const double before = keepTime("level 1", c.mine, 1, [&](bool best, StagedFiles&) {
+                                    heardBest = best;
+                                    return std::string();
+                                }).before;
         EXPECT_DOUBLE_EQ(before, c.other) << c.order << ": the best before is the other game's";
         EXPECT_EQ(heardBest, c.mineBest) << c.order;
         readRecords();

@@ -226,7 +226,9 @@ TEST(Runs, TheGhostStandsWhereTheBestRunWasAtEachTime) {
     };
     playTheRun([&] { played.push_back({testWorld().game.seconds, testWorld().level.player->position}); });
     ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
-    keepGhost();
+    StagedFiles ghostKept;
+    ASSERT_EQ(stageGhost(ghostKept), "");
+    ASSERT_EQ(ghostKept.commit(), "");
     world.playAgain();
     ASSERT_TRUE(ghostState().present());
     EXPECT_EQ(ghostState().best.size(), size_t(proof.seconds / ghostSampleSeconds) + 1);
@@ -361,7 +363,7 @@ TEST(Runs, TheClickThatChoseIsNoShotInTheReplay) {
     EXPECT_EQ(playInTheWindowsWay(clickFrames, trigger), 0) << "the click that chose is no shot";
     const int shots = playInTheWindowsWay(std::vector<RunFrame>(frames.begin() + 10, frames.end()), trigger);
     ASSERT_EQ(testWorld().game.phase, GamePhase::Won);
-    const std::string kept = keepRun(testWorld(), false);
+    const std::string kept = keepLastRun(testWorld());
     RunRecording run;
     ASSERT_EQ(readRunFile(kept, run), "");
     const std::vector<RunFrame> recorded = framesOf(run);

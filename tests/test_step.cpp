@@ -12,6 +12,7 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace brelt;
@@ -19,6 +20,7 @@ using testing_support::testSession;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -147,7 +149,7 @@ TEST(Step, TheWinPictureSaysWhatWasKept) {
     const struct {
         const char* broken; // under the data folder, a file where a folder should be
         const char *says, *alsoSays;
-    } cases[] = {{"brelt", "not kept: ", nullptr}, {"brelt/runs", "the first kept", "Its run not kept: "}};
+    } cases[] = {{"brelt", "not kept: ", nullptr}, {"brelt/runs", "not kept: ", nullptr}};
     for (const auto& c : cases) {
         GameFolder folder;
         const std::string data = folder.path() + "/data";
@@ -173,10 +175,91 @@ TEST(Step, TheWinPictureSaysWhatWasKept) {
         EXPECT_EQ(notice.find("a new best"), std::string::npos) << c.broken;
         EXPECT_EQ(notice.find("Kept as"), std::string::npos) << c.broken << ": no run kept";
         readRecords();
-        EXPECT_EQ(bestTime("level 1") > 0.0, std::string(c.broken) != "brelt") << c.broken;
+        EXPECT_EQ(bestTime("level 1"), 0.0) << c.broken << ": no best time without its run";
         unsetenv("XDG_DATA_HOME");
         readRecords();
     }
+}
+
+namespace {
+// What the files hold of level 1's best: the records' time, the best run's, the end of its ghost's
+// way (negative: none), and whether anything is left staged beside them.
+struct KeptBest {
+    double records = 0.0, run = -1.0, ghostEnd = -1.0;
+    bool staged = false;
+};
+KeptBest keptBest(const std::string& data) {
+    KeptBest kept;
+    readRecords();
+    kept.records = bestTime("level 1");
+    RunRecording run;
+    if (readRunFile(bestRunFile("level 1"), run).empty()) kept.run = run.seconds;
+    std::string text;
+    std::vector<GhostPlace> way;
+    if (readWholeFile(bestGhostFile("level 1"), text) && readGhost(text, way).empty() && !way.empty())
+        kept.ghostEnd = way.back().seconds;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        kept.staged = kept.staged || entry.path().extension() == ".new";
+    return kept;
+}
+
+// Plays level 1 again and wins it after that many frames; the end picture's notice.
+std::string winAfter(GameWorld& world, int frames) {
+    world.playAgain();
+    TriggerAfterPause trigger;
+    for (int i = 0; i <= frames; ++i) {
+        if (i == frames) placePlayer(winLineX + 4.0f, 48.0f);
+        recordFrame(16667, FrameActions{});
+        showStep(testWorld(), testSession(), playFrame(testWorld(), testSession(), frame, FrameActions{}, trigger));
+    }
+    EXPECT_EQ(testWorld().game.phase, GamePhase::Won);
+    std::string notice;
+    for (const std::string& line : ui::shownNotice()) notice += line + "\n";
+    ui::showNotice({}, 0.0f);
+    return notice;
+}
+} // namespace
+
+// A new best kept with the disk full, or the game killed, from each of its writes on (the last
+// run's two, the best run's and its ghost's staging, the records' two, then the best run and ghost
+// put in place): after the next start the records, the best run and its ghost agree, nothing is
+// left staged, and the end picture said a new best only when it was kept.
+TEST(Step, AFailedOrCutWriteLeavesTheBestTimeItsRunAndGhostAgreeing) {
+    constexpr int writesOfABest = 8;
+    for (const WriteFault how : {WriteFault::DiskFull, WriteFault::Killed})
+        for (int nth = 1; nth <= writesOfABest + 1; ++nth) {
+            const std::string name = std::string(how == WriteFault::DiskFull ? "disk full" : "killed") +
+                                     " at write " + std::to_string(nth);
+            GameFolder folder;
+            const std::string data = folder.path() + "/data";
+            setenv("XDG_DATA_HOME", data.c_str(), 1);
+            readRecords();
+            GameWorld world(true);
+            winAfter(world, 60);
+            const KeptBest before = keptBest(data);
+            ASSERT_GT(before.records, 0.0) << name;
+            injectWriteFault(nth, how);
+            const std::string notice = winAfter(world, 20);
+            injectWriteFault(0, how);
+            // The next start.
+            readRecords();
+            settleKeptFiles();
+            const KeptBest after = keptBest(data);
+            EXPECT_FALSE(after.staged) << name;
+            EXPECT_NEAR(after.run, after.records, 0.0005) << name << ": the best run is the records' time";
+            EXPECT_LE(after.ghostEnd, after.run) << name;
+            EXPECT_GT(after.ghostEnd, after.run - 2 * ghostSampleSeconds) << name << ": its ghost is the best run's";
+            const bool newBest = after.records < before.records;
+            // Kept once the records are written (write 6), or once they are in place with it.
+            EXPECT_EQ(newBest, how == WriteFault::DiskFull ? nth >= 6 : nth >= 7) << name;
+            if (how == WriteFault::DiskFull) {
+                EXPECT_EQ(notice.find("a new best") != std::string::npos, newBest) << name << ":\n" << notice;
+                EXPECT_EQ(notice.find("not kept: the disk is full") != std::string::npos, !newBest)
+                    << name << ":\n" << notice;
+            }
+            unsetenv("XDG_DATA_HOME");
+            readRecords();
+        }
 }
 
 // The three loops (music, the darkness's whisper, the breathing) play on through a long game, a
