@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     std::printf("start view: frame %6.2f ms; with the darkness's vignette at 13 units %6.2f ms = %+5.2f passes\n",
                 withoutVignette, withVignette, (withVignette - withoutVignette) / u);
     // The ghost of a best run standing ahead in the lamp's light (at the nearest it is drawn in full), against none.
-    const float ghostBenchDistance = argc > 2 ? float(std::atof(argv[2])) : ghostShownFrom;
+    const float ghostBenchDistance = argc > 2 ? float(std::atof(argv[2])) : ghostInFullFrom();
     faceStartView();
     const glm::vec3 ahead = glm::normalize(glm::vec3(testWorld().lamp.direction.x, 0.0f, testWorld().lamp.direction.z));
     ghostShown = GhostStand{true, testWorld().level.player->position + ghostBenchDistance * ahead, 0.0f};

@@ -228,6 +228,10 @@ glm::ivec4 fittedImage(int windowWidth, int windowHeight);
 // ghost of the best run stands, and the flashlight where the World's lamp hangs.
 void renderFrame(const World& world, const SettingsRecord& settings, const PictureSwitches& switches,
                  const GhostStand& ghost = {});
+// How strongly the ghost is drawn that far from the eye (1 in full, 0 not at all), with the field
+// of view as it is now; and the nearest it is drawn in full.
+float ghostStrength(float away);
+float ghostInFullFrom();
 // The frame's own 1024 x 768 target (the window's framebuffer, 0, unless the window is of another
 // size), the scene's picture of the last frame drawn through it, and whether the scene pass masks
 // the flashlight's cone (a driver whose shaders may write the stencil).

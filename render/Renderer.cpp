@@ -206,6 +206,11 @@ void drawFallingEnemies(const World& world, const glm::mat4& viewProjection, con
     if (!graphics.switches.transparency) glDisable(GL_BLEND);
 }
 
+// The share of the view's height a figure of the ghost's height stands at that distance.
+float ghostViewShare(float away) {
+    return away > 0.0f ? ghostHeight * graphics.projectionMatrix[1][1] / (2.0f * away) : 1.0f;
+}
+
 // The ghost of the best run: a pale, see-through figure with a faint light of its own, so that it
 // shows in the dark; drawn with a program of its own that weighs no light, it leaves the depth to
 // what stands behind it and casts no shadow.
@@ -213,7 +218,7 @@ void drawGhost(const World& world, const glm::mat4& viewProjection) {
     const GhostStand& ghost = graphics.ghost;
     if (!ghost.present || !graphics.choices.ghost || !world.level.ghostMesh || !graphics.ghostShader) return;
     const float away = pointDistance(ghost.position, world.level.player->position);
-    const float strength = std::clamp((away - ghostHiddenWithin) / (ghostShownFrom - ghostHiddenWithin), 0.0f, 1.0f);
+    const float strength = ghostStrength(away);
     if (strength <= 0.0f) return;
     const glm::mat4 model =
         glm::rotate(glm::translate(glm::mat4(1.0f), ghost.position), ghost.heading, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -234,6 +239,14 @@ void drawGhost(const World& world, const glm::mat4& viewProjection) {
 }
 
 } // namespace
+
+float ghostStrength(float away) {
+    return std::clamp((ghostGoneViewShare - ghostViewShare(away)) / (ghostGoneViewShare - ghostFullViewShare), 0.0f, 1.0f);
+}
+
+float ghostInFullFrom() {
+    return ghostHeight * graphics.projectionMatrix[1][1] / (2.0f * ghostFullViewShare);
+}
 
 bool reportIncompleteFramebuffer() {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;

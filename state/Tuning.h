@@ -149,9 +149,11 @@ constexpr float ghostAlpha = 0.4f;
 constexpr float ghostGlowRed = 0.45f, ghostGlowGreen = 0.55f, ghostGlowBlue = 0.7f;
 constexpr float ghostCornerCosine = 0.7071f, ghostCornerStep = 3.0f, ghostCornerReach = 5.0f;
 constexpr double ghostLeadShownSeconds = 4.0;
-// Nearer to the eye than `ghostHiddenWithin` the ghost is not drawn (the player walks through it,
-// and it would fill the view); it fades in up to `ghostShownFrom`.
-constexpr float ghostHiddenWithin = 6.0f, ghostShownFrom = 12.0f;
+// The ghost is as tall as the player's capsule, so near by it would fill the view: it fades as it
+// nears by the share of the view's height it stands, drawn in full up to `ghostFullViewShare` and
+// not at all from `ghostGoneViewShare` (at the standard field of view, 26 and 14 units away).
+constexpr float ghostHeight = capsuleHeight + 2.0f * capsuleRadius;
+constexpr float ghostFullViewShare = 0.33f, ghostGoneViewShare = 0.6f;
 
 // The bar: its width, its height before rows are added, and what each row adds.
 constexpr int barWidth = 220;

@@ -77,13 +77,13 @@ struct RenderLevel {
         glUseProgram(graphicsState().simpleShader->program); // as the previous frame's last pass leaves it
     }
 
-    Frame render(double frameSeconds = 1.0 / 60.0) {
+    Frame render(double frameSeconds = 1.0 / 60.0, const GhostStand& ghost = {}) {
         testWorld().deltaTime = frameSeconds;
         // As the frame loop does: the window's buffers are cleared before the frame.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glClear(GL_DEPTH_BUFFER_BIT);
-        renderFrame(testWorld(), testSession().settings, switches);
+        renderFrame(testWorld(), testSession().settings, switches, ghost);
         Frame frame(1024 * 768 * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -152,6 +152,11 @@ double meanDifference(const Frame& a, const Frame& b, int x0 = 0, int y0 = 0, in
 
 const std::string pole = box({-0.3f, 3.5f, 3}, {0.3f, 6.5f, 3.6f}, "pole");
 const std::string lowFinish = box({-4, -3, -4}, {-3, -2, -3}, "finish"); // out of sight
+
+// A pixel shows the ghost when the three channels together change by more than this, and the
+// ghost passing the player may show in at most this share of the view's pixels.
+constexpr int ghostSeenChange = 24;
+constexpr double ghostMostOfView = 0.05;
 
 } // namespace
 
@@ -631,6 +636,42 @@ TEST(Render, ACreatureInTheDarkShowsByItsEyes) {
             lit += (int(with[i]) + with[i + 1] + with[i + 2]) - (int(without[i]) + without[i + 1] + without[i + 2]) > 150;
         }
     EXPECT_GE(lit, 10) << "pixels of its eyes standing out of the dark";
+}
+
+// The ghost of the best run passing the player, ahead or beside, at every distance from 40 units
+// to none (the view turned away from the back wall, into the open dark): it shows far off, fades as
+// it nears, and never shows in more than ghostMostOfView of the view.
+TEST(Render, TheGhostPassingThePlayerNeverFillsTheView) {
+    RenderLevel scene(lowFinish, lowFinish);
+    scene.look(float(M_PI)); // along -z
+    testSession().settings.ghost = true;
+    const Frame without = scene.render();
+    const glm::vec3 eye = testWorld().level.player->position;
+    double most = 0.0, farthestShare = 0.0;
+    float mostAt = 0.0f;
+    const float farthest = 40.0f;
+    for (const float beside : {0.0f, 1.5f})
+        for (float away = farthest; away >= 0.0f; away -= 0.5f) {
+            const GhostStand ghost{true, glm::vec3(eye.x + beside, eye.y, eye.z - away), 0.0f}; // facing the player
+            const Frame with = scene.render(1.0 / 60.0, ghost);
+            std::size_t shown = 0;
+            for (std::size_t i = 0; i < with.size(); i += 3) {
+                const int change = std::abs(int(with[i]) - without[i]) + std::abs(int(with[i + 1]) - without[i + 1]) +
+                                   std::abs(int(with[i + 2]) - without[i + 2]);
+                shown += change > ghostSeenChange;
+            }
+            const double share = double(shown) / double(1024 * 768);
+            if (away == farthest && beside == 0.0f) farthestShare = share;
+            if (share > most) {
+                most = share;
+                mostAt = away;
+            }
+            if (beside == 0.0f && away == 20.0f) dump(with, "ghost-at-20");
+        }
+    std::printf("the ghost at most %.4f of the view, %.1f units away; %.4f at %.0f units\n", most, mostAt,
+                farthestShare, farthest);
+    EXPECT_GT(farthestShare, 0.002) << "the ghost shows far off";
+    EXPECT_LE(most, ghostMostOfView) << mostAt << " units away";
 }
 
 // The gun in the player's hand: drawn in the view's lower right over the scene, also when the

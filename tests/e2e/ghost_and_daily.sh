@@ -1,16 +1,26 @@
-# Runs worth sharing. Level 1 won from a start near the line (keys only), then played again: the
+# Runs worth sharing. Level 1 (here a straight corridor) won with keys only, then played again: the
 # ghost of that run shows where it stood (the picture with it differs from the same moment with it
 # hidden by G, and comes back with G again). The win picture names the run's file, and --verify of
 # that file prints the win and the time the win picture showed. --daily twice gives the same start
 # view, and its maze is the one brelt-levelgen makes for the seed of the day.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
-write_level playerpos 226 5 48 hAngle 1.5708 vAngle 0 darknesspos 226 5 -900
+# Level 1 of this folder is a straight corridor to the line, long enough that the ghost standing
+# beyond it is drawn in full from the start (it fades as it nears).
+printf '%s\n' "darkness -300 12" "###################################" \
+    "###########################P...FFF#" "###############################FXF#" \
+    "###############################FFF#" "###################################" > "$WORK/straight.map"
+"$(dirname "$GAME")/tools/brelt-levelgen" "$WORK/straight.map" "$WORK/straight" > "$WORK/levelgen.txt" 2>&1 \
+    || fail "levelgen: $(cat "$WORK/levelgen.txt")"
+rm -f "$WORK/Brelt/level1.blt" "$WORK/Brelt/OBJ/Level1/"*.obj
+cp "$WORK/straight/level1.blt" "$WORK/Brelt/level1.blt"
+cp "$WORK/straight/OBJ/Level1/"*.obj "$WORK/Brelt/OBJ/Level1/"
 
 start_game --windowed
 wait_window 1
-xdotool keydown w; sleep 3; xdotool keyup w
-wait_picture won "$SOURCE/Brelt/TEX/pics/win.jpg" 10 || fail "no win picture ($PICTURE_DIFFERENCE)"
+xdotool keydown w
+wait_picture won "$SOURCE/Brelt/TEX/pics/win.jpg" 15 || fail "no win picture ($PICTURE_DIFFERENCE)"
+xdotool keyup w
 notice="$(read_text notice 900x200+62+30)"
 time="$(echo "$notice" | grep -Eo 'Time [0-9]+[.,][0-9]+' | grep -Eo '[0-9]+[.,][0-9]+' | tr ',' '.')"
 [ -n "$time" ] || fail "no time on the win picture: $notice"
