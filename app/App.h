@@ -51,6 +51,10 @@ void tearDown(World& world);
 // The game's World afresh (its level released, a new physics world with start-up's debug drawer,
 // every value at its start).
 void renewGameWorld(World& world);
+// Loads a level into the World, its models read on a thread of their own meanwhile while the
+// window (the current context's, when there is one) goes on answering: Escape or closing the
+// window then ends the game at once.
+void loadLevelAnswering(World& world, const std::string& file);
 
 // A new game in the same process: the game's World made afresh with that level file loaded, the
 // bar back to its start values; programs, textures and sounds stay. Every game starts from the

@@ -209,6 +209,11 @@ void startControls(GLFWwindow* window) {
     glfwSetWindowFocusCallback(window, onFocus);
 }
 
+bool givenUpWhileWaiting(GLFWwindow* window, double seconds) {
+    glfwWaitEventsTimeout(seconds);
+    return std::exchange(controls.presses.escape, false) || glfwWindowShouldClose(window);
+}
+
 void forgetPointer() {
     controls.pointerPlaced = false;
 }

@@ -14,6 +14,9 @@ namespace brelt {
 // ---- The player's devices ----
 // Listens to the window's key and button events.
 void startControls(GLFWwindow* window);
+// Waits up to `seconds` for the window's events (while the game is busy between frames); true when
+// the player pressed Escape or closed the window meanwhile.
+bool givenUpWhileWaiting(GLFWwindow* window, double seconds);
 // What the player did towards a menu since the last frame: the arrow keys, Enter, Escape and
 // Backspace, the digits typed, the first key or mouse button pressed (a new binding), the pad's
 // d-pad, left stick, A and B, and the pointer over the 1024 x 768 picture.

@@ -201,7 +201,7 @@ void playLevel(World& world, const Session& session, const std::string& file) {
     world.game.difficulty = session.settings.difficulty;
     forgetPreviousFrame();
     setUpTuningBar(session.run.mazes ? session.run.label : "");
-    loadLevel(world, file);
+    loadLevelAnswering(world, file);
     startSeenMap(world);
     startRecording(world, session);
     startGhost(levelKey(session, world.game.difficulty));

@@ -110,6 +110,13 @@ const aiMesh* loadFirstMesh(const std::string& path);
 // Frees every importer this thread made so far (the scene of the last one included); each thread
 // imports with importers of its own.
 void releaseImporters();
+// Imports the model files on a thread of their own (each checked as an import here would be), so
+// that the window can go on answering while a large one is read; the loads that follow take them
+// from there, and what could not be read is told when it is asked for. Whether that thread has
+// finished; and what it read forgotten (once the level is loaded, or given up).
+void readModelsAhead(const std::vector<std::string>& paths);
+bool modelsReadAhead();
+void forgetModelsReadAhead();
 
 // What a level description file says. Angles the file leaves out stay unset (NaN).
 struct LevelDescription {

@@ -2,11 +2,14 @@
 #include "content/Content.h"
 #include "state/State.h"
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <atomic>
 #include <glm/glm.hpp>
 #include <malloc.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace brelt {
@@ -28,22 +31,61 @@ constexpr int heapKeptBeforeTrimming = 128 << 20;
 constexpr std::uintmax_t largestModelFile = 64u << 20;
 constexpr unsigned mostModelTriangles = 1000000;
 
-const aiScene* importFile(const std::string& path) {
+// One model file imported: its importer (which owns the scene), or why it could not be.
+struct ImportedModel {
+    std::string path;
+    std::unique_ptr<Assimp::Importer> importer;
+    std::string fault;
+};
+
+ImportedModel importModel(const std::string& path) {
     static const bool heapKept = mallopt(M_MMAP_THRESHOLD, largestFreshlyMapped) == 1 &&
                                  mallopt(M_TRIM_THRESHOLD, heapKeptBeforeTrimming) == 1;
     (void)heapKept;
-    const std::string refused = contentFileRefusal(path, largestModelFile);
-    if (!refused.empty()) fatalError("Failed to import model " + path + ": " + refused);
-    importers.push_back(std::make_unique<Assimp::Importer>());
-    Assimp::Importer& importer = *importers.back();
-    const aiScene* imported = importer.ReadFile(path, importFlags);
-    if (!imported) fatalError("Failed to import model " + path + ": " + importer.GetErrorString());
+    ImportedModel model{path, nullptr, contentFileRefusal(path, largestModelFile)};
+    if (!model.fault.empty()) return model;
+    model.importer = std::make_unique<Assimp::Importer>();
+    const aiScene* imported = model.importer->ReadFile(path, importFlags);
+    if (!imported) {
+        model.fault = model.importer->GetErrorString();
+        return model;
+    }
     std::uint64_t triangles = 0;
     for (unsigned i = 0; i < imported->mNumMeshes; ++i) triangles += imported->mMeshes[i]->mNumFaces;
     if (triangles > mostModelTriangles)
-        fatalError("Failed to import model " + path + ": " + std::to_string(triangles) + " triangles, more than " +
-                   std::to_string(mostModelTriangles));
-    return imported;
+        model.fault = std::to_string(triangles) + " triangles, more than " + std::to_string(mostModelTriangles);
+    return model;
+}
+
+// The models of the level about to be loaded, imported on a thread of their own while the window
+// goes on answering; the import that follows takes them from here. Each thread that loads levels
+// reads ahead for itself (a maze proven beside the game loads its own).
+struct ReadAhead {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    std::vector<ImportedModel> models;
+};
+thread_local ReadAhead* readAhead = nullptr;
+
+void finishReadingAhead() {
+    if (readAhead && readAhead->thread.joinable()) readAhead->thread.join();
+}
+
+const aiScene* importFile(const std::string& path) {
+    ImportedModel model;
+    finishReadingAhead();
+    if (readAhead) {
+        auto& ahead = readAhead->models;
+        const auto found = std::find_if(ahead.begin(), ahead.end(), [&path](const ImportedModel& m) { return m.path == path; });
+        if (found != ahead.end()) {
+            model = std::move(*found);
+            ahead.erase(found);
+        }
+    }
+    if (model.path.empty()) model = importModel(path);
+    if (!model.fault.empty()) fatalError("Failed to import model " + path + ": " + model.fault);
+    importers.push_back(std::move(model.importer));
+    return importers.back()->GetScene();
 }
 
 bool isTriangleMesh(const aiMesh* mesh) {
@@ -73,6 +115,25 @@ const aiMesh* loadFirstMesh(const std::string& path) {
 
 void releaseImporters() {
     importers.clear();
+}
+
+void readModelsAhead(const std::vector<std::string>& paths) {
+    forgetModelsReadAhead();
+    readAhead = new ReadAhead();
+    readAhead->thread = std::thread([paths, ahead = readAhead] {
+        for (const std::string& path : paths) ahead->models.push_back(importModel(path));
+        ahead->done = true;
+    });
+}
+
+bool modelsReadAhead() {
+    return !readAhead || readAhead->done;
+}
+
+void forgetModelsReadAhead() {
+    finishReadingAhead();
+    delete readAhead;
+    readAhead = nullptr;
 }
 
 } // namespace brelt

@@ -56,6 +56,23 @@ void unloadLevel(World& world) {
     releaseImporters();
 }
 
+namespace {
+// The figures every level shows, beside its own four models.
+constexpr const char* ghostModel = "Brelt/OBJ/ghost.obj";
+constexpr const char* gunModel = "Brelt/OBJ/gun.obj";
+constexpr const char* sphereModel = "Brelt/OBJ/sphere.obj";
+constexpr const char* enemyModel = "Brelt/OBJ/enemy.obj";
+constexpr const char* eyesModel = "Brelt/OBJ/eyes.obj";
+constexpr const char* darknessModel = "Brelt/OBJ/Darkness.obj";
+} // namespace
+
+std::vector<std::string> levelModelFiles(const std::string& levelFile) {
+    std::vector<std::string> files;
+    for (const char* name : maze::levelModelNames) files.push_back(maze::levelModelPrefix(levelFile) + name);
+    for (const char* figure : {ghostModel, gunModel, sphereModel, enemyModel, eyesModel, darknessModel}) files.push_back(figure);
+    return files;
+}
+
 std::string levelPath(int levelNumber) {
     return "Brelt/level" + std::to_string(levelNumber) + ".blt";
 }
@@ -82,8 +99,8 @@ void loadLevel(World& world, const std::string& path) {
     const auto shown = [&level](const std::string& model) { return level.unseen ? nullptr : loadFirstMesh(model); };
     const glm::mat4 identity(1.0f);
     level.finishMesh = new scene::Mesh(shown(prefix + "finish.obj"), identity);
-    level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/ghost.obj"), identity);
-    level.gunMesh = level.unseen ? nullptr : new scene::Mesh(shown("Brelt/OBJ/gun.obj"), identity);
+    level.ghostMesh = level.unseen ? nullptr : new scene::Mesh(shown(ghostModel), identity);
+    level.gunMesh = level.unseen ? nullptr : new scene::Mesh(shown(gunModel), identity);
 
     LevelDescription description;
     std::string error;
@@ -101,9 +118,9 @@ void loadLevel(World& world, const std::string& path) {
         if (description.enemies.empty()) return;
         // Every enemy is the same figure with the same sphere: one import of each model and one
         // set of GL buffers serve them all.
-        const SharedGeometry sphere = shareGeometry(shown("Brelt/OBJ/sphere.obj"));
-        const SharedGeometry figure = shareGeometry(shown("Brelt/OBJ/enemy.obj"));
-        const SharedGeometry eyes = shareGeometry(shown("Brelt/OBJ/eyes.obj"));
+        const SharedGeometry sphere = shareGeometry(shown(sphereModel));
+        const SharedGeometry figure = shareGeometry(shown(enemyModel));
+        const SharedGeometry eyes = shareGeometry(shown(eyesModel));
         for (size_t i = 0; i < description.enemies.size(); ++i) {
             const glm::vec3 mark = description.enemies[i];
             const glm::vec3 at(mark.x, float(double(mark.y) - double(enemyBodyBelowMark)), mark.z);
@@ -115,7 +132,7 @@ void loadLevel(World& world, const std::string& path) {
     if (!description.enemiesFirst) buildEnemies();
     if (!std::isnan(description.horizontalAngle)) world.horizontalAngle = description.horizontalAngle;
     if (!std::isnan(description.verticalAngle)) world.verticalAngle = description.verticalAngle;
-    level.darkness = new scene::Darkness(shown("Brelt/OBJ/Darkness.obj"), identity, description.darkness.x,
+    level.darkness = new scene::Darkness(shown(darknessModel), identity, description.darkness.x,
                                          description.darkness.y, description.darkness.z, darknessMovingSpeed);
 }
 

@@ -221,6 +221,8 @@ std::string levelPath(int levelNumber);
 // maze::levelModelPrefix) into the World's level, its bodies into the World's physics world, and
 // sets the view the file gives. Loading another level is the same call after unloadLevel.
 void loadLevel(World& world, const std::string& levelFilePath);
+// Every model file loading that level reads: its own four, then the figures every level shows.
+std::vector<std::string> levelModelFiles(const std::string& levelFilePath);
 // Takes out of the World's physics world and frees everything a level brought (walls, floor,
 // crates, finish, enemies, the player, the darkness) and the imported models behind them; the
 // physics world, the shader programs, the textures and the sounds stay for the next level. Safe

@@ -11,13 +11,18 @@
 
 #include <assimp/scene.h>
 #include <btBulletDynamicsCommon.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace brelt;
 using testing_support::testWorld;
 using testing_support::GameFolder;
 using testing_support::GameWorld;
+namespace fs = std::filesystem;
 
 namespace {
 GLint bufferSize(GLenum target, GLuint buffer) {
@@ -132,6 +137,46 @@ TEST(ModelImport, AppendsQuadsTriangulatedLinesSkipped) {
     list = loadMeshes("empty.obj", testWorld().physics.dynamicsWorld, list);
     EXPECT_EQ(list.size(), before + 1);
     testWorld().level.wallMeshes = list; // released by tear-down
+}
+
+// A level's models read ahead on a thread of their own: the caller goes on at once while a model
+// of nearly a million triangles is read, and the loads that follow are served from what was read
+// (the files are gone from the disk by then).
+TEST(ModelImport, ModelsReadAheadLetTheCallerGoOnAndServeTheLoads) {
+    GameFolder folder;
+    constexpr int side = 700; // quads a side: 980,000 triangles
+    std::string grid = "o grid\n";
+    grid.reserve(size_t(side + 1) * (side + 1) * 24 + size_t(side) * side * 48);
+    char line[96];
+    for (int i = 0; i <= side; ++i)
+        for (int j = 0; j <= side; ++j) {
+            std::snprintf(line, sizeof line, "v %d 0 %d\n", i, j);
+            grid += line;
+        }
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const int a = i * (side + 1) + j + 1, b = a + 1, c = a + side + 1, d = c + 1;
+            std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+            grid += line;
+        }
+    folder.write("grid.obj", grid);
+    folder.write("quad.obj", "o quad\nv 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nf 1 2 3 4\n");
+    readModelsAhead({"grid.obj", "quad.obj"});
+    EXPECT_FALSE(modelsReadAhead()) << "read before the caller went on";
+    int waits = 0;
+    while (!modelsReadAhead()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++waits;
+    }
+    EXPECT_GT(waits, 0);
+    fs::remove("grid.obj");
+    fs::remove("quad.obj");
+    const std::vector<const aiMesh*> meshes = loadTriangleMeshes("grid.obj");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0]->mNumFaces, unsigned(2 * side * side));
+    EXPECT_EQ(loadFirstMesh("quad.obj")->mNumFaces, 2u);
+    forgetModelsReadAhead();
+    releaseImporters();
 }
 
 TEST(ModelImport, BrokenModelsAreFatal) {
