@@ -300,7 +300,7 @@ void showStep(World& world, Session& session, const StepReport& report) {
     showStepOnBar(world, report.advanced);
     if (report.advanced || game.over()) {
         const std::vector<HeardCreature> creatures = creaturesHeard(world, listener);
-        placeCreatureSounds(listener, creatures);
+        placeCreatureSounds(listener, creatures, float(world.deltaTime));
         // The nearest creature heard names its side.
         const auto nearest = std::min_element(creatures.begin(), creatures.end(), [&](const auto& a, const auto& b) {
             return pointDistance(a.at, listener.eye) < pointDistance(b.at, listener.eye);
@@ -308,7 +308,8 @@ void showStep(World& world, Session& session, const StepReport& report) {
         if (nearest != creatures.end()) noteSideCaption(creatureComes, listener, nearest->at);
     }
     if (report.advanced) {
-        updateSoundVolumes(listener, level.darkness->position, report.darknessBefore, world.pace.breathingVolume);
+        updateSoundVolumes(listener, level.darkness->position, report.darknessBefore, world.pace.breathingVolume,
+                           float(world.deltaTime));
         // The loops heard louder than a murmur get their captions too.
         if (darknessVolumeFor(report.darknessBefore) > 0.0f)
             ui::noteCaption("the darkness whispers, nearer", ui::captionClock());
@@ -673,7 +674,7 @@ int runGame(const LaunchOptions& options) {
     createFrameTarget(game.width, game.height);
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(world, session, debugDrawer);
-    setSoundVolume(session.settings.volume);
+    setSoundVolumes(session.settings);
     if (!playingBack()) startRecording(world, session);
     startGhost(levelKey(session, world.game.difficulty));
     // Without a level or run chosen on the command line the game opens on its title.

@@ -164,7 +164,7 @@ DoorOrder changeSetting(Session& session, int index, int direction) {
     const bool fullscreen = settings.fullscreen;
     stepSetting(index, direction, settings);
     settingChangedOnScreen(session, index);
-    setSoundVolume(settings.volume);
+    setSoundVolumes(settings);
     return settings.fullscreen != fullscreen ? DoorOrder::WindowChanged : DoorOrder::None;
 }
 

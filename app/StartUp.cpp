@@ -49,7 +49,7 @@ void startUp(World& world, const Session& session, GLDebugDrawer* debugDrawer) {
     installedDrawer = debugDrawer;
     startedWorld = &world;
     setFatalCleanup(tearDownStarted);
-    beginSoundStart();
+    beginSoundStart(session.settings.headphones);
     setUpTuningBar(session.run.mazes ? session.run.label : "");
     // The cursor is hidden but stays in normal mode: mouse look re-centres it every frame.
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
@@ -63,7 +63,7 @@ void startUp(World& world, const Session& session, GLDebugDrawer* debugDrawer) {
     world.lamp = LampPlace{world.level.player->position, world.level.player->viewDirection};
     sendFlashlight(world.lamp);
 
-    startSound();
+    startSound(session.settings.headphones);
 }
 
 void renewGameWorld(World& world) {

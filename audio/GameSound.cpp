@@ -5,6 +5,7 @@
 #include "state/State.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,8 +60,8 @@ struct SoundOpening {
 };
 SoundOpening* opening = nullptr;
 
-void openAndRead(Unreadable& unreadable) {
-    sounds.soundResult = audio::Mixer::open(soundChannels, &sounds.soundSystem);
+void openAndRead(Unreadable& unreadable, Headphones headphones) {
+    sounds.soundResult = audio::Mixer::open(soundChannels, headphones, &sounds.soundSystem);
     if (sounds.soundResult == audio::Result::Ok)
         for (const SoundFile& file : soundFiles) {
             audio::Sound** sound = &(sounds.*file.slot);
@@ -83,14 +84,14 @@ Unreadable finishOpening() {
 
 } // namespace
 
-void beginSoundStart() {
+void beginSoundStart(Headphones headphones) {
     if (opening || sounds.soundSystem) return;
     opening = new SoundOpening();
-    opening->thread = std::thread(openAndRead, std::ref(opening->unreadable));
+    opening->thread = std::thread(openAndRead, std::ref(opening->unreadable), headphones);
 }
 
-void startSound() {
-    beginSoundStart();
+void startSound(Headphones headphones) {
+    beginSoundStart(headphones);
     const Unreadable unreadable = finishOpening();
     exitOnSoundError(sounds.soundResult);
     // A sound that cannot be read is broken content, as a model or a shader would be: the game
@@ -114,14 +115,6 @@ float darknessVolumeFor(float distance) {
     return float(double(v * v) * double(darknessLoudest));
 }
 
-EarShares earsFor(ViewSide side, float loudness) {
-    // Straight to one side the far ear keeps soundFarEarShare; ahead or behind both ears hear alike.
-    const float away = 1.0f - (1.0f - soundFarEarShare) * std::fabs(side.right);
-    const float behind = side.ahead < 0.0f ? 1.0f - (1.0f - soundBehindShare) * -side.ahead : 1.0f;
-    const float level = loudness * behind;
-    return side.right >= 0.0f ? EarShares{away * level, level} : EarShares{level, away * level};
-}
-
 float loudnessAt(float distance, float near, float far, float farthest) {
     if (!(distance > near)) return 1.0f;
     if (distance >= far) return farthest;
@@ -134,29 +127,43 @@ float creatureLoudness(float distance, bool behindWall) {
 }
 
 namespace {
-void placeChannel(audio::Channel* channel, const Listener& listener, glm::vec3 at, float loudness) {
-    const EarShares ears = earsFor(sideOnView(listener.eye, listener.view, at), loudness);
-    channel->setEars(ears.left, ears.right);
+// Eases `value` toward `target` over about `seconds` (a share of the way each frame, whatever the
+// frame rate).
+float eased(float value, float target, float frameSeconds, float seconds) {
+    return value + (target - value) * (1.0f - std::exp(-frameSeconds / seconds));
+}
+
+void hearFrom(const Listener& listener) {
+    sounds.soundSystem->setListener(listener.eye, listener.view);
 }
 
 // Plays a sound once from a place in the level, as loud as its distance lets it be.
 void playFrom(audio::Sound* sound, audio::Channel*& channel, const Listener& listener, glm::vec3 at) {
     if (!sounds.soundSystem) return;
+    hearFrom(listener);
     sounds.soundSystem->play(sound, &channel);
-    placeChannel(channel, listener, at,
-                 loudnessAt(pointDistance(listener.eye, at), pointSoundNear, pointSoundFar, pointSoundFarthest));
+    channel->setPlace(at);
+    channel->setVolume(loudnessAt(pointDistance(listener.eye, at), pointSoundNear, pointSoundFar, pointSoundFarthest));
 }
 } // namespace
 
-void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance, float breathingVolume) {
+void updateSoundVolumes(const Listener& listener, glm::vec3 darknessAt, float darknessDistance, float breathingVolume,
+                        float frameSeconds) {
     if (!sounds.darknessChannel || !sounds.breathingChannel) return; // no sound system (tools and tests)
+    hearFrom(listener);
     sounds.darknessChannel->setVolume(darknessVolumeFor(darknessDistance));
-    placeChannel(sounds.darknessChannel, listener, darknessAt, 1.0f);
-    sounds.breathingChannel->setVolume(breathingVolume);
+    sounds.darknessChannel->setPlace(darknessAt);
+    // The threat heard over the music and the breathing.
+    const bool threat = !sounds.creatureLoops.empty() || darknessVolumeFor(darknessDistance) > 0.0f;
+    sounds.musicShare = eased(sounds.musicShare, threat ? musicDuckedShare : 1.0f, frameSeconds,
+                              threat ? musicDuckSeconds : musicRiseSeconds);
+    if (sounds.musicChannel) sounds.musicChannel->setVolume(sounds.musicShare);
+    sounds.breathingChannel->setVolume(breathingVolume * (threat ? breathingUnderThreatShare : 1.0f));
 }
 
-void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreature>& creatures) {
+void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreature>& creatures, float frameSeconds) {
     if (!sounds.soundSystem) return;
+    hearFrom(listener);
     auto& loops = sounds.creatureLoops;
     // Those no longer chasing fall silent; their channels go back to the mixer.
     for (size_t i = 0; i < loops.size();) {
@@ -176,11 +183,16 @@ void placeCreatureSounds(const Listener& listener, const std::vector<HeardCreatu
             audio::Channel* channel = nullptr;
             if (sounds.soundSystem->startLoop(sounds.creatureSound, audio::Loop::Forward, &channel) != audio::Result::Ok)
                 continue;
-            channel->setVolume(creatureSoundVolume);
             loop = loops.insert(loops.end(), {creature.number, channel});
+            // A loop begun behind a wall starts muffled.
+            channel->setMuffle(creature.behindWall ? wallHighsKept : 1.0f);
         }
-        placeChannel(loop->channel, listener, creature.at,
-                     creatureLoudness(pointDistance(listener.eye, creature.at), creature.behindWall));
+        audio::Channel* channel = loop->channel;
+        channel->setPlace(creature.at);
+        channel->setVolume(creatureSoundVolume *
+                           creatureLoudness(pointDistance(listener.eye, creature.at), creature.behindWall));
+        channel->setMuffle(eased(channel->muffle(), creature.behindWall ? wallHighsKept : 1.0f, frameSeconds,
+                                 wallOpensSeconds));
     }
 }
 
@@ -204,18 +216,25 @@ void playStrike(const Listener& listener, glm::vec3 at) {
 }
 
 void playHurt(const Listener& listener, glm::vec3 from) {
-    // The blow is the player's own, at full loudness, from the creature's side.
+    // The blow is the player's own, at full loudness, from the creature's side, an arm's length away.
     if (!sounds.soundSystem) return;
+    hearFrom(listener);
     sounds.soundSystem->play(sounds.hurtSound, &sounds.hurtChannel);
-    placeChannel(sounds.hurtChannel, listener, from, 1.0f);
+    const glm::vec3 away = from - listener.eye;
+    const float length = glm::length(away);
+    sounds.hurtChannel->setPlace(length > 0.0f ? listener.eye + away / length : listener.eye);
 }
 
 void pauseSound(bool paused) {
     if (sounds.soundSystem) sounds.soundSystem->pauseAll(paused);
 }
 
-void setSoundVolume(int volume) {
-    if (sounds.soundSystem) sounds.soundSystem->setMasterVolume(float(std::clamp(volume, 0, 100)) / 100.0f);
+void setSoundVolumes(const SettingsRecord& settings) {
+    if (!sounds.soundSystem) return;
+    const auto share = [](int volume) { return float(std::clamp(volume, 0, 100)) / 100.0f; };
+    sounds.soundSystem->setMasterVolume(share(settings.volume));
+    sounds.soundSystem->setGroupVolume(audio::Group::Music, share(settings.musicVolume));
+    sounds.soundSystem->setGroupVolume(audio::Group::Effects, share(settings.effectsVolume));
 }
 
 void releaseSound() {

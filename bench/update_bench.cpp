@@ -135,10 +135,16 @@ void measure(const char* name, const std::string* levelText) {
     }
     std::printf("%-26s recorded as a run with the ghost's way noted: %.2f heap allocations per frame (%zu places)\n", name,
                 double(allocations.load() - beforeRecording) / frames, ghostState().current.size());
-    // Every enemy heard chasing at once, from where it is (a line of sight each, for the wall
-    // between), on the mixer's silent output: the positional sound's share of a frame.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    startSound();
+    // Every enemy heard chasing at once (the nearest of them played), from where it is (a line of
+    // sight each, for the wall between), mixed by OpenAL Soft into a file as a device would play
+    // it: the positional sound's share of a frame on the game's thread.
+    const std::string mixFile = "/tmp/brelt-bench-mix.wav", config = "/tmp/brelt-bench-alsoft.conf";
+    if (std::FILE* out = std::fopen(config.c_str(), "w")) {
+        std::fprintf(out, "[general]\ndrivers = wave\n[wave]\nfile = %s\n", mixFile.c_str());
+        std::fclose(out);
+    }
+    setenv("ALSOFT_CONF", config.c_str(), 1); // before the sound library starts, on this thread alone
+    startSound(Headphones::Off);
     const Listener listener{testWorld().level.player->position, testWorld().level.player->viewDirection};
     std::vector<HeardCreature> heard;
     const auto soundStart = std::chrono::steady_clock::now();
@@ -146,12 +152,15 @@ void measure(const char* name, const std::string* levelText) {
         heard.clear();
         for (const scene::Enemy* enemy : testWorld().level.enemies)
             heard.push_back({enemy->number, enemy->centre(), !inSight(testWorld(), listener.eye, enemy->centre())});
-        placeCreatureSounds(listener, heard);
+        placeCreatureSounds(listener, heard, 1.0f / 60.0f);
+        updateSoundVolumes(listener, testWorld().level.darkness->position, 100.0f, walkBreathingVolume, 1.0f / 60.0f);
     }
     const double soundMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - soundStart).count();
     std::printf("%-26s every enemy heard from where it is: %.3f ms per frame (%zu loops)\n", name, soundMs / frames,
                 soundState().creatureLoops.size());
     releaseSound();
+    std::remove(mixFile.c_str());
+    std::remove(config.c_str());
 }
 
 } // namespace

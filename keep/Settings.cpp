@@ -30,7 +30,8 @@ constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
 // first file gets).
 struct SettingKey {
     const char* name;
-    std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*, Difficulty SettingsRecord::*>
+    std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*, Difficulty SettingsRecord::*,
+                 Headphones SettingsRecord::*>
         value;
     double low, high, step; // for numbers; `step`: one press of Left or Right on the settings screen
     const char* words;      // as the settings screen says it
@@ -41,6 +42,13 @@ const SettingKey settingKeys[] = {
      "How far the view turns for the mouse's motion (and the right stick's): 1 is the game's own, 2 twice as far; 0.1 to 10."},
     {"invert_look", &SettingsRecord::invertLook, 0, 0, 0, "Invert look", "true: pushing the mouse (or the right stick) up looks down."},
     {"volume", &SettingsRecord::volume, 0, 100, 10, "Volume", "The volume of every sound, 0 (silent) to 100."},
+    {"music_volume", &SettingsRecord::musicVolume, 0, 100, 10, "Music volume",
+     "The music's volume under the volume of every sound, 0 (silent) to 100."},
+    {"effects_volume", &SettingsRecord::effectsVolume, 0, 100, 10, "Effects volume",
+     "The volume of every sound but the music (creatures, shots, the darkness), 0 to 100."},
+    {"headphones", &SettingsRecord::headphones, 0, 0, 0, "Headphones (from the next start)",
+     "\"on\": sound made for headphones (a sound behind is heard behind); \"off\": panned for speakers; "
+     "\"auto\": as the sound device says. Takes hold at the next start."},
     {"fullscreen", &SettingsRecord::fullscreen, 0, 0, 0, "Full screen", "false: play in a 1024 x 768 window (as --windowed does)."},
     {"darkness_vignette", &SettingsRecord::darknessVignette, 0, 0, 0, "Darkness at the edges",
      "The screen's edges darken as the darkness comes within 50 units; false: never."},
@@ -74,12 +82,42 @@ constexpr const char* keysMeaning =
 // Enough decimals to give any setting's float back exactly.
 constexpr int maxFloatDecimals = 9;
 
-// The difficulties by the names the file and the command line give them.
-const Difficulty difficulties[] = {Difficulty::Gentle, Difficulty::Standard, Difficulty::Relentless};
+// The settings that are one of a few names, each value with the name the file and the command
+// line give it.
+template <typename Value>
+struct Choices {
+    static constexpr bool named = false;
+};
+template <>
+struct Choices<Difficulty> {
+    static constexpr bool named = true;
+    static constexpr Difficulty all[] = {Difficulty::Gentle, Difficulty::Standard, Difficulty::Relentless};
+    static const char* name(Difficulty value) { return difficultyName(value); }
+};
+template <>
+struct Choices<Headphones> {
+    static constexpr bool named = true;
+    static constexpr Headphones all[] = {Headphones::Auto, Headphones::On, Headphones::Off};
+    static const char* name(Headphones value) { return headphonesName(value); }
+};
+
+bool isNamed(const SettingKey& key) {
+    return std::visit([](auto member) { return Choices<std::decay_t<decltype(SettingsRecord{}.*member)>>::named; }, key.value);
+}
 
 std::string rangeText(const SettingKey& key) {
-    if (std::holds_alternative<Difficulty SettingsRecord::*>(key.value))
-        return "\"gentle\", \"standard\" or \"relentless\"";
+    if (isNamed(key))
+        return std::visit(
+            [](auto member) {
+                using Value = std::decay_t<decltype(SettingsRecord{}.*member)>;
+                std::string names;
+                if constexpr (Choices<Value>::named)
+                    for (std::size_t i = 0; i < std::size(Choices<Value>::all); ++i)
+                        names += std::string(i == 0 ? "" : i + 1 == std::size(Choices<Value>::all) ? " or " : ", ") +
+                                 "\"" + Choices<Value>::name(Choices<Value>::all[i]) + "\"";
+                return names;
+            },
+            key.value);
     char range[64];
     std::snprintf(range, sizeof range,
                   std::holds_alternative<int SettingsRecord::*>(key.value) ? "a whole number from %.0f to %.0f"
@@ -97,7 +135,7 @@ std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
         [&](auto member) -> std::string {
             using Value = std::decay_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<Value, bool>) return record.*member ? "true" : "false";
-            else if constexpr (std::is_same_v<Value, Difficulty>) return "\"" + std::string(difficultyName(record.*member)) + "\"";
+            else if constexpr (Choices<Value>::named) return "\"" + std::string(Choices<Value>::name(record.*member)) + "\"";
             else if constexpr (std::is_same_v<Value, int>) return std::to_string(record.*member);
             else {
                 // The fewest decimals (at least one, so TOML reads a float) that read back as the
@@ -125,10 +163,10 @@ bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& in
                 }
                 into.*member = **node.as_boolean();
                 return true;
-            } else if constexpr (std::is_same_v<Value, Difficulty>) {
-                for (Difficulty difficulty : difficulties)
-                    if (node.is_string() && **node.as_string() == difficultyName(difficulty)) {
-                        into.*member = difficulty;
+            } else if constexpr (Choices<Value>::named) {
+                for (Value value : Choices<Value>::all)
+                    if (node.is_string() && **node.as_string() == Choices<Value>::name(value)) {
+                        into.*member = value;
                         return true;
                     }
                 why = "must be " + rangeText(key);
@@ -233,9 +271,8 @@ const char* settingWords(int index) {
 std::string settingValueText(int index, const SettingsRecord& record) {
     const SettingKey& key = settingKeys[index];
     if (std::holds_alternative<bool SettingsRecord::*>(key.value)) return record.*std::get<bool SettingsRecord::*>(key.value) ? "on" : "off";
-    if (std::holds_alternative<Difficulty SettingsRecord::*>(key.value))
-        return difficultyName(record.*std::get<Difficulty SettingsRecord::*>(key.value));
-    return shownValue(record, key);
+    const std::string shown = shownValue(record, key);
+    return isNamed(key) ? shown.substr(1, shown.size() - 2) : shown; // a name without its quotes
 }
 
 void stepSetting(int index, int direction, SettingsRecord& record) {
@@ -244,11 +281,12 @@ void stepSetting(int index, int direction, SettingsRecord& record) {
         [&](auto member) {
             using Value = std::decay_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<Value, bool>) record.*member = !(record.*member);
-            else if constexpr (std::is_same_v<Value, Difficulty>) {
-                const int count = int(std::size(difficulties));
+            else if constexpr (Choices<Value>::named) {
+                const auto& all = Choices<Value>::all;
+                const int count = int(std::size(all));
                 int at = 0;
-                while (at < count && difficulties[at] != record.*member) ++at;
-                record.*member = difficulties[((at + direction) % count + count) % count];
+                while (at < count && all[at] != record.*member) ++at;
+                record.*member = all[((at + direction) % count + count) % count];
             } else {
                 // Steps from the low end, so that a value typed into the file comes back onto them.
                 const double steps = std::round((double(record.*member) - key.low) / key.step) + direction;
@@ -288,7 +326,7 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     range = rangeText(*key);
     // The text read as the file's value would be: the same kinds and the same range. A name is a
     // string there; on the command line it needs no quotes.
-    const bool named = std::holds_alternative<Difficulty SettingsRecord::*>(key->value);
+    const bool named = isNamed(*key);
     const bool quoted = !text.empty() && text.front() == '"';
     try {
         const toml::table table = toml::parse(std::string(key->name) + " = " + (named && !quoted ? "'" + text + "'" : text));

@@ -82,6 +82,15 @@ const char* difficultyName(Difficulty difficulty) {
     return "standard";
 }
 
+const char* headphonesName(Headphones headphones) {
+    switch (headphones) {
+    case Headphones::On: return "on";
+    case Headphones::Off: return "off";
+    case Headphones::Auto: break;
+    }
+    return "auto";
+}
+
 glm::mat4 buildProjectionMatrix(float fieldOfView) {
     glm::mat4 m(0.0f);
     const float fovyHalf = float(double(fieldOfView) * M_PI / 360.0);

@@ -70,6 +70,11 @@ enum class Difficulty { Gentle, Standard, Relentless };
 DifficultyScale difficultyScale(Difficulty difficulty);
 // As the settings file and the command line name it: "gentle", "standard", "relentless".
 const char* difficultyName(Difficulty difficulty);
+// How the sound is made for the player's ears: on headphones (HRTF: a sound behind is heard
+// behind), panned for speakers, or as the output device says it is (auto).
+enum class Headphones { Auto, On, Off };
+// As the settings file names it: "auto", "on", "off".
+const char* headphonesName(Headphones headphones);
 
 // ---- Where the game stands ----
 // The rules change it (gameplay's decidePhase), and the pause between playing and paused (app's
@@ -171,6 +176,9 @@ struct SettingsRecord {
     float mouseSensitivity = 1.0f; // times the game's own turn per pixel
     bool invertLook = false;       // the mouse (or stick) pushed up looks down
     int volume = 100;              // of every sound, 0 to 100
+    int musicVolume = 100;         // of the music alone, under `volume`
+    int effectsVolume = 100;       // of every sound but the music, under `volume`
+    Headphones headphones = Headphones::Auto;
     bool fullscreen = true;
     bool darknessVignette = true;  // the screen's edges darken as the darkness comes
     bool captions = false;         // short lines for the game's sounds

@@ -126,13 +126,22 @@ constexpr float darknessLoudest = 0.9f, darknessNear = 13.0f, darknessFar = 50.0
 constexpr float walkFootstepInterval = 0.4f, sprintFootstepInterval = 0.2f;
 constexpr float walkBreathingVolume = 0.5f, sprintBreathingVolume = 1.0f;
 constexpr float footstepVolume = 0.5f;
-// Sounds from a place in the level: the ear away from one straight to the side keeps this share of
-// it, and one behind is this share as loud as one ahead. A creature chasing is heard fully within
+// Sounds from a place in the level are heard from where they are (OpenAL places them about the
+// listener), as loud as their distance lets them be: a creature chasing is heard fully within
 // creatureHeardNear and at creatureHeardFarthest of that at its chasing range, never quieter;
-// behind a wall, half that. A fall or a shot striking is full within pointSoundNear and falls to
-// pointSoundFarthest at pointSoundFar.
-constexpr float soundFarEarShare = 0.25f, soundBehindShare = 0.7f;
+// behind a wall, wallMuffleShare of that with only wallHighsKept of its high frequencies (a
+// low-pass), opening up again over wallOpensSeconds once the wall is no longer between. A fall or
+// a shot striking is full within pointSoundNear and falls to pointSoundFarthest at pointSoundFar.
 constexpr float creatureSoundVolume = 0.8f, creatureHeardNear = 4.0f, creatureHeardFarthest = 0.3f;
+constexpr float wallHighsKept = 0.1f, wallOpensSeconds = 0.25f;
+// While a creature chases or the darkness is near the music ducks to musicDuckedShare (down over
+// about musicDuckSeconds, back over about musicRiseSeconds) and the breathing to
+// breathingUnderThreatShare, so that the threat is heard over them.
+constexpr float musicDuckedShare = 0.35f, musicDuckSeconds = 0.1f, musicRiseSeconds = 0.5f;
+constexpr float breathingUnderThreatShare = 0.4f;
+// A creature chasing 12 units away to one side is heard in the whole mix at least this much louder
+// in the ear on its side (measured by the tests on the mix).
+constexpr double creatureSideHeardDb = 3.0;
 // At most this many creatures are heard at once, the nearest: a crowd sounds no louder than that.
 constexpr unsigned mostCreaturesHeard = 8;
 constexpr float wallMuffleShare = 0.5f;

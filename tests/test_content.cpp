@@ -8,8 +8,7 @@
 #include "scene/Scene.h"
 
 #include <FreeImage.h>
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <sndfile.h>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <btBulletDynamicsCommon.h>
@@ -124,39 +123,34 @@ TEST(Content, TexturesAndPicturesAre24BitsOfTheRightSize) {
 }
 
 TEST(Content, SoundsDecodeAndAreNeitherSilentNorClipped) {
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
-    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0);
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     const struct {
         const char* file;
         double minSeconds, maxSeconds;
     } sounds[] = {{"music.ogg", 30, 60},     {"gunfire.mp3", 0.1, 2},   {"footstep.wav", 0.05, 1},
                   {"darkness.ogg", 1, 10},   {"breathing.ogg", 1, 10},  {"fall.wav", 0.3, 1},
-                  {"hurt.wav", 0.1, 1}};
+                  {"hurt.wav", 0.1, 1},      {"creature.wav", 0.3, 5},  {"strike.wav", 0.05, 1}};
     for (const auto& sound : sounds) {
-        Mix_Chunk* chunk = Mix_LoadWAV((source + "/Brelt/Sounds/" + sound.file).c_str());
-        ASSERT_NE(chunk, nullptr) << sound.file << ": " << Mix_GetError();
-        const Sint16* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
-        const size_t count = chunk->alen / 2;
+        SF_INFO info{};
+        SNDFILE* file = sf_open((source + "/Brelt/Sounds/" + sound.file).c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << sound.file << ": " << sf_strerror(nullptr);
+        EXPECT_EQ(info.samplerate, 44100) << sound.file;
+        std::vector<short> samples(size_t(info.frames) * size_t(info.channels));
+        samples.resize(size_t(sf_readf_short(file, samples.data(), info.frames)) * size_t(info.channels));
+        sf_close(file);
         double sum = 0;
         int peak = 0, clipped = 0;
-        for (size_t i = 0; i < count; ++i) {
-            sum += double(samples[i]) * samples[i];
-            peak = std::max(peak, std::abs(int(samples[i])));
-            clipped += std::abs(int(samples[i])) >= 32767;
+        for (short sample : samples) {
+            sum += double(sample) * sample;
+            peak = std::max(peak, std::abs(int(sample)));
+            clipped += std::abs(int(sample)) >= 32767;
         }
-        const double seconds = double(count) / 2 / 44100;
+        const double seconds = double(samples.size()) / info.channels / 44100;
         EXPECT_GE(seconds, sound.minSeconds) << sound.file;
         EXPECT_LE(seconds, sound.maxSeconds) << sound.file;
-        EXPECT_GT(std::sqrt(sum / double(count)), 500.0) << sound.file; // audible
+        EXPECT_GT(std::sqrt(sum / double(samples.size())), 500.0) << sound.file; // audible
         EXPECT_LT(peak, 32700) << sound.file;
         EXPECT_EQ(clipped, 0) << sound.file;
-        Mix_FreeChunk(chunk);
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(ContentGenerator, ReproducesTheCommittedContent) {

@@ -231,7 +231,7 @@ TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
     EXPECT_EQ(frontDoorMenu().items[size_t(frontDoorMenu().selected)].value, "90");
     const std::string file = folder.path() + "/config/brelt/settings.toml";
     EXPECT_FALSE(fs::exists(file)) << "written when the screen is left";
-    EXPECT_EQ(pressAll("D").order, DoorOrder::None);
+    while (chosenLine() != "Full screen") EXPECT_EQ(press('D').order, DoorOrder::None);
     EXPECT_EQ(pressAll("R").order, DoorOrder::WindowChanged) << "full screen switched";
     EXPECT_FALSE(testSession().settings.fullscreen);
     // Down to the forward key: Enter, then the key.

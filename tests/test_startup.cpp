@@ -99,6 +99,7 @@ TEST(StartUp, LeavesTheSceneTargetBoundAndTheCelShaderCurrent) {
 // the game before changed.
 TEST(StartUp, PlayAgainBuildsEverythingAfresh) {
     GameFolder folder;
+    testing_support::captureMixTo(folder.path(), folder.path() + "/mix.wav"); // a device that plays
     GameWorld world(true);
     const std::string startValues = testing_support::describePlayValues();
     const size_t enemyCount = testWorld().level.enemies.size();

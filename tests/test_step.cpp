@@ -266,6 +266,7 @@ TEST(Step, AFailedOrCutWriteLeavesTheBestTimeItsRunAndGhostAgreeing) {
 // pause and a new game.
 TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
     GameFolder folder;
+    testing_support::captureMixTo(folder.path(), folder.path() + "/mix.wav"); // a device that plays
     GameWorld world(true);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(400.0f, 0.0f, 0.0f);
     const auto playing = [] {

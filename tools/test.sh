@@ -13,7 +13,7 @@ options=""
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-sanitize
     options="-DBRELT_SANITIZE=ON"
-    # Leaks of the system libraries (libdbus through SDL's audio start, Mesa) are theirs, not ours.
+    # Leaks of the system libraries (libdbus through the sound library's start, Mesa) are theirs, not ours.
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     # Debian 12's sanitizer runtime misreads a dynamic thread-local block that malloc placed 16
     # bytes into a page, and its leak check at exit dies on it ("Tracer caught signal 11"; how, in

@@ -1,14 +1,14 @@
-# With SDL's disk driver the mix goes to a file: the start-up loops are audible, and a click
+# With the sound library's wave writer the mix goes to a file: the start-up loops are audible, and a click
 # adds the gunshot after it.
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/mix.raw"
+capture_mix "$WORK/mix.raw"
 start_game
 wait_window 0.5
 wait_drawing
 sleep 1.5
-# The disk driver writes in step with the mixer, not with the clock, so the file's size at the
+# The wave writer writes in step with the mixer, not with the clock, so the file's size at the
 # click only bounds where the shot can be: it is mixed after what was written by then. The
 # window for the shot therefore runs from a little before that point to the end of the mix.
 at="$(stat -c %s "$WORK/mix.raw")"

@@ -1,5 +1,6 @@
 # Holding the left button fires about every half second: the shots are counted in the sound the
-# game mixes (SDL's disk driver writes it to a file; every sound but the gunshot is silent).
+# game mixes (the sound library's wave writer writes it to a file; every sound but the gunshot is
+# silent).
 . "$(dirname "$0")/lib.inc"
 make_game_folder
 own_folder Sounds
@@ -7,16 +8,16 @@ for sound in music.ogg darkness.ogg breathing.ogg footstep.wav creature.wav stri
     silent_sound "$WORK/Brelt/Sounds/$sound"
 done
 write_level playerpos 4 5 48 hAngle 1.5708 vAngle 0 darknesspos 4 5 -900
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/mix.raw"
+capture_mix "$WORK/mix.wav"
 start_game
 wait_window 2
-# Held 3.2 s: shots at 0, 0.5, ... 3.0 s, seven. On a busy machine SDL's mixing thread can fall
+# Held 3.2 s: shots at 0, 0.5, ... 3.0 s, seven. On a busy machine the mixing thread can fall
 # half a second behind and mix two shots into one buffer (one onset), so five to eight count as
 # "about every half second": one shot only, or one each frame, are far outside.
 xdotool mousedown 1; sleep 3.2; xdotool mouseup 1
 sleep 1
 quit_game
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
-shots="$("$PROBE" onsets "$WORK/mix.raw")"
+shots="$("$PROBE" onsets "$WORK/mix.wav")"
 [ "$shots" -ge 5 ] && [ "$shots" -le 8 ] || fail "$shots shots in 3.2 s of holding the button"
 echo "PASS ($shots shots)"

@@ -8,7 +8,7 @@ make_game_folder
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 export GALLIUM_DRIVER=softpipe # no JIT: far quicker under valgrind
 # Any memory error ends the run with 3; the libraries' own known ones are suppressed. A forked
-# helper (dbus through SDL's audio start) is not followed.
+# helper (dbus through the sound library's start) is not followed.
 MEMCHECK="valgrind --error-exitcode=3 --errors-for-leak-kinds=none --child-silent-after-fork=yes
     --suppressions=$SOURCE/tests/e2e/valgrind.supp --leak-check=full
     --show-leak-kinds=definite,indirect,possible --num-callers=40"

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -293,14 +294,34 @@ std::string captureStdout(const std::function<void()>& body) {
 }
 
 namespace {
+// A mix as OpenAL Soft's wave writer leaves it: a RIFF header, then 16-bit stereo frames in its
+// data chunk (read to the file's end: a game killed leaves the chunk's size unwritten).
 std::vector<short> readChannel(const std::string& path, int channel) {
-    std::ifstream in(path, std::ios::binary);
+    const std::string bytes = fileText(path);
     std::vector<short> samples;
-    short frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) samples.push_back(frame[channel]);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return samples;
+    for (size_t at = data + 8; at + 4 <= bytes.size(); at += 4) {
+        short frame[2];
+        std::memcpy(frame, bytes.data() + at, sizeof frame);
+        samples.push_back(frame[channel]);
+    }
     return samples;
 }
 } // namespace
+
+std::string mixCaptureConfig(const std::string& mixFile, const std::string& drivers) {
+    // Undithered, so that silence is silence.
+    return "[general]\ndrivers = " + drivers +
+           "\nchannels = stereo\nsample-type = int16\nfrequency = 44100\ndither = false\n[wave]\nfile = " + mixFile +
+           "\n";
+}
+
+void captureMixTo(const std::string& folder, const std::string& mixFile, const std::string& drivers) {
+    const std::string config = folder + "/alsoft.conf";
+    std::ofstream(config) << mixCaptureConfig(mixFile, drivers);
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+}
 
 std::vector<short> readLeftChannel(const std::string& path) {
     return readChannel(path, 0);

@@ -87,7 +87,12 @@ std::vector<std::string> folderChanges(const std::string& folder, const std::fun
 // A file's bytes (empty when it cannot be read).
 std::string fileText(const std::string& path);
 
-// The left channel of a raw mix as SDL's disk driver writes it (16-bit stereo, 44.1 kHz).
+// The sound library's settings that send the mix to a file (OpenAL Soft's wave writer, 16-bit
+// stereo at 44.1 kHz) or, with other drivers named, to those; and the same written into `folder`
+// and named for this process (before its first sound call: the library reads it once).
+std::string mixCaptureConfig(const std::string& mixFile, const std::string& drivers = "wave");
+void captureMixTo(const std::string& folder, const std::string& mixFile, const std::string& drivers = "wave");
+// The left channel of a mix as the wave writer writes it.
 std::vector<short> readLeftChannel(const std::string& path);
 // Its right channel.
 std::vector<short> readRightChannel(const std::string& path);

@@ -6,7 +6,7 @@
 //   brelt_probe play-again <times>         (the whole start-up, then Enter on the end picture)
 //   brelt_probe first-mesh <path> | meshes <path>
 //   brelt_probe sound-init <channels>
-//   brelt_probe rms <raw mix> <from seconds> <to seconds>   (16-bit stereo 44.1 kHz, as SDL's disk driver writes)
+//   brelt_probe rms <raw mix> <from seconds> <to seconds>   (16-bit stereo 44.1 kHz, as the sound library's wave writer writes)
 //   brelt_probe peak|sharp-peak <raw mix> <from> <to>        (loudest 20 ms within; sharp: high frequencies only)
 //   brelt_probe onsets <raw mix>                              (sharp rises of loudness, such as shots)
 #include "support/TestSupport.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     if (scenario == "sound-init" && argc == 3) {
         audio::Mixer* mixer = nullptr;
-        exitOnSoundError(audio::Mixer::open(std::atoi(argv[2]), &mixer));
+        exitOnSoundError(audio::Mixer::open(std::atoi(argv[2]), Headphones::Auto, &mixer));
         std::printf("sound ready%s\n", mixer->isSilentOutput() ? " (silent output)" : "");
         mixer->close();
         return 0;
