@@ -56,6 +56,9 @@ const SettingKey settingKeys[] = {
      "true: short lines in a corner for the game's sounds, for players who cannot hear them."},
     {"field_of_view", &SettingsRecord::fieldOfView, 60.0, 110.0, 5.0, "Field of view",
      "How much of the maze the view takes in, in degrees from its bottom to its top: 60 to 110."},
+    {"brightness", &SettingsRecord::brightness, 0.5, 2.0, 0.1, "Brightness",
+     "How the dark shows: 1 as made; above it lifts the darks (a mark barely seen in the dark should just show), "
+     "below deepens them; 0.5 to 2."},
     {"motion_blur", &SettingsRecord::motionBlur, 0, 0, 0, "Motion blur",
      "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
     {"ghost", &SettingsRecord::ghost, 0, 0, 0, "Ghost of the best run",

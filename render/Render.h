@@ -31,6 +31,7 @@ struct SpotLight {
 // What the player chose of the picture, as the settings handed to the frame have it.
 struct PictureChoices {
     float fieldOfView = defaultFieldOfView;
+    float brightness = 1.0f;
     bool motionBlur = true, darknessVignette = true, ghost = true;
 };
 
@@ -41,7 +42,8 @@ constexpr int warmingFrame = 2;
 // GL programs, render targets, the full-screen quads, the camera's matrices and the flashlight.
 struct GraphicsRecord {
     ShaderProgram *meshShader = nullptr, *depthShader = nullptr, *simpleShader = nullptr,
-                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr;
+                  *blurShader = nullptr, *celShader = nullptr, *lineShader = nullptr, *ghostShader = nullptr,
+                  *brightnessShader = nullptr;
     // Marks the pixels inside the flashlight's cone before the lit pass (see scenePass). Made only
     // where a shader may write the stencil (GL_ARB_shader_stencil_export, as Mesa's drivers); null
     // elsewhere, and every pixel is shaded.
@@ -260,6 +262,8 @@ void scenePass(const World& world, GLuint target, int shrink = 1);
 void motionBlurPass(const World& world, GLuint source);
 void celShadingPass(const World& world, GLuint source);
 void plainCopyPass(GLuint source);
+// The finished picture (in the frame's target) with the player's brightness, when it is not 1.
+void brightnessPass();
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene
 // target, depth-tested against the scene. Returns the number of lines.
 size_t physicsDebugView(const World& world);

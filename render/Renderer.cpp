@@ -595,6 +595,22 @@ void celShadingPass(const World& world, GLuint source) {
     drawFullScreenQuad(graphics.quadBuffer2);
 }
 
+void brightnessPass() {
+    const float brightness = graphics.choices.brightness;
+    if (std::fabs(brightness - 1.0f) < 1e-3f || !graphics.brightnessShader) return;
+    // The finished picture, copied from the frame's target, drawn back over it with the curve.
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, graphics.postColorTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, screenWidth, screenHeight);
+    const GLuint p = graphics.brightnessShader->program;
+    glUseProgram(p);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glUniform1i(glGetUniformLocation(p, "picture"), 0);
+    glUniform1f(glGetUniformLocation(p, "brightness"), std::clamp(brightness, 0.5f, 2.0f));
+    drawFullScreenQuad(graphics.quadBuffer2);
+}
+
 void plainCopyPass(GLuint source) {
     glUseProgram(graphics.simpleShader->program);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -699,7 +715,8 @@ void warmFullPrograms(const World& world, GLuint target) {
 
 void renderFrame(const World& world, const SettingsRecord& settings, const PictureSwitches& switches,
                  const GhostStand& ghost) {
-    graphics.choices = PictureChoices{settings.fieldOfView, settings.motionBlur, settings.darknessVignette, settings.ghost};
+    graphics.choices = PictureChoices{settings.fieldOfView, settings.brightness, settings.motionBlur,
+                                      settings.darknessVignette, settings.ghost};
     graphics.ghost = ghost;
     if (graphics.framesDrawn > 0 || world.game.over()) loadEndPictures();
     const bool warming = graphics.framesDrawn == warmingFrame;
@@ -762,6 +779,7 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     noteGunSway(world);
     drawGun(world);
     glDisable(GL_DEPTH_TEST);
+    brightnessPass();
     drawAimMark(world);
     glEnable(GL_DEPTH_TEST);
     keepViewForBlur();

@@ -145,6 +145,7 @@ void startRenderer() {
     glUseProgram(graphics.celShader->program);
     graphics.lineShader = new ShaderProgram("Brelt/Shader/lineShader.vert", "Brelt/Shader/lineShader.frag");
     graphics.ghostShader = new ShaderProgram("Brelt/Shader/ghostShader.vert", "Brelt/Shader/ghostShader.frag");
+    graphics.brightnessShader = new ShaderProgram("Brelt/Shader/simpleShader.vert", "Brelt/Shader/brightnessShader.frag");
 }
 
 void loadEndPictures() {
@@ -153,6 +154,7 @@ void loadEndPictures() {
 }
 
 void stopRenderer() {
+    release(graphics.brightnessShader);
     release(graphics.ghostShader);
     release(graphics.lineShader);
     release(graphics.celShader);

@@ -184,6 +184,7 @@ struct SettingsRecord {
     bool captions = false;         // short lines for the game's sounds
     Difficulty difficulty = Difficulty::Standard;
     float fieldOfView = defaultFieldOfView; // degrees of the view from its bottom to its top
+    float brightness = 1.0f;       // of the finished picture: above 1 lifts its darks
     bool motionBlur = true;        // sprinting blurs the picture
     bool ghost = true;             // the ghost of the best run shown
     bool compass = true;           // the compass strip at the top, the way to the line marked

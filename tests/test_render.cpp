@@ -674,6 +674,39 @@ TEST(Render, TheGhostPassingThePlayerNeverFillsTheView) {
     EXPECT_LE(most, ghostMostOfView) << mostAt << " units away";
 }
 
+// Brightness lifts the darks of the finished picture by its curve (blacks and whites stay), and
+// leaves the scene as drawn: the scene image the passes read is the same at any brightness.
+TEST(Render, BrightnessLiftsTheDarksOfTheFinishedPicture) {
+    RenderLevel scene(pole, lowFinish);
+    switches.celShading = true; // the scene drawn into an image of its own, then passed on
+    const auto sceneImageNow = [] {
+        std::vector<unsigned char> image(1024 * 768 * 4);
+        glBindTexture(GL_TEXTURE_2D, sceneImage());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        return image;
+    };
+    testSession().settings.brightness = 1.0f;
+    const Frame plain = scene.render();
+    const std::vector<unsigned char> plainScene = sceneImageNow();
+    testSession().settings.brightness = 1.6f;
+    const Frame bright = scene.render();
+    const std::vector<unsigned char> brightScene = sceneImageNow();
+    testSession().settings.brightness = 1.0f;
+    switches.celShading = false;
+    dump(bright, "brightness-1.6");
+    EXPECT_EQ(plainScene, brightScene) << "the scene image changed";
+    int dark = 0, onTheCurve = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] < 8 || plain[i] > 80) continue;
+        ++dark;
+        const double expected = 255.0 * std::pow(plain[i] / 255.0, 1.0 / 1.6);
+        onTheCurve += std::fabs(bright[i] - expected) <= 3.0;
+    }
+    ASSERT_GT(dark, 10000) << "a picture with darks to lift";
+    EXPECT_GT(onTheCurve, dark * 95 / 100);
+    EXPECT_GT(meanDifference(plain, bright), 0.02);
+}
+
 // The gun in the player's hand: drawn in the view's lower right over the scene, also when the
 // player stands up against a crate it would poke into; it sways as the player walks and kicks back
 // on a shot. The shot's muzzle flash lights the back wall where the lamp's cone does not reach.
