@@ -56,6 +56,10 @@ private:
     void release();
     Mixer* mixer_ = nullptr;
     unsigned source_ = 0, filter_ = 0; // OpenAL's names; 0 on the silent output and the dead channel
+    // On the silent output a play lasts as long as its sound would (a loop until it is stopped),
+    // so that channels are handed out and tell whether they play as on a device.
+    bool silentPlay_ = false, looped_ = false;
+    double silentEnd_ = 0.0; // seconds on the steady clock
     Stream* stream_ = nullptr;
     Sound* sound_ = nullptr;
     float volume_ = 1.0f, muffle_ = 1.0f;

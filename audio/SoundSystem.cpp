@@ -57,6 +57,10 @@ ALuint bufferOf(const std::vector<short>& samples, int rate) {
     return buffer;
 }
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 ALCint hrtfRequest(Headphones headphones) {
     switch (headphones) {
     case Headphones::On: return ALC_TRUE;
@@ -76,6 +80,7 @@ public:
     ALuint backAndForth = 0;
     std::vector<short> samples; // kept for the forward-backward form
     int rate = sampleRate;
+    double seconds = 0.0;
     std::string streamPath; // a stream's file, opened afresh by each play
     Sound* next = nullptr;
 
@@ -226,6 +231,7 @@ Result Mixer::load(const char* path, bool stream, Sound** sound) {
     if (!file) return Result::FileUnreadable;
     Sound* made = new Sound();
     made->rate = info.samplerate;
+    made->seconds = info.samplerate > 0 ? double(info.frames) / info.samplerate : 0.0;
     bool read = info.frames > 0 && info.channels > 0;
     if (stream) {
         made->group = Group::Music;
@@ -333,7 +339,12 @@ void Channel::start(Sound* sound, bool looped, bool backAndForth) {
     volume_ = 1.0f;
     muffle_ = 1.0f;
     held_ = false;
-    if (!source_) return;
+    looped_ = looped;
+    if (!source_) {
+        silentPlay_ = true;
+        silentEnd_ = steadySeconds() + sound->seconds * (backAndForth ? 2.0 : 1.0);
+        return;
+    }
     // With the listener until it is given a place; nothing of an earlier sound's filter stays.
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -386,7 +397,10 @@ void Channel::setMuffle(float highsKept) {
 }
 
 void Channel::hold(bool held) {
-    if (!source_) return;
+    if (!source_) {
+        held_ = held && silentPlay_;
+        return;
+    }
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     if (held && state == AL_PLAYING) {
@@ -402,6 +416,7 @@ void Channel::hold(bool held) {
 
 void Channel::stop() {
     held_ = false;
+    silentPlay_ = false;
     if (stream_) {
         delete stream_; // stops its source and takes its buffers back
         stream_ = nullptr;
@@ -425,7 +440,8 @@ void Channel::setVolume(float volume) {
 }
 
 bool Channel::isPlaying() const {
-    if (!source_ || !sound_) return false;
+    if (!sound_) return false;
+    if (!source_) return silentPlay_ && (looped_ || held_ || steadySeconds() < silentEnd_);
     if (held_) return true;
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);

@@ -307,9 +307,14 @@ TEST(SoundLayer, NoDeviceFallsBackToSilence) {
     writeWav("tone.wav", tone(0.2, 440, 0.5));
     Sound* sound = nullptr;
     EXPECT_EQ(system->loadSound("tone.wav", &sound), Result::Ok);
-    Channel* channel = nullptr;
+    // Silent, a play still lasts as long as its sound, and another play takes another channel.
+    Channel *channel = nullptr, *other = nullptr;
     EXPECT_EQ(system->play(sound, &channel), Result::Ok);
-    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_EQ(system->play(sound, &other), Result::Ok);
+    EXPECT_NE(channel, other);
+    EXPECT_TRUE(channel->isPlaying());
+    wait(0.3);
+    EXPECT_FALSE(channel->isPlaying()) << "past the end of its 0.2 s";
     system->close();
     // With the silent fallback no missing device can make it fail, so an invalid channel count
     // stands in.

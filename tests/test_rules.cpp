@@ -489,7 +489,7 @@ TEST(FrameLoop, FootstepsFromTheSecondFrameOfMovement) {
 }
 
 // Per updated frame the darkness loop's volume follows the distance before the darkness moves,
-// and the breathing follows the sprint key.
+// and the breathing follows the sprint key, under the darkness while it is near.
 TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     ShootingRange range({});
     ASSERT_NE(soundState().darknessChannel, nullptr);
@@ -499,16 +499,14 @@ TEST(FrameLoop, SoundVolumesFollowTheDarknessAndTheSprint) {
     float volume = soundState().darknessChannel->volume();
     EXPECT_NEAR(volume, darknessVolumeFor(20.0f), 1e-3);
     EXPECT_GT(volume, 0.5f);
-    volume = soundState().breathingChannel->volume();
-    EXPECT_FLOAT_EQ(volume, 0.5f);
+    EXPECT_FLOAT_EQ(soundState().breathingChannel->volume(), walkBreathingVolume * breathingUnderThreatShare);
     applySprint(testWorld(), true);
     updateScene(testWorld(), testSession());
-    volume = soundState().breathingChannel->volume();
-    EXPECT_FLOAT_EQ(volume, 1.0f);
+    EXPECT_FLOAT_EQ(soundState().breathingChannel->volume(), sprintBreathingVolume * breathingUnderThreatShare);
     testWorld().level.darkness->position = testWorld().level.player->position - glm::vec3(0, 0, 60);
     updateScene(testWorld(), testSession());
-    volume = soundState().darknessChannel->volume();
-    EXPECT_FLOAT_EQ(volume, 0.0f);
+    EXPECT_FLOAT_EQ(soundState().darknessChannel->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(soundState().breathingChannel->volume(), sprintBreathingVolume) << "no threat near";
 }
 
 // A pause holds the game: ten seconds of frames go by on the window's clock and nothing moves,

@@ -27,7 +27,7 @@ done
 # Settings: the volume one step down, forward bound to Up; Escape goes back and writes the file.
 for key in Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 read_text settings "$MENU" | grep -q "Key: Forward" || fail "no settings screen: $(cat "$WORK/bar-settings.txt")"
-for key in Down Down Left Down Down Down Down Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
+for key in Down Down Left Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 press Up 0.05
 sleep 0.5
 press Escape 0.05

@@ -39,7 +39,7 @@ greater 0.06 "$windowed" || fail "the window on the larger screen does not start
 # Full screen on and off from the settings screen, the game going on.
 start_at_title --windowed
 wait_window 0.5
-for key in Down Down Down Down Return Down Down Down Right; do press "$key" 0.05; sleep 0.3; done
+for key in Down Down Down Down Return Down Down Down Down Down Down Right; do press "$key" 0.05; sleep 0.3; done
 sleep 1.5
 [ "$(window_geometry)" = "1920x1080" ] || fail "full screen switched on in the settings gave a window of $(window_geometry)"
 screenshot settings_full_screen

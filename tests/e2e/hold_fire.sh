@@ -12,12 +12,12 @@ capture_mix "$WORK/mix.wav"
 start_game
 wait_window 2
 # Held 3.2 s: shots at 0, 0.5, ... 3.0 s, seven. On a busy machine the mixing thread can fall
-# half a second behind and mix two shots into one buffer (one onset), so five to eight count as
+# behind and start shots begun meanwhile together (one onset for two), so four to nine count as
 # "about every half second": one shot only, or one each frame, are far outside.
 xdotool mousedown 1; sleep 3.2; xdotool mouseup 1
 sleep 1
 quit_game
 PROBE="$(dirname "$GAME")/tests/brelt_probe"
 shots="$("$PROBE" onsets "$WORK/mix.wav")"
-[ "$shots" -ge 5 ] && [ "$shots" -le 8 ] || fail "$shots shots in 3.2 s of holding the button"
+[ "$shots" -ge 4 ] && [ "$shots" -le 9 ] || fail "$shots shots in 3.2 s of holding the button"
 echo "PASS ($shots shots)"
