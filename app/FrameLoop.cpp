@@ -162,6 +162,9 @@ GLFWwindow* openWindow(bool windowed) {
     // Without a window manager a full-screen window must not iconify when it loses focus.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    // The window's class, as the desktop entry's StartupWMClass names it.
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, "brelt");
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "brelt");
     // Full screen takes the monitor as it is: switching its mode fails on many desktops (and
     // leaves a 1024 x 768 picture in a corner); the frame is scaled to fit instead.
     GLFWmonitor* monitor = windowed ? nullptr : glfwGetPrimaryMonitor();

@@ -664,6 +664,8 @@ void noteGunSway(const World& world) {
 
 // The gun in the player's hand, drawn into the frame's target over everything else, lit by the lamp.
 void drawGun(const World& world) {
+    // In the hand only while the game is played: never under a menu, a pause or the title.
+    if (world.game.phase != GamePhase::Playing) return;
     if (!world.level.gunMesh || !world.level.player || !textures.gunTexture) return;
     // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
     // after the passes that read the scene's image and depth: the gun is not smeared by the blur.

@@ -707,6 +707,20 @@ TEST(Render, BrightnessLiftsTheDarksOfTheFinishedPicture) {
     EXPECT_GT(meanDifference(plain, bright), 0.02);
 }
 
+// The gun is in the hand only while the game is played: a paused game (the pause menu, the
+// title) shows the scene without it.
+TEST(Render, TheGunShowsOnlyInPlay) {
+    RenderLevel scene(lowFinish, lowFinish);
+    const Frame noGun = scene.render();
+    scene.holdGun();
+    const Frame playing = scene.render();
+    testWorld().game.phase = GamePhase::Paused;
+    const Frame paused = scene.render();
+    testWorld().game.phase = GamePhase::Playing;
+    EXPECT_GT(meanDifference(noGun, playing, 640, 0, 960, 300), 0.01) << "no gun in play";
+    EXPECT_EQ(meanDifference(noGun, paused, 640, 0, 960, 300), 0.0) << "the gun over a pause";
+}
+
 // The gun in the player's hand: drawn in the view's lower right over the scene, also when the
 // player stands up against a crate it would poke into; it sways as the player walks and kicks back
 // on a shot. The shot's muzzle flash lights the back wall where the lamp's cone does not reach.

@@ -39,5 +39,8 @@ grep -q "^[EW]:" build-pkg/lintian.txt && status=1
 echo "appstreamcli validate:"
 appstreamcli validate --no-net packaging/brelt.metainfo.xml || status=1
 echo "desktop-file-validate:"
-desktop-file-validate build-pkg/packaging/brelt.desktop && echo "no complaint" || status=1
+# The entry as the package holds it: written at install time, naming /usr/games/brelt.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/brelt.desktop > build-pkg/brelt.desktop
+grep -qx "Exec=/usr/games/brelt" build-pkg/brelt.desktop || { echo "Exec: $(grep '^Exec' build-pkg/brelt.desktop)"; status=1; }
+desktop-file-validate build-pkg/brelt.desktop && echo "no complaint" || status=1
 exit $status

@@ -11,7 +11,10 @@ for file in bin/brelt bin/brelt-levelgen share/brelt/Brelt/level1.blt share/brel
     share/doc/brelt/copyright share/doc/brelt/changelog.gz; do
     [ -s "$WORK/prefix/$file" ] || fail "$file was not installed"
 done
-grep -q '^Exec=/.*/brelt$' "$WORK/prefix/share/applications/brelt.desktop" || fail "the desktop entry does not start brelt by its path"
+# The entry starts the game where this install put it, whatever prefix the build was configured with.
+grep -qx "Exec=$WORK/prefix/bin/brelt" "$WORK/prefix/share/applications/brelt.desktop" \
+    || fail "the desktop entry does not start the installed game: $(grep '^Exec' "$WORK/prefix/share/applications/brelt.desktop")"
+grep -qx "StartupWMClass=brelt" "$WORK/prefix/share/applications/brelt.desktop" || fail "the desktop entry names no window class"
 desktop-file-validate "$WORK/prefix/share/applications/brelt.desktop" > "$WORK/desktop.txt" 2>&1 \
     || fail "desktop-file-validate: $(cat "$WORK/desktop.txt")"
 appstreamcli validate --no-net "$WORK/prefix/share/metainfo/io.github.brelt.brelt.metainfo.xml" > "$WORK/appstream.txt" 2>&1 \
@@ -28,5 +31,7 @@ GAME="$WORK/prefix/bin/brelt"
 (cd "$WORK/home" && exec "$GAME" --windowed < /dev/null > "$WORK/out.txt" 2>&1) &
 GAME_PID=$!
 wait_window 0.5
+# The window's class is the one the desktop entry names, so a desktop ties the window to its entry.
+xprop -id "$(game_window)" WM_CLASS | grep -q '"brelt", "brelt"' || fail "the window's class: $(xprop -id "$(game_window)" WM_CLASS)"
 quit_game
 echo "PASS"
