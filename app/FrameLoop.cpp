@@ -4,6 +4,7 @@
 #include "app/FrontDoor.h"
 #include "app/Runs.h"
 #include "audio/Audio.h"
+#include "content/Content.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "render/Render.h"
@@ -30,6 +31,8 @@ namespace {
 
 // Where a window stands on the screen when full screen is switched off.
 constexpr int windowPlace = 64;
+// The window's icon, the one the desktop entry names.
+constexpr const char* windowIconFile = "Brelt/TEX/icon.png";
 
 // The notice of a maze being made stands in the middle of the screen.
 constexpr float makingNoticeTop = 0.42f;
@@ -183,6 +186,12 @@ GLFWwindow* openWindow(bool windowed) {
         glfwTerminate();
         glfwReason = reason;
         windowSystemFailure("Failed to open window");
+    }
+    // The game's icon on its window, as its desktop entry has it.
+    const PicturePixels icon = readPicturePixels(windowIconFile);
+    if (!icon.rgba.empty()) {
+        GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
+        glfwSetWindowIcon(window, 1, &image);
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1); // a fast GPU waits for the display instead of drawing thousands of frames

@@ -46,6 +46,14 @@ struct Texture {
     void setMipMapping(const std::string& mode);
 };
 
+// A picture's pixels as the window system takes them (a window's icon): 8-bit RGBA, the top row
+// first; empty (said on the console) for a file that is no picture.
+struct PicturePixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+PicturePixels readPicturePixels(const std::string& path);
+
 // A new GL buffer (GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER) holding the bytes, for drawing.
 GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data);
 

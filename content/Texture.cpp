@@ -20,17 +20,15 @@ void noteDecodeProblem(FREE_IMAGE_FORMAT, const char* message) {
 }
 } // namespace
 
-Texture::Texture(const std::string& path) {
-    glGenTextures(1, &id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, id);
-
-    FreeImage_Initialise(FALSE);
+namespace {
+// A picture file decoded into `bits` bits a pixel (24: BGR, 32: BGRA), rows bottom first; null,
+// said on the console with its name, when it is no picture the game can read.
+FIBITMAP* decodePicture(const std::string& path, unsigned bits) {
     FreeImage_SetOutputMessage(noteDecodeProblem);
     decodeProblem.clear();
     // A picture that is no file to read (a pipe would block the window for ever) or too large to be
-    // a texture is refused as one that cannot be decoded: the texture stays blank.
-    // (A missing one is told as always, by its format.)
+    // a texture is refused as one that cannot be decoded. (A missing one is told as always, by its
+    // format.)
     std::error_code missing;
     const std::string refused =
         std::filesystem::exists(path, missing) ? contentFileRefusal(path, largestTextureFile) : std::string();
@@ -41,13 +39,25 @@ Texture::Texture(const std::string& path) {
     if (format != FIF_UNKNOWN && (!bitmap || !decodeProblem.empty()))
         std::cout << "Failed to decode image " << path << ": "
                   << (decodeProblem.empty() ? std::string("no picture in it") : decodeProblem) << std::endl;
-    // The upload is 3 bytes per pixel in BGR order; other depths (grey, palette, 32-bit)
-    // are converted first so that they are not read with the wrong layout.
-    if (bitmap && (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 24)) {
-        FIBITMAP* converted = FreeImage_ConvertTo24Bits(bitmap);
+    // Other depths (grey, palette, 16 bits a channel) are converted first so that they are not
+    // read with the wrong layout.
+    if (bitmap && (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != bits)) {
+        FIBITMAP* converted = bits == 32 ? FreeImage_ConvertTo32Bits(bitmap) : FreeImage_ConvertTo24Bits(bitmap);
         FreeImage_Unload(bitmap);
         bitmap = converted;
     }
+    return bitmap;
+}
+} // namespace
+
+Texture::Texture(const std::string& path) {
+    glGenTextures(1, &id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+
+    FreeImage_Initialise(FALSE);
+    // The upload is 3 bytes per pixel in BGR order.
+    FIBITMAP* bitmap = decodePicture(path, 24);
     const BYTE* pixels = bitmap ? FreeImage_GetBits(bitmap) : nullptr;
     const GLsizei width = bitmap ? GLsizei(FreeImage_GetWidth(bitmap)) : 0;
     const GLsizei height = bitmap ? GLsizei(FreeImage_GetHeight(bitmap)) : 0;
@@ -59,6 +69,29 @@ Texture::Texture(const std::string& path) {
 
     if (bitmap) FreeImage_Unload(bitmap);
     FreeImage_DeInitialise();
+}
+
+PicturePixels readPicturePixels(const std::string& path) {
+    PicturePixels picture;
+    FreeImage_Initialise(FALSE);
+    if (FIBITMAP* bitmap = decodePicture(path, 32)) {
+        picture.width = int(FreeImage_GetWidth(bitmap));
+        picture.height = int(FreeImage_GetHeight(bitmap));
+        picture.rgba.resize(size_t(picture.width) * size_t(picture.height) * 4);
+        for (int y = 0; y < picture.height; ++y) {
+            const BYTE* row = FreeImage_GetScanLine(bitmap, picture.height - 1 - y); // top row first
+            for (int x = 0; x < picture.width; ++x) {
+                unsigned char* out = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+                out[0] = row[4 * x + FI_RGBA_RED];
+                out[1] = row[4 * x + FI_RGBA_GREEN];
+                out[2] = row[4 * x + FI_RGBA_BLUE];
+                out[3] = row[4 * x + FI_RGBA_ALPHA];
+            }
+        }
+        FreeImage_Unload(bitmap);
+    }
+    FreeImage_DeInitialise();
+    return picture;
 }
 
 Texture::~Texture() {

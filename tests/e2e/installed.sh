@@ -33,5 +33,8 @@ GAME_PID=$!
 wait_window 0.5
 # The window's class is the one the desktop entry names, so a desktop ties the window to its entry.
 xprop -id "$(game_window)" WM_CLASS | grep -q '"brelt", "brelt"' || fail "the window's class: $(xprop -id "$(game_window)" WM_CLASS)"
+# And it carries the game's icon, 256 x 256.
+icon="$(xprop -id "$(game_window)" -f _NET_WM_ICON 32c '\n$0 $1\n' _NET_WM_ICON | sed -n 2p)"
+[ "$icon" = "256 256" ] || fail "no icon of 256 x 256 on the window: '$icon'"
 quit_game
 echo "PASS"
