@@ -258,6 +258,48 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
     EXPECT_LT(bandLight(), 0.001) << "an empty notice takes it away";
 }
 
+// The notice stands over a menu's panel too: "Making the maze ..." over the seed screen it was
+// asked from, not hidden under it.
+TEST_F(Bar, ANoticeStandsOverAMenusPanel) {
+    deleteTuningBars();
+    ui::Menu menu;
+    menu.title = "Maze by seed";
+    for (const char* line : {"Seed", "Step", "Difficulty", "Make it", "Back", "One more", "And another", "The last"})
+        menu.items.push_back({line, "", true});
+    ui::showMenu(&menu);
+    const auto middle = [] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui::drawBars(testWorld(), testSession().settings);
+        // The middle third across, from 0.42 of the way down for 80 pixels: where the notice stands.
+        std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 80 * 4);
+        glReadPixels(screenWidth / 3, int(0.58f * float(screenHeight)) - 80, screenWidth / 3, 80, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        return pixels;
+    };
+    ui::showNotice({"Making the maze ...", "laying out its ways (0.3 s)"}, 0.42f);
+    middle();
+    const std::vector<unsigned char> overPanel = middle();
+    ui::showMenu(nullptr);
+    middle();
+    const std::vector<unsigned char> alone = middle();
+    ui::showNotice({}, 0.0f);
+    // Where the notice's box stands it looks as it does with no menu at all: nothing of the panel
+    // over it.
+    size_t same = 0, boxed = 0;
+    for (size_t i = 0; i < alone.size(); i += 4) {
+        if (alone[i] + alone[i + 1] + alone[i + 2] == 0) continue; // outside the box
+        ++boxed;
+        same += std::abs(int(alone[i]) - overPanel[i]) + std::abs(int(alone[i + 1]) - overPanel[i + 1]) +
+                    std::abs(int(alone[i + 2]) - overPanel[i + 2]) <=
+                6;
+    }
+    ASSERT_GT(boxed, alone.size() / 4 / 2) << "no notice where it should stand";
+    EXPECT_GT(double(same) / double(boxed), 0.95) << "the panel drawn over the notice";
+}
+
 namespace {
 // Mean brightness (0 to 1) of a region of the window after the bar layer drew over a cleared
 // grey frame: x, y from the lower left corner.

@@ -127,6 +127,33 @@ void deleteAllBars() {
     layer.bars.clear();
 }
 
+namespace {
+// The notice in a box of its own, each line centred, over everything else on the screen (a menu's
+// panel too: "Making the maze ..." stands over the seed screen it was asked from).
+void drawNotice() {
+    if (layer.notice.empty()) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * noticeScale, gap = style.ItemSpacing.y * noticeScale;
+    float widest = 0.0f;
+    for (const std::string& line : layer.notice) widest = std::max(widest, font->CalcTextSizeA(size, 1e6f, 0.0f, line.c_str()).x);
+    const ImVec2 pad = style.WindowPadding;
+    const float boxWidth = widest + 2.0f * pad.x;
+    const float boxHeight = float(layer.notice.size()) * size + float(layer.notice.size() - 1) * gap + 2.0f * pad.y;
+    const ImVec2 corner(0.5f * (float(layer.screenWidth) - boxWidth), layer.noticeTop * float(layer.screenHeight));
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    draw->AddRectFilled(corner, ImVec2(corner.x + boxWidth, corner.y + boxHeight), ImGui::GetColorU32(ImGuiCol_WindowBg));
+    draw->AddRect(corner, ImVec2(corner.x + boxWidth, corner.y + boxHeight), ImGui::GetColorU32(ImGuiCol_Border));
+    float top = corner.y + pad.y;
+    for (const std::string& line : layer.notice) {
+        const float width = font->CalcTextSizeA(size, 1e6f, 0.0f, line.c_str()).x;
+        draw->AddText(font, size, ImVec2(corner.x + 0.5f * (boxWidth - width), top), ImGui::GetColorU32(ImGuiCol_Text),
+                      line.c_str());
+        top += size + gap;
+    }
+}
+} // namespace
+
 void drawBars(const World& world, const SettingsRecord& settings) {
     if (!layer.started) return;
     const auto now = std::chrono::steady_clock::now();
@@ -161,20 +188,8 @@ void drawBars(const World& world, const SettingsRecord& settings) {
         top += float(bar->height) + barGap;
     }
     if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, float(layer.screenWidth), float(layer.screenHeight), flags);
-    if (!layer.notice.empty()) {
-        ImGui::SetNextWindowPos(ImVec2(0.5f * float(layer.screenWidth), layer.noticeTop * float(layer.screenHeight)),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.0f));
-        ImGui::Begin("##notice", nullptr, flags | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::SetWindowFontScale(noticeScale);
-        for (const std::string& line : layer.notice) {
-            // Each line centred in the box.
-            const float width = ImGui::CalcTextSize(line.c_str()).x;
-            ImGui::SetCursorPosX(std::max(ImGui::GetStyle().WindowPadding.x, 0.5f * (ImGui::GetWindowSize().x - width)));
-            ImGui::TextUnformatted(line.c_str());
-        }
-        ImGui::End();
-    }
     drawMenu(float(layer.screenWidth), float(layer.screenHeight));
+    drawNotice();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
