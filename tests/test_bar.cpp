@@ -231,23 +231,35 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+namespace {
+// A region of the window (x, y from the lower left corner) as the bar layer drew it over a frame
+// cleared to grey, RGBA.
+std::vector<unsigned char> drawnRegion(int x, int y, int width, int height, float grey = 0.0f) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(grey, grey, grey, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui::drawBars(testWorld(), testSession().settings);
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Its mean brightness, 0 to 1.
+double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
+    const std::vector<unsigned char> pixels = drawnRegion(x, y, width, height, grey);
+    double sum = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    return sum / (3.0 * 255.0 * double(width) * height);
+}
+} // namespace
+
 // A notice (the end picture's time, "Making the maze ...") shows in a box across the top of the
 // frame, drawn with the bars, also after the bars are gone, until an empty notice replaces it.
 TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
     deleteTuningBars(); // as at the end of a game
-    const auto bandLight = [] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, screenWidth, screenHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars(testWorld(), testSession().settings);
-        // The band 30 to 130 pixels below the top, across the middle third.
-        std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 100 * 4);
-        glReadPixels(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        double sum = 0;
-        for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
-        return sum / (3.0 * 255.0 * double(pixels.size() / 4));
-    };
+    // The band 30 to 130 pixels below the top, across the middle third, over black.
+    const auto bandLight = [] { return drawnLight(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, 0.0f); };
     EXPECT_LT(bandLight(), 0.001) << "nothing drawn without a notice";
     ui::showNotice({"Maze 2 of the run, seed 42", "Time 31.4 s, best 29.0 s"}, 0.05f);
     bandLight(); // a box that sizes itself to its text shows from the second frame
@@ -267,18 +279,8 @@ TEST_F(Bar, ANoticeStandsOverAMenusPanel) {
     for (const char* line : {"Seed", "Step", "Difficulty", "Make it", "Back", "One more", "And another", "The last"})
         menu.items.push_back({line, "", true});
     ui::showMenu(&menu);
-    const auto middle = [] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, screenWidth, screenHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ui::drawBars(testWorld(), testSession().settings);
-        // The middle third across, from 0.42 of the way down for 80 pixels: where the notice stands.
-        std::vector<unsigned char> pixels(size_t(screenWidth / 3) * 80 * 4);
-        glReadPixels(screenWidth / 3, int(0.58f * float(screenHeight)) - 80, screenWidth / 3, 80, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
-        return pixels;
-    };
+    // The middle third across, from 0.42 of the way down for 80 pixels: where the notice stands.
+    const auto middle = [] { return drawnRegion(screenWidth / 3, int(0.58f * float(screenHeight)) - 80, screenWidth / 3, 80); };
     ui::showNotice({"Making the maze ...", "laying out its ways (0.3 s)"}, 0.42f);
     middle();
     const std::vector<unsigned char> overPanel = middle();
@@ -300,22 +302,6 @@ TEST_F(Bar, ANoticeStandsOverAMenusPanel) {
     EXPECT_GT(double(same) / double(boxed), 0.95) << "the panel drawn over the notice";
 }
 
-namespace {
-// Mean brightness (0 to 1) of a region of the window after the bar layer drew over a cleared
-// grey frame: x, y from the lower left corner.
-double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth, screenHeight);
-    glClearColor(grey, grey, grey, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ui::drawBars(testWorld(), testSession().settings);
-    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    double sum = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
-    return sum / (3.0 * 255.0 * double(width) * height);
-}
-} // namespace
 
 // The darkness seen coming: nothing from 50 units out, the edges darker the nearer it is (the
 // middle clear while it is far), most of the frame dark where it takes the player; the setting
