@@ -180,8 +180,9 @@ void drawSeenMap(const SeenMapRecord& seenMap, float heading, float screenWidth,
         firstShown(seenMap.playerZ, seenMap.originZ, seenMap.cellSize, tuningBar.mapMoved.y, rows, seenMap.rows);
     const ImVec2 size(cell * float(columns), cell * float(rows));
     ImGui::SetNextWindowPos(ImVec2(0.5f * screenWidth, 0.5f * screenHeight), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    // The game's own map: a dark frame round the cells, no window's title.
-    ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 16.0f));
+    // The game's own map: a dark frame round the cells, no window's title, and a line under the
+    // cells for the win line's label.
+    ImGui::SetNextWindowSize(ImVec2(size.x + 16.0f, size.y + 16.0f + ImGui::GetTextLineHeightWithSpacing()));
     ImGui::Begin("##map", nullptr, flags | ImGuiWindowFlags_NoTitleBar);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 corner = ImGui::GetCursorScreenPos();
