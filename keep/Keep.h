@@ -71,7 +71,8 @@ std::string settingsPath();
 // The file a first game writes: every key with its default and what it does.
 std::string defaultSettingsText();
 // Reads the settings file into `into` (defaults first): a key left out takes its default, a broken
-// file or a value of the wrong kind or out of range is named with its line and its default used.
+// file or a value of the wrong kind is named with its line and its default used, a number out of
+// range is named and brought to the nearer end of its range.
 // Without a file, writes the defaults; an existing file is never written. Returns what to tell.
 std::vector<std::string> readSettings(const std::string& path, SettingsRecord& into);
 // The same for the file's text, named `path` in what is told; any bytes are read safely (fuzzed by

@@ -154,37 +154,46 @@ std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
         key.value);
 }
 
-// Puts one key's value into the settings; false with what is wrong with it.
-bool takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& into, std::string& why) {
+// How a key's value was taken: as it stands, brought into its range (a number beyond it, when the
+// caller allows), or not at all.
+enum class Taken { AsItStands, IntoRange, Refused };
+
+// Puts one key's value into the settings; what is wrong with it in `why` when it is not taken as
+// it stands.
+Taken takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& into, std::string& why,
+                bool bringIntoRange) {
     return std::visit(
         [&](auto member) {
             using Value = std::decay_t<decltype(into.*member)>;
             if constexpr (std::is_same_v<Value, bool>) {
                 if (!node.is_boolean()) {
                     why = "must be true or false";
-                    return false;
+                    return Taken::Refused;
                 }
                 into.*member = **node.as_boolean();
-                return true;
+                return Taken::AsItStands;
             } else if constexpr (Choices<Value>::named) {
                 for (Value value : Choices<Value>::all)
                     if (node.is_string() && **node.as_string() == Choices<Value>::name(value)) {
                         into.*member = value;
-                        return true;
+                        return Taken::AsItStands;
                     }
                 why = "must be " + rangeText(key);
-                return false;
+                return Taken::Refused;
             } else {
                 const bool whole = std::is_same_v<Value, int>;
                 const std::optional<double> number =
                     whole ? (node.is_integer() ? std::optional<double>(double(**node.as_integer())) : std::nullopt)
                           : node.value<double>();
-                if (!number || !(*number >= key.low && *number <= key.high)) {
-                    why = "must be " + rangeText(key);
-                    return false;
+                why = "must be " + rangeText(key);
+                if (!number || std::isnan(*number)) return Taken::Refused;
+                if (*number >= key.low && *number <= key.high) {
+                    into.*member = Value(*number);
+                    return Taken::AsItStands;
                 }
-                into.*member = Value(*number);
-                return true;
+                if (!bringIntoRange) return Taken::Refused;
+                into.*member = Value(std::clamp(*number, key.low, key.high)); // the nearer end
+                return Taken::IntoRange;
             }
         },
         key.value);
@@ -334,7 +343,7 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     try {
         const toml::table table = toml::parse(std::string(key->name) + " = " + (named && !quoted ? "'" + text + "'" : text));
         std::string why;
-        return table.get(key->name) && takeValue(*table.get(key->name), *key, into, why);
+        return table.get(key->name) && takeValue(*table.get(key->name), *key, into, why, false) == Taken::AsItStands;
     } catch (const toml::parse_error&) {
         return false;
     }
@@ -436,10 +445,13 @@ bool readSettingsInto(const std::string& path, const std::string& text, Settings
     for (const SettingKey& key : settingKeys) {
         const toml::node* node = table.get(key.name);
         if (!node) continue; // left out: the default
+        // A value of the wrong kind gives way to the default; a number beyond the range is brought
+        // to its nearer end, as the settings screen would go no further.
         std::string why;
-        if (!takeValue(*node, key, into, why))
+        const Taken taken = takeValue(*node, key, into, why, true);
+        if (taken != Taken::AsItStands)
             told.push_back(path + " " + lineOf(*node) + ": " + key.name + " " + why + "; " +
-                           shownValue(SettingsRecord{}, key) + " is used");
+                           shownValue(taken == Taken::IntoRange ? into : SettingsRecord{}, key) + " is used");
     }
     readKeys(path, table, into.keys, told);
     return true;

@@ -1,7 +1,8 @@
 // The settings file: written with its defaults on a first game, read key by key (a key left out
-// takes its default; a broken file, a value of the wrong kind or out of range is named with its
-// line and its default used), never written by reading, written back whole from the settings
-// screen, and overridden by the command line.
+// takes its default; a broken file or a value of the wrong kind is named with its line and its
+// default used, a number out of range is named and brought to the nearer end of its range), never
+// written by reading, written back whole from the settings screen, and overridden by the command
+// line.
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -76,8 +77,10 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         {"keys left out", "# nothing but a comment\n", "", 1.0f, 100, false},
         {"out of range", "volume = 150\nmouse_sensitivity = 0.5\n",
          "line 1: volume must be a whole number from 0 to 100; 100 is used", 0.5f, 100, false},
-        {"a number too small", "\n\nmouse_sensitivity = 0.0\n",
-         "line 3: mouse_sensitivity must be a number from 0.1 to 10; 1.0 is used", 1.0f, 100, false},
+        {"a number too small: brought to the nearer end", "\n\nmouse_sensitivity = 0.0\n",
+         "line 3: mouse_sensitivity must be a number from 0.1 to 10; 0.1 is used", 0.1f, 100, false},
+        {"a number too large: brought to the nearer end", "mouse_sensitivity = 50.0\nvolume = -5\n",
+         "line 1: mouse_sensitivity must be a number from 0.1 to 10; 10.0 is used", 10.0f, 0, false},
         {"the wrong kind", "volume = 40\ninvert_look = \"yes\"\n", "line 2: invert_look must be true or false; false is used",
          1.0f, 40, false},
         {"a fraction for a whole number", "volume = 40.5\n", "line 1: volume must be a whole number", 1.0f, 100, false},
@@ -89,7 +92,9 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         {"no such difficulty", "difficulty = \"hard\"\n",
          "line 1: difficulty must be \"gentle\", \"standard\" or \"relentless\"; \"standard\" is used", 1.0f, 100, false},
         {"a difficulty by number", "difficulty = 2\n", "line 1: difficulty must be", 1.0f, 100, false},
-        {"a view too wide", "field_of_view = 150\n", "line 1: field_of_view must be a number from 60 to 110; 60.0 is used",
+        {"a view too wide", "field_of_view = 150\n", "line 1: field_of_view must be a number from 60 to 110; 110.0 is used",
+         1.0f, 100, false},
+        {"no number at all", "mouse_sensitivity = nan\n", "line 1: mouse_sensitivity must be a number from 0.1 to 10; 1.0 is used",
          1.0f, 100, false},
         // Found by fuzzing: the TOML parser's own check stops at the letter.
         {"a time with a word in it", "volume = 40\nwhen = 2026-12-17Tpause05:00:00Z\n",

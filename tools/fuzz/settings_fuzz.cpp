@@ -16,7 +16,9 @@ bool sameSettings(const brelt::SettingsRecord& a, const brelt::SettingsRecord& b
     return a.mouseSensitivity == b.mouseSensitivity && a.invertLook == b.invertLook && a.volume == b.volume &&
            a.fullscreen == b.fullscreen && a.darknessVignette == b.darknessVignette && a.captions == b.captions &&
            a.difficulty == b.difficulty && a.fieldOfView == b.fieldOfView && a.motionBlur == b.motionBlur &&
-           a.ghost == b.ghost;
+           a.ghost == b.ghost && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
+           a.headphones == b.headphones && a.brightness == b.brightness && a.compass == b.compass &&
+           a.minimap == b.minimap && a.minimapTurns == b.minimapTurns;
 }
 
 } // namespace
