@@ -110,7 +110,6 @@ private:
     Channel* channels_ = nullptr;    // one record per channel
     Channel* deadChannel_ = nullptr; // handed out when a play fails
     Sound* sounds_ = nullptr;        // every sound made, freed by close
-    float masterVolume_ = 1.0f;
     float groupVolume_[2] = {1.0f, 1.0f};
 };
 

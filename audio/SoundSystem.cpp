@@ -298,8 +298,7 @@ void Mixer::setListener(glm::vec3 eye, glm::vec3 view) {
 
 void Mixer::setMasterVolume(float volume) {
     if (!open_) return;
-    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (!silent_) alListenerf(AL_GAIN, masterVolume_);
+    if (!silent_) alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f)); // the listener's gain is over every source
 }
 
 void Mixer::setGroupVolume(Group group, float volume) {
