@@ -2,7 +2,6 @@
 // place that reads the player's devices.
 #include "app/App.h"
 #include "app/Controls.h"
-#include "render/Render.h"
 #include "ui/Ui.h"
 
 #include <GLFW/glfw3.h>
@@ -290,15 +289,16 @@ FrameActions readControls(GLFWwindow* window, const World& world, const Settings
     if (menu) {
         *menu = std::move(presses.menu);
         padMenuPresses(pad, controls.lastPad, *menu);
-        // The pointer over the picture as it is shown: the window's picture is the 1024 x 768 frame
-        // scaled to fit.
+        // The pointer over the menus as they are laid out: the window's pixels (its framebuffer's,
+        // which a scaled desktop makes more than the window's own) at the layout's scale.
         double x = 0.0, y = 0.0;
         glfwGetCursorPos(window, &x, &y);
-        int width = screenWidth, height = screenHeight;
+        int width = screenWidth, height = screenHeight, pixelWidth = screenWidth, pixelHeight = screenHeight;
         glfwGetWindowSize(window, &width, &height);
-        const glm::ivec4 image = fittedImage(width, height);
-        menu->pointerX = float((x - image.x) * screenWidth / std::max(1, image.z));
-        menu->pointerY = float((y - image.y) * screenHeight / std::max(1, image.w));
+        glfwGetFramebufferSize(window, &pixelWidth, &pixelHeight);
+        const double toLayout = double(pixelWidth) / double(std::max(1, width)) / double(ui::layoutScaleFor(pixelWidth, pixelHeight));
+        menu->pointerX = float(x * toLayout);
+        menu->pointerY = float(y * toLayout);
         // Where the pointer happens to rest when a menu opens chooses nothing; moved, it does.
         // Measured in the window: a window made larger or smaller under a resting pointer is no move.
         menu->pointerMoved = controls.menuPointerSeen && width == controls.lastWindowWidth &&

@@ -19,7 +19,7 @@ void startControls(GLFWwindow* window);
 bool givenUpWhileWaiting(GLFWwindow* window, double seconds);
 // What the player did towards a menu since the last frame: the arrow keys, Enter, Escape and
 // Backspace, the digits typed, the first key or mouse button pressed (a new binding), the pad's
-// d-pad, left stick, A and B, and the pointer over the 1024 x 768 picture.
+// d-pad, left stick, A and B, and the pointer over the menus as they are laid out (see ui::layoutSize).
 struct MenuPresses {
     // How many times each was pressed (an arrow held repeats).
     int up = 0, down = 0, left = 0, right = 0, choose = 0, back = 0, erase = 0;

@@ -33,6 +33,8 @@ namespace {
 constexpr int windowPlace = 64;
 // The window's icon, the one the desktop entry names.
 constexpr const char* windowIconFile = "Brelt/TEX/icon.png";
+// An iconified window draws nothing; the frame loop looks at its events this often meanwhile.
+constexpr double iconifiedWaitSeconds = 0.05;
 
 // The notice of a maze being made stands in the middle of the screen.
 constexpr float makingNoticeTop = 0.42f;
@@ -101,15 +103,13 @@ void setWindowMode(GLFWwindow* window, bool fullscreen) {
     glfwFocusWindow(window);
 }
 
-// The picture is drawn into a target of the window's size, made again when the window changes.
-void fitFrameTarget(GLFWwindow* window, int& windowWidth, int& windowHeight) {
-    int width = screenWidth, height = screenHeight;
-    glfwGetFramebufferSize(window, &width, &height);
-    if (width <= 0 || height <= 0 || (width == windowWidth && height == windowHeight)) return;
-    releaseFrameTarget();
-    windowWidth = width;
-    windowHeight = height;
-    createFrameTarget(windowWidth, windowHeight);
+// How often the display shows a frame: the refresh of the monitor the window is full screen on,
+// else the primary monitor's.
+double displayFrameSeconds(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return 1.0 / double(mode && mode->refreshRate > 0 ? mode->refreshRate : unknownRefreshRate);
 }
 
 // The pointer shows over a menu and hides while the game is played.
@@ -164,12 +164,12 @@ GLFWwindow* openWindow(bool windowed) {
     if (!glfwInit()) windowSystemFailure("Failed to init glfw");
     // Without a window manager a full-screen window must not iconify when it loses focus.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     // The window's class, as the desktop entry's StartupWMClass names it.
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "brelt");
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "brelt");
-    // Full screen takes the monitor as it is: switching its mode fails on many desktops (and
-    // leaves a 1024 x 768 picture in a corner); the frame is scaled to fit instead.
+    // Full screen takes the monitor as it is, at its own resolution: switching its mode fails on
+    // many desktops.
     GLFWmonitor* monitor = windowed ? nullptr : glfwGetPrimaryMonitor();
     int width = screenWidth, height = screenHeight;
     if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
@@ -533,8 +533,9 @@ struct WindowGame {
     Session& session;
     ReplayPlayer& replayer;
     const bool replaying;
-    int width = screenWidth, height = screenHeight;
     FrameClock clock;
+    // The render scale the game chooses while the settings leave it to the game.
+    AutoRenderScale autoScale;
     TriggerAfterPause trigger;
     // The maze being made while the window keeps drawing, and whether the front door asked for it
     // (else a win's Enter did).
@@ -578,8 +579,22 @@ struct WindowGame {
     // The frame drawn and shown. No clear: every frame's last pass (the scene, a full-screen pass
     // or a picture) covers the whole target, and the scene clears its own.
     void show() {
+        // The picture at the window's size as it is now (the player may have made it larger).
+        int width = screenWidth, height = screenHeight;
+        glfwGetFramebufferSize(window, &width, &height);
+        if (width <= 0 || height <= 0) { // iconified: nothing to draw into, and nothing to hurry for
+            glfwWaitEventsTimeout(iconifiedWaitSeconds);
+            return;
+        }
+        const RenderScale& chosen = session.settings.renderScale;
+        const float share = chosen.automatic ? autoScale.share() : chosen.share;
+        fitPicture(width, height, share);
+        ui::setBarScreenSize(width, height);
+        showRenderScaleOnBar(share, chosen.automatic);
+        startFrameTiming();
         drawFrame(world, session.settings);
-        presentFrame(width, height);
+        endFrameTiming();
+        autoScale.noteFrame(frameGpuSeconds(), glfwGetTime(), displayFrameSeconds(window));
         glfwSwapBuffers(window);
         if (reportStart) {
             glFinish();
@@ -649,7 +664,6 @@ struct WindowGame {
     // One frame of the window: the player's devices, the menus, the step (or the replay's), the
     // picture; false to quit.
     bool frame() {
-        fitFrameTarget(window, width, height);
         MenuPresses presses;
         FrameActions actions = readControls(window, world, session.settings, &presses);
         bool keepRunning = true;
@@ -682,8 +696,6 @@ int runGame(const LaunchOptions& options) {
     // pause it, change its speed, play it again from its end, or quit.
     ReplayPlayer replayer(world, session, replay);
     WindowGame game(window, world, session, replayer, !options.replayFile.empty());
-    glfwGetFramebufferSize(window, &game.width, &game.height);
-    createFrameTarget(game.width, game.height);
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(world, session, debugDrawer);
     setSoundVolumes(session.settings);
@@ -699,7 +711,6 @@ int runGame(const LaunchOptions& options) {
     closeFrontDoor();
     tearDown(world);
     delete debugDrawer;
-    releaseFrameTarget();
     glfwTerminate();
     return 0;
 }

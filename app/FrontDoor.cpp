@@ -285,7 +285,8 @@ DoorAnswer useFrontDoor(Session& session, const MenuPresses& presses) {
         buildMenu(settings);
     }
     const ui::Menu& menu = door.menu;
-    const int pointed = ui::menuItemAt(menu, presses.pointerX, presses.pointerY, float(screenWidth), float(screenHeight));
+    const glm::vec2 laidOut = ui::layoutSize();
+    const int pointed = ui::menuItemAt(menu, presses.pointerX, presses.pointerY, laidOut.x, laidOut.y);
     if (presses.pointerMoved && pointed >= 0) door.menu.selected = pointed;
     result.clickTaken = presses.click && (pointed >= 0 || door.screens.back() != Screen::Pause);
     const struct {

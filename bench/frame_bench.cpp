@@ -2,7 +2,8 @@
 // sprinting (motion blur) and cel-shaded, against the unit of this machine's fill rate measured in
 // the same run: one full-screen textured pass (a textured quad over 1024 x 768 into an off-screen
 // target). Prints median and 90th percentile frame times in milliseconds and in those units, and
-// the time per step of a plain and a sprinting frame, a frame in full screen on a 1920 x 1080 window, and what
+// the time per step of a plain and a sprinting frame, frames full screen on a 1920 x 1080 monitor at each
+// render scale and at the one the game chooses, beside the 1024 x 768 window's, and what
 // the darkness's vignette, the ghost, the gun in hand and a shot's muzzle flash add to a frame;
 // last, plain and sprinting frames along the way a person walks through level 1 and through maze 42
 // as step 10 of a run makes it (ten times level 1's floor), side by side.
@@ -243,39 +244,65 @@ int main(int argc, char** argv) {
         for (const auto& [pass, ms] : steps.passes) std::printf("          %-12s %6.3f ms = %5.2f passes\n", pass.c_str(), ms, ms / u);
     }
     testWorld().pace.sprinting = false;
-    // Full screen on a 1920 x 1080 monitor: the frame drawn into its 1024 x 768 target, then shown
-    // scaled into the window (here a framebuffer of the window's size standing in for it).
-    const auto fullHdFrames = [&] {
-        const int width = 1920, height = 1080;
-        GLuint window = 0, color = 0;
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glGenFramebuffers(1, &window);
-        glBindFramebuffer(GL_FRAMEBUFFER, window);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        createFrameTarget(width, height);
-        std::vector<double> times;
-        for (int i = 0; i < frames / 3; ++i) {
-            placeCamera(i, frames / 3);
-            const auto start = Clock::now();
-            glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
-            renderFrame(testWorld(), testSession().settings, picture, ghostShown);
-            ui::drawBars(testWorld(), testSession().settings);
-            presentFrame(width, height, window);
-            glFinish();
-            times.push_back(since(start));
-        }
-        releaseFrameTarget();
-        glDeleteFramebuffers(1, &window);
-        glDeleteRenderbuffers(1, &color);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return times;
+    // Full screen on a 1920 x 1080 monitor (a framebuffer of its size standing in for the window):
+    // the picture at the monitor's own size, its scene at each render scale and at the one the
+    // game chooses itself, in turns with the 1024 x 768 window's plain frame, so that all see the
+    // same load.
+    const int fullWidth = 1920, fullHeight = 1080;
+    GLuint fullWindow = 0, fullColor = 0;
+    glGenRenderbuffers(1, &fullColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, fullColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fullWidth, fullHeight);
+    glGenFramebuffers(1, &fullWindow);
+    glBindFramebuffer(GL_FRAMEBUFFER, fullWindow);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fullColor);
+    AutoRenderScale chooser;
+    // One frame at a size and scale (0: the chooser's), its time; the chooser sees every frame of
+    // its own, on the real clock, against a display of 60 frames a second.
+    const auto fullFrame = [&](int frame, int count, float scale, bool full) {
+        const bool chosen = scale == 0.0f;
+        if (full) fitPicture(fullWidth, fullHeight, chosen ? chooser.share() : scale, fullWindow);
+        else fitPicture(screenWidth, screenHeight, 1.0f, 0);
+        ui::setBarScreenSize(full ? fullWidth : screenWidth, full ? fullHeight : screenHeight);
+        placeCamera(frame, count);
+        glFinish();
+        const auto start = Clock::now();
+        renderFrame(testWorld(), testSession().settings, picture, ghostShown);
+        ui::drawBars(testWorld(), testSession().settings);
+        glFinish();
+        const double ms = since(start);
+        if (chosen) chooser.noteFrame(ms / 1000.0, std::chrono::duration<double>(Clock::now().time_since_epoch()).count(), 1.0 / 60.0);
+        return ms;
     };
-    const std::vector<double> fullHd = fullHdFrames(), plainAgain = run(Look::Plain, frames / 3, window, false).frames;
-    std::printf("full HD    frame median %6.2f ms = %5.2f passes; the 1024 x 768 plain frame beside it %6.2f ms = %5.2f passes\n",
-                percentile(fullHd, 0.5), percentile(fullHd, 0.5) / u, percentile(plainAgain, 0.5),
-                percentile(plainAgain, 0.5) / u);
+    const float scales[] = {1.0f, 0.75f, 0.6f, 0.5f, 0.0f};
+    std::vector<double> fullTimes[std::size(scales)], windowTimes;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < frames / 6; ++i) windowTimes.push_back(fullFrame(i, frames / 6, 1.0f, false));
+        for (std::size_t k = 0; k < std::size(scales); ++k)
+            for (int i = 0; i < frames / 6; ++i) fullTimes[k].push_back(fullFrame(i, frames / 6, scales[k], true));
+    }
+    // The chooser once more, long enough to settle (it steps once a second).
+    std::vector<double> settled;
+    for (int i = 0; i < 400 && (settled.size() < 60 || i < 200); ++i) {
+        const double ms = fullFrame(i, 400, 0.0f, true);
+        if (i >= 200) settled.push_back(ms);
+    }
+    fitPicture(screenWidth, screenHeight, 1.0f, 0);
+    ui::setBarScreenSize(screenWidth, screenHeight);
+    glDeleteFramebuffers(1, &fullWindow);
+    glDeleteRenderbuffers(1, &fullColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const double windowMedian = percentile(windowTimes, 0.5);
+    std::printf("1024 x 768 window: plain frame median %6.2f ms = %5.2f passes\n", windowMedian, windowMedian / u);
+    for (std::size_t k = 0; k + 1 < std::size(scales); ++k) {
+        const double median = percentile(fullTimes[k], 0.5);
+        std::printf("1920 x 1080, render scale %.2f (%4d x %4d): frame median %6.2f ms = %5.2f passes, %.2f times the window's\n",
+                    double(scales[k]), int(std::lround(fullWidth * scales[k])), int(std::lround(fullHeight * scales[k])), median,
+                    median / u, median / windowMedian);
+    }
+    std::printf("1920 x 1080, render scale auto: frame median %6.2f ms in turns; settled at %.2f, %6.2f ms, %.2f times the window's\n",
+                percentile(fullTimes[std::size(scales) - 1], 0.5), double(chooser.share()), percentile(settled, 0.5),
+                percentile(settled, 0.5) / windowMedian);
     // The vignette's cost: plain frames at the start view with the darkness far and at 13 units,
     // where the mesh shader darkens nearly every pixel.
     const auto startFrameMedian = [&](float darknessDistance) {

@@ -36,6 +36,8 @@ struct ShaderProgram {
 // One mipmapped 2D texture loaded from an image file (format detected by content).
 struct Texture {
     GLuint id = 0;
+    // The image's size in pixels (0 x 0 for a file that is no picture).
+    int width = 0, height = 0;
 
     explicit Texture(const std::string& path);
     ~Texture();
@@ -44,6 +46,8 @@ struct Texture {
 
     void setTextureSampling(const std::string& mode);
     void setMipMapping(const std::string& mode);
+    // Width over height; 4:3 for no picture.
+    float shape() const { return width > 0 && height > 0 ? float(width) / float(height) : 4.0f / 3.0f; }
 };
 
 // A picture's pixels as the window system takes them (a window's icon): 8-bit RGBA, the top row
@@ -155,6 +159,7 @@ void releaseTextureName(GLuint& texture);
 void releaseFramebuffer(GLuint& framebuffer);
 void releaseSampler(GLuint& sampler);
 void releaseRenderbuffer(GLuint& renderbuffer);
+void releaseQuery(GLuint& query);
 void releaseProgramName(GLuint& program);
 void releaseShaderName(GLuint& shader);
 } // namespace brelt

@@ -43,4 +43,9 @@ void releaseShaderName(GLuint& shader) {
     shader = 0;
 }
 
+void releaseQuery(GLuint& query) {
+    if (query) glDeleteQueries(1, &query);
+    query = 0;
+}
+
 } // namespace brelt

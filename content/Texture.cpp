@@ -59,8 +59,8 @@ Texture::Texture(const std::string& path) {
     // The upload is 3 bytes per pixel in BGR order.
     FIBITMAP* bitmap = decodePicture(path, 24);
     const BYTE* pixels = bitmap ? FreeImage_GetBits(bitmap) : nullptr;
-    const GLsizei width = bitmap ? GLsizei(FreeImage_GetWidth(bitmap)) : 0;
-    const GLsizei height = bitmap ? GLsizei(FreeImage_GetHeight(bitmap)) : 0;
+    width = bitmap ? int(FreeImage_GetWidth(bitmap)) : 0;
+    height = bitmap ? int(FreeImage_GetHeight(bitmap)) : 0;
 
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);

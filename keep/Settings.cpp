@@ -31,7 +31,7 @@ constexpr std::uintmax_t largestSettingsFile = 64 * 1024;
 struct SettingKey {
     const char* name;
     std::variant<float SettingsRecord::*, int SettingsRecord::*, bool SettingsRecord::*, Difficulty SettingsRecord::*,
-                 Headphones SettingsRecord::*>
+                 Headphones SettingsRecord::*, RenderScale SettingsRecord::*>
         value;
     double low, high, step; // for numbers; `step`: one press of Left or Right on the settings screen
     const char* words;      // as the settings screen says it
@@ -59,6 +59,9 @@ const SettingKey settingKeys[] = {
     {"brightness", &SettingsRecord::brightness, 0.5, 2.0, 0.1, "Brightness",
      "How the dark shows: 1 as made; above it lifts the darks (a mark barely seen in the dark should just show), "
      "below deepens them; 0.5 to 2."},
+    {"render_scale", &SettingsRecord::renderScale, lowestRenderScale, 1.0, 0.05, "Render scale",
+     "The 3D view is drawn at this share of the screen's size each way and spread over it (the text always at full "
+     "size): lower is less sharp and quicker; \"auto\": the largest that keeps up with the display; 0.5 to 1."},
     {"motion_blur", &SettingsRecord::motionBlur, 0, 0, 0, "Motion blur",
      "Sprinting blurs the picture along the view's motion; false: never (for players it makes ill)."},
     {"ghost", &SettingsRecord::ghost, 0, 0, 0, "Ghost of the best run",
@@ -108,6 +111,21 @@ bool isNamed(const SettingKey& key) {
     return std::visit([](auto member) { return Choices<std::decay_t<decltype(SettingsRecord{}.*member)>>::named; }, key.value);
 }
 
+bool isRenderScale(const SettingKey& key) {
+    return std::holds_alternative<RenderScale SettingsRecord::*>(key.value);
+}
+
+// A float as written: the fewest decimals (at least one, so TOML reads a float) that read back as
+// the same value, so a player's 0.15 is written back as 0.15, not 0.1.
+std::string floatText(float value) {
+    char text[32];
+    for (int decimals = 1; decimals <= maxFloatDecimals; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, double(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return text;
+}
+
 std::string rangeText(const SettingKey& key) {
     if (isNamed(key))
         return std::visit(
@@ -126,7 +144,7 @@ std::string rangeText(const SettingKey& key) {
                   std::holds_alternative<int SettingsRecord::*>(key.value) ? "a whole number from %.0f to %.0f"
                                                                            : "a number from %g to %g",
                   key.low, key.high);
-    return range;
+    return isRenderScale(key) ? std::string("\"") + autoRenderScaleName + "\" or " + range : range;
 }
 
 std::string lineOf(const toml::node& node) {
@@ -140,16 +158,9 @@ std::string shownValue(const SettingsRecord& record, const SettingKey& key) {
             if constexpr (std::is_same_v<Value, bool>) return record.*member ? "true" : "false";
             else if constexpr (Choices<Value>::named) return "\"" + std::string(Choices<Value>::name(record.*member)) + "\"";
             else if constexpr (std::is_same_v<Value, int>) return std::to_string(record.*member);
-            else {
-                // The fewest decimals (at least one, so TOML reads a float) that read back as the
-                // same value: a player's 0.15 is written back as 0.15, not 0.1.
-                char text[32];
-                for (int decimals = 1; decimals <= maxFloatDecimals; ++decimals) {
-                    std::snprintf(text, sizeof text, "%.*f", decimals, double(record.*member));
-                    if (std::strtof(text, nullptr) == record.*member) break;
-                }
-                return text;
-            }
+            else if constexpr (std::is_same_v<Value, RenderScale>)
+                return (record.*member).automatic ? std::string("\"") + autoRenderScaleName + "\"" : floatText((record.*member).share);
+            else return floatText(record.*member);
         },
         key.value);
 }
@@ -182,18 +193,22 @@ Taken takeValue(const toml::node& node, const SettingKey& key, SettingsRecord& i
                 return Taken::Refused;
             } else {
                 const bool whole = std::is_same_v<Value, int>;
+                why = "must be " + rangeText(key);
+                if constexpr (std::is_same_v<Value, RenderScale>)
+                    if (node.is_string() && **node.as_string() == autoRenderScaleName) {
+                        into.*member = RenderScale{};
+                        return Taken::AsItStands;
+                    }
                 const std::optional<double> number =
                     whole ? (node.is_integer() ? std::optional<double>(double(**node.as_integer())) : std::nullopt)
                           : node.value<double>();
-                why = "must be " + rangeText(key);
                 if (!number || std::isnan(*number)) return Taken::Refused;
-                if (*number >= key.low && *number <= key.high) {
-                    into.*member = Value(*number);
-                    return Taken::AsItStands;
-                }
-                if (!bringIntoRange) return Taken::Refused;
-                into.*member = Value(std::clamp(*number, key.low, key.high)); // the nearer end
-                return Taken::IntoRange;
+                const bool within = *number >= key.low && *number <= key.high;
+                if (!within && !bringIntoRange) return Taken::Refused;
+                const double value = std::clamp(*number, key.low, key.high); // the nearer end
+                if constexpr (std::is_same_v<Value, RenderScale>) into.*member = RenderScale{false, float(value)};
+                else into.*member = Value(value);
+                return within ? Taken::AsItStands : Taken::IntoRange;
             }
         },
         key.value);
@@ -284,7 +299,8 @@ std::string settingValueText(int index, const SettingsRecord& record) {
     const SettingKey& key = settingKeys[index];
     if (std::holds_alternative<bool SettingsRecord::*>(key.value)) return record.*std::get<bool SettingsRecord::*>(key.value) ? "on" : "off";
     const std::string shown = shownValue(record, key);
-    return isNamed(key) ? shown.substr(1, shown.size() - 2) : shown; // a name without its quotes
+    const bool quoted = !shown.empty() && shown.front() == '"';
+    return quoted ? shown.substr(1, shown.size() - 2) : shown; // a name without its quotes
 }
 
 void stepSetting(int index, int direction, SettingsRecord& record) {
@@ -299,6 +315,17 @@ void stepSetting(int index, int direction, SettingsRecord& record) {
                 int at = 0;
                 while (at < count && all[at] != record.*member) ++at;
                 record.*member = all[((at + direction) % count + count) % count];
+            } else if constexpr (std::is_same_v<Value, RenderScale>) {
+                // From the lowest share up to 1, and the game's own choice above it.
+                RenderScale& scale = record.*member;
+                if (scale.automatic) {
+                    if (direction < 0) scale = RenderScale{false, 1.0f};
+                } else if (direction > 0 && scale.share >= float(key.high)) {
+                    scale = RenderScale{};
+                } else {
+                    const double steps = std::round((double(scale.share) - key.low) / key.step) + direction;
+                    scale.share = float(std::clamp(key.low + steps * key.step, key.low, key.high));
+                }
             } else {
                 // Steps from the low end, so that a value typed into the file comes back onto them.
                 const double steps = std::round((double(record.*member) - key.low) / key.step) + direction;
@@ -338,7 +365,7 @@ bool settingFromText(const std::string& name, const std::string& text, SettingsR
     range = rangeText(*key);
     // The text read as the file's value would be: the same kinds and the same range. A name is a
     // string there; on the command line it needs no quotes.
-    const bool named = isNamed(*key);
+    const bool named = isNamed(*key) || (isRenderScale(*key) && text == autoRenderScaleName);
     const bool quoted = !text.empty() && text.front() == '"';
     try {
         const toml::table table = toml::parse(std::string(key->name) + " = " + (named && !quoted ? "'" + text + "'" : text));

@@ -80,9 +80,20 @@ struct GraphicsRecord {
     // Reads the scene depth as plain values (the texture itself carries a comparison).
     GLuint depthReadSampler = 0;
     GLuint quadBuffer = 0, quadBuffer2 = 0, aimMarkBuffer = 0, sparkBuffer = 0;
-    // Where a frame is drawn: 0 (the window) when the window is 1024 x 768, else a 1024 x 768
-    // target that is shown scaled to fit the window.
-    GLuint frameFramebuffer = 0, frameColorBuffer = 0, frameDepthBuffer = 0;
+    // The picture's size (the window's framebuffer, or the stand-in it was given, `window`) and the
+    // scene's within it, the render scale's share of it: every target is made for these.
+    glm::ivec2 pictureSize{screenWidth, screenHeight}, sceneSize{screenWidth, screenHeight};
+    GLuint window = 0;
+    // A scene drawn smaller than the picture is drawn with the gun into this target of its size,
+    // then spread over the window filtered; a scene of the picture's size goes to the window itself
+    // and this is not made (see frameTarget).
+    GLuint frameFramebuffer = 0, frameColorTexture = 0, frameDepthBuffer = 0;
+    // The frames' timer queries in turn, whether each is waiting to be read, the one of the frame
+    // being drawn, and the latest cost read.
+    GLuint frameTimers[4] = {};
+    bool timerPending[4] = {};
+    int timerAt = 0;
+    double gpuSecondsRead = -1.0;
     glm::mat4 projectionMatrix = buildProjectionMatrix(defaultFieldOfView);
     glm::mat4 viewProjectionMatrix{1.0f};
     glm::mat4 previousViewProjectionMatrix{1.0f};
@@ -191,7 +202,8 @@ private:
 // Says so on standard error when the bound framebuffer is incomplete; false then.
 bool reportIncompleteFramebuffer();
 void createShadowTarget();
-// The scene target (colour and depth) and the image that one full-screen pass leaves the next.
+// The scene target (colour and depth), the image that one full-screen pass leaves the next, the
+// blur's and, for a scene smaller than the picture, the frame's; all of the sizes fitPicture set.
 void createSceneTarget();
 GLuint createQuadBuffer();
 // The aiming mark: a small cross at the screen centre, where every shot goes, drawn over the
@@ -215,14 +227,36 @@ void drawFullScreenQuad(GLuint buffer);
 void releaseRenderTargets();
 
 // ---- The window ----
-// A window of another size than 1024 x 768 (full screen on a larger monitor) gets each frame drawn
-// into a 1024 x 768 target; presentFrame shows it scaled to fit, centred, with black bars.
-void createFrameTarget(int windowWidth, int windowHeight);
-// `window`: the window's framebuffer (0), or a stand-in of the window's size (the benchmark's).
-void presentFrame(int windowWidth, int windowHeight, GLuint window = 0);
-void releaseFrameTarget();
-// Where the 1024 x 768 image lies in a window of that size: x, y, width, height.
-glm::ivec4 fittedImage(int windowWidth, int windowHeight);
+// The picture at the window's own size (`width` x `height` pixels of `window`: the window's
+// framebuffer, 0, or a stand-in of its size), its scene drawn at `sceneScale` of that each way
+// (0.5 to 1) and spread over it. The targets are made again only when a size changed; every frame
+// calls it first. The view keeps its height's field of view and widens with the picture.
+void fitPicture(int width, int height, float sceneScale, GLuint window = 0);
+// Where a picture of this shape (width over height) lies in a window of that size, as large as
+// it fits and centred: x, y, width, height. The end pictures' art is shown so.
+glm::ivec4 fittedImage(int windowWidth, int windowHeight, float shape);
+// What drawing a frame cost the GPU: timer queries around each frame, read a few frames later
+// (never waited for). The seconds of the latest one read, or below 0 while none has been.
+void startFrameTiming();
+void endFrameTiming();
+double frameGpuSeconds();
+
+// The render scale the game chooses itself (`auto`): 1 while the frames fit within the display's
+// refresh, a step smaller for each second whose frames did not, a step larger again once the
+// frames would fit with room to spare (the cost taken as growing with the pixels drawn). It steps
+// at most once a second, and not at all on a second without frames measured.
+class AutoRenderScale {
+public:
+    // A frame that cost `seconds` (below 0: not measured), at `now` on a clock of seconds, on a
+    // display that shows a frame every `budget` seconds.
+    void noteFrame(double seconds, double now, double budget);
+    float share() const { return share_; }
+
+private:
+    float share_ = 1.0f;
+    double secondStarted_ = -1.0;
+    std::vector<double> costs_;
+};
 
 // ---- The frame ----
 // The frame of a World, read and never written: with the player's settings as they are now (field
@@ -234,9 +268,9 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
 // of view as it is now; and the nearest it is drawn in full.
 float ghostStrength(float away);
 float ghostInFullFrom();
-// The frame's own 1024 x 768 target (the window's framebuffer, 0, unless the window is of another
-// size), the scene's picture of the last frame drawn through it, and whether the scene pass masks
-// the flashlight's cone (a driver whose shaders may write the stencil).
+// Where the frame's scene and gun are drawn (the window's framebuffer, unless the scene is drawn
+// smaller than the picture), the scene's picture of the last frame drawn through it, and whether
+// the scene pass masks the flashlight's cone (a driver whose shaders may write the stencil).
 GLuint frameTarget();
 GLuint sceneImage();
 bool coneMaskUsed();
@@ -262,7 +296,8 @@ void scenePass(const World& world, GLuint target, int shrink = 1);
 void motionBlurPass(const World& world, GLuint source);
 void celShadingPass(const World& world, GLuint source);
 void plainCopyPass(GLuint source);
-// The finished picture (in the frame's target) with the player's brightness, when it is not 1.
+// The finished picture with the player's brightness, when it is not 1: in place in the window,
+// or as a scene drawn smaller is spread over the window (with any brightness).
 void brightnessPass();
 // With the debug display on: the physics world's collision shapes drawn as lines into the scene
 // target, depth-tested against the scene. Returns the number of lines.

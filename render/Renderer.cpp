@@ -257,7 +257,7 @@ bool reportIncompleteFramebuffer() {
 void scenePass(const World& world, GLuint target, int shrink) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     graphics.sceneShrink = shrink;
-    const int width = screenWidth / shrink, height = screenHeight / shrink;
+    const int width = graphics.sceneSize.x / shrink, height = graphics.sceneSize.y / shrink;
     glViewport(0, 0, width, height);
     glCullFace(GL_BACK);
     const glm::mat4 view = cameraView(*world.level.player);
@@ -349,19 +349,41 @@ void createShadowTarget() {
 }
 
 namespace {
-// A colour image that a pass draws into and the next one reads: screen-sized, read pixel for
-// pixel, or smaller and read filtered, spread over the screen.
-GLuint createScreenColorTexture(int shrink = 1) {
+// A colour image that a pass draws into and the next one reads: the scene's size, read pixel for
+// pixel, or smaller and read filtered, spread over the scene (`spread`: read filtered at any size).
+GLuint createScreenColorTexture(int shrink = 1, bool spread = false) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, screenWidth / shrink, screenHeight / shrink, 0, GL_RGB, GL_FLOAT, nullptr);
-    const GLint filter = shrink == 1 ? GL_NEAREST : GL_LINEAR;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, graphics.sceneSize.x / shrink, graphics.sceneSize.y / shrink, 0, GL_RGB,
+                 GL_FLOAT, nullptr);
+    const GLint filter = shrink == 1 && !spread ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+} // namespace
+
+namespace {
+// A scene drawn smaller than the picture, with the gun and its stencil, to be spread over the
+// window. Without it the scene is drawn at the picture's size.
+void createScaledFrameTarget() {
+    graphics.frameColorTexture = createScreenColorTexture(1, true);
+    glGenRenderbuffers(1, &graphics.frameDepthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, graphics.frameDepthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, graphics.sceneSize.x, graphics.sceneSize.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &graphics.frameFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graphics.frameColorTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, graphics.frameDepthBuffer);
+    if (reportIncompleteFramebuffer()) return;
+    releaseFramebuffer(graphics.frameFramebuffer);
+    releaseTextureName(graphics.frameColorTexture);
+    releaseRenderbuffer(graphics.frameDepthBuffer);
+    graphics.sceneSize = graphics.pictureSize;
 }
 } // namespace
 
@@ -385,7 +407,7 @@ void createSceneTarget() {
     glGenTextures(1, &graphics.sceneDepthTexture);
     glBindTexture(GL_TEXTURE_2D, graphics.sceneDepthTexture);
     // With a stencil for the cone mask; read as a texture, it gives the depth.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, screenWidth, screenHeight, 0, GL_DEPTH_STENCIL,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, graphics.sceneSize.x, graphics.sceneSize.y, 0, GL_DEPTH_STENCIL,
                  GL_UNSIGNED_INT_24_8, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -401,6 +423,9 @@ void createSceneTarget() {
     glDrawBuffers(1, drawBuffers);
     reportIncompleteFramebuffer();
 
+    if (graphics.sceneSize != graphics.pictureSize) createScaledFrameTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
+    if (graphics.depthReadSampler) return;
     glGenSamplers(1, &graphics.depthReadSampler);
     glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     glSamplerParameteri(graphics.depthReadSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -425,7 +450,7 @@ GLuint createAimMark() {
     // Four arms of a cross around the screen centre, open in the middle so the mark does not hide
     // what it points at; in window pixels, turned into clip coordinates.
     const float gap = 3.0f, arm = 10.0f;
-    const float sx = 2.0f / float(screenWidth), sy = 2.0f / float(screenHeight);
+    const float sx = 2.0f / float(graphics.pictureSize.x), sy = 2.0f / float(graphics.pictureSize.y);
     const float lines[8][3] = {{gap * sx, 0, 0},  {arm * sx, 0, 0},  {-gap * sx, 0, 0}, {-arm * sx, 0, 0},
                                {0, gap * sy, 0},  {0, arm * sy, 0},  {0, -gap * sy, 0}, {0, -arm * sy, 0}};
     return uploadBuffer(GL_ARRAY_BUFFER, sizeof lines, lines);
@@ -450,14 +475,16 @@ void drawLines(GLuint buffer, GLsizei ends, const glm::mat4& matrix, glm::vec3 c
 
 void drawAimMark(const World& world) {
     if (!graphics.aimMarkBuffer || !graphics.lineShader) return;
-    glViewport(0, 0, screenWidth, screenHeight);
+    // On the window at its own size, however small the scene was drawn: the mark stays sharp.
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
+    glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
     glDisable(GL_DEPTH_TEST);
     if (!(world.feedback.hitSeconds > 0.0f)) {
         drawLines(graphics.aimMarkBuffer, 8, glm::mat4(1.0f), glm::vec3(aimMarkColor));
     } else {
         // The cross turned a quarter of a right angle in window pixels (clip units are not square)
         // and larger: an X, whatever colour the creature under it.
-        const glm::vec3 toPixels(float(screenWidth) / 2.0f, float(screenHeight) / 2.0f, 1.0f);
+        const glm::vec3 toPixels(float(graphics.pictureSize.x) / 2.0f, float(graphics.pictureSize.y) / 2.0f, 1.0f);
         const glm::mat4 turned = glm::scale(glm::mat4(1.0f), 1.0f / toPixels) *
                                  glm::rotate(glm::mat4(1.0f), float(M_PI / 4), glm::vec3(0.0f, 0.0f, 1.0f)) *
                                  glm::scale(glm::mat4(1.0f), toPixels * hitMarkScale);
@@ -482,9 +509,10 @@ void drawSpark(const World& world, const glm::mat4& viewProjection) {
     drawLines(graphics.sparkBuffer, 8, viewProjection * model, glm::vec3(1.0f, 0.9f, 0.5f));
 }
 
-void releaseRenderTargets() {
-    releaseFramebuffer(graphics.shadowFramebuffer);
-    releaseTextureName(graphics.shadowDepthTexture);
+void releaseSizedTargets() {
+    releaseFramebuffer(graphics.frameFramebuffer);
+    releaseTextureName(graphics.frameColorTexture);
+    releaseRenderbuffer(graphics.frameDepthBuffer);
     releaseFramebuffer(graphics.sceneFramebuffer);
     releaseTextureName(graphics.sceneColorTexture);
     releaseFramebuffer(graphics.postFramebuffer);
@@ -492,10 +520,16 @@ void releaseRenderTargets() {
     releaseFramebuffer(graphics.blurFramebuffer);
     releaseTextureName(graphics.blurColorTexture);
     releaseTextureName(graphics.sceneDepthTexture);
+    releaseBuffer(graphics.aimMarkBuffer);
+}
+
+void releaseRenderTargets() {
+    releaseSizedTargets();
+    releaseFramebuffer(graphics.shadowFramebuffer);
+    releaseTextureName(graphics.shadowDepthTexture);
     releaseSampler(graphics.depthReadSampler);
     releaseBuffer(graphics.quadBuffer);
     releaseBuffer(graphics.quadBuffer2);
-    releaseBuffer(graphics.aimMarkBuffer);
     releaseBuffer(graphics.sparkBuffer);
     meshUniforms = maskUniforms = MeshUniforms();
 }
@@ -537,8 +571,8 @@ float viewSmearPixels(const World& world) {
         const glm::vec4 nearest = back * glm::vec4(at, -1.0f, 1.0f), farthest = back * glm::vec4(at, 1.0f, 1.0f);
         const glm::vec3 from = glm::vec3(nearest) / nearest.w, to = glm::vec3(farthest) / farthest.w;
         const glm::vec4 before = graphics.previousViewProjectionMatrix * glm::vec4(from + smearTestDistance * glm::normalize(to - from), 1.0f);
-        if (!(before.w > 0.0f)) return float(screenWidth); // it stood behind the last view: a jump
-        const glm::vec2 moved = (at - glm::vec2(before) / before.w) * 0.5f * glm::vec2(screenWidth, screenHeight);
+        if (!(before.w > 0.0f)) return float(graphics.sceneSize.x); // it stood behind the last view: a jump
+        const glm::vec2 moved = (at - glm::vec2(before) / before.w) * 0.5f * glm::vec2(graphics.sceneSize);
         longest = std::max(longest, glm::length(moved));
     }
     return longest * smearScale(world);
@@ -551,7 +585,8 @@ void motionBlurPass(const World& world, GLuint source) {
     const glm::mat4 view = cameraView(*world.level.player);
     const glm::mat4 blurMVP = graphics.projectionMatrix * view * world.level.player->modelMatrix;
     glBindFramebuffer(GL_FRAMEBUFFER, graphics.blurFramebuffer);
-    glViewport(0, 0, screenWidth / blurShrink, screenHeight / blurShrink);
+    const glm::ivec2 smeared = graphics.sceneSize / blurShrink;
+    glViewport(0, 0, smeared.x, smeared.y);
     const GLuint p = graphics.blurShader->program;
     glUseProgram(p);
     const glm::mat4 inverseViewProjection = glm::inverse(graphics.viewProjectionMatrix);
@@ -577,8 +612,8 @@ void motionBlurPass(const World& world, GLuint source) {
     // Spread over the frame filtered, so that no step of two pixels shows along a smear's edges.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, graphics.blurFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-    glBlitFramebuffer(0, 0, screenWidth / blurShrink, screenHeight / blurShrink, 0, 0, screenWidth, screenHeight,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, smeared.x, smeared.y, 0, 0, graphics.sceneSize.x, graphics.sceneSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 }
 
@@ -586,7 +621,7 @@ void celShadingPass(const World& world, GLuint source) {
     const glm::mat4 normal = normalMatrixOf(world.level.player->modelMatrix);
     const GLuint p = graphics.celShader->program;
     glUseProgram(p);
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(0, 0, graphics.sceneSize.x, graphics.sceneSize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glUniform1i(glGetUniformLocation(p, "texture"), 0);
@@ -597,15 +632,22 @@ void celShadingPass(const World& world, GLuint source) {
 
 void brightnessPass() {
     const float brightness = graphics.choices.brightness;
-    if (std::fabs(brightness - 1.0f) < 1e-3f || !graphics.brightnessShader) return;
-    // The finished picture, copied from the frame's target, drawn back over it with the curve.
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+    const bool spread = graphics.frameFramebuffer != 0;
+    if ((!spread && std::fabs(brightness - 1.0f) < 1e-3f) || !graphics.brightnessShader) return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, graphics.postColorTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, screenWidth, screenHeight);
+    if (spread) {
+        // The smaller scene spread over the window, filtered, with the curve.
+        glBindTexture(GL_TEXTURE_2D, graphics.frameColorTexture);
+    } else {
+        // The finished picture, copied from the window, drawn back over it with the curve.
+        glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
+        glBindTexture(GL_TEXTURE_2D, graphics.postColorTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, graphics.sceneSize.x, graphics.sceneSize.y);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
     const GLuint p = graphics.brightnessShader->program;
     glUseProgram(p);
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
     glUniform1i(glGetUniformLocation(p, "picture"), 0);
     glUniform1f(glGetUniformLocation(p, "brightness"), std::clamp(brightness, 0.5f, 2.0f));
     drawFullScreenQuad(graphics.quadBuffer2);
@@ -613,7 +655,7 @@ void brightnessPass() {
 
 void plainCopyPass(GLuint source) {
     glUseProgram(graphics.simpleShader->program);
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(0, 0, graphics.sceneSize.x, graphics.sceneSize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     drawFullScreenQuad(graphics.quadBuffer2);
@@ -624,10 +666,6 @@ size_t physicsDebugView(const World& world) {
     if (!lines || !graphics.lineShader) return 0;
     world.physics.dynamicsWorld->debugDrawWorld();
     return lines->drawCollected(graphics.lineShader->program, graphics.projectionMatrix * cameraView(*world.level.player));
-}
-
-GLuint frameTarget() {
-    return graphics.frameFramebuffer;
 }
 
 GLuint sceneImage() {
@@ -669,21 +707,22 @@ void drawGun(const World& world) {
     if (!world.level.gunMesh || !world.level.player || !textures.gunTexture) return;
     // Over everything the scene drew (its depth cleared, so that no wall it stands in hides it),
     // after the passes that read the scene's image and depth: the gun is not smeared by the blur.
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
-    glViewport(0, 0, screenWidth, screenHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget());
+    const glm::vec2 size(graphics.sceneSize);
+    glViewport(0, 0, graphics.sceneSize.x, graphics.sceneSize.y);
     const glm::mat4 view = cameraView(*world.level.player);
     const glm::mat4 held = gunInView(world);
     // Only where the gun can stand on the screen: the box round its corners' places there.
     const MeshGeometry& gun = *world.level.gunMesh->geometry;
-    glm::vec2 low{float(screenWidth), float(screenHeight)}, high{0.0f};
+    glm::vec2 low = size, high{0.0f};
     for (int k = 0; k < gun.vertexCount; ++k) {
         const glm::vec4 clip = graphics.projectionMatrix * held * glm::vec4(glm::make_vec3(gun.positions + 3 * k), 1.0f);
-        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(screenWidth, screenHeight);
+        const glm::vec2 at = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
         low = glm::min(low, at);
         high = glm::max(high, at);
     }
-    low = glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
-    high = glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0.0f), glm::vec2(screenWidth, screenHeight));
+    low = glm::clamp(glm::floor(low) - 1.0f, glm::vec2(0.0f), size);
+    high = glm::clamp(glm::ceil(high) + 1.0f, glm::vec2(0.0f), size);
     if (high.x <= low.x || high.y <= low.y) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(low.x), GLint(low.y), GLsizei(high.x - low.x), GLsizei(high.y - low.y));
@@ -727,18 +766,24 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     sendFlashlight(world.lamp);
     // Full-screen passes cover every pixel and each stands on its own: no depth test between them.
     if (world.game.over()) {
-        // The picture covers the whole frame: no scene is drawn under it.
+        // The picture's art as large as the window holds it, on black: no scene is drawn under it.
         glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
+        glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
+        glClear(GL_COLOR_BUFFER_BIT);
         const Texture* picture =
             world.game.phase == GamePhase::Lost ? losePictureFor(world.game.lossCause) : textures.winPicture;
-        picturePass(picture->id, screenWidth, screenHeight);
+        const glm::ivec4 art = fittedImage(graphics.pictureSize.x, graphics.pictureSize.y, picture->shape());
+        glViewport(art.x, art.y, art.z, art.w);
+        picturePass(picture->id, art.z, art.w);
+        glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
         glEnable(GL_DEPTH_TEST);
         keepViewForBlur();
         return;
     }
     // The player's field of view, as the settings have it now.
-    graphics.projectionMatrix = buildProjectionMatrix(graphics.choices.fieldOfView);
+    graphics.projectionMatrix =
+        buildProjectionMatrix(graphics.choices.fieldOfView, float(graphics.pictureSize.x) / float(graphics.pictureSize.y));
     // Every frame notes its view, blurred or not: the blur smears by how far the view really moved
     // since the frame before, never from a view of the last time the player sprinted.
     graphics.viewProjectionMatrix = graphics.projectionMatrix * cameraView(*world.level.player);
@@ -755,8 +800,8 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
     // full-screen passes and the bar stay filled (as lines they would show two triangle edges).
     glPolygonMode(GL_FRONT_AND_BACK, graphics.switches.wireFrame ? GL_LINE : GL_FILL);
     shadowPass(world);
-    if (warming) warmFullPrograms(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer);
-    scenePass(world, postProcessed ? graphics.sceneFramebuffer : graphics.frameFramebuffer, sceneShrink);
+    if (warming) warmFullPrograms(world, postProcessed ? graphics.sceneFramebuffer : frameTarget());
+    scenePass(world, postProcessed ? graphics.sceneFramebuffer : frameTarget(), sceneShrink);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (world.rules.showDebugInfo) physicsDebugView(world);
 
@@ -771,7 +816,7 @@ void renderFrame(const World& world, const SettingsRecord& settings, const Pictu
         if (count == 0) passes[count++] = [](const World&, GLuint source) { plainCopyPass(source); };
         GLuint image = graphics.sceneColorTexture;
         for (int i = 0; i < count; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, i == count - 1 ? graphics.frameFramebuffer : graphics.postFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, i == count - 1 ? frameTarget() : graphics.postFramebuffer);
             passes[i](world, image);
             image = graphics.postColorTexture;
         }

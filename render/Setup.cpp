@@ -112,7 +112,7 @@ void startRenderer() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
 
     const LampPlace lamp; // placed by every frame
     graphics.flashlight = new SpotLight{{lamp.position.x, lamp.position.y, lamp.position.z},
@@ -169,6 +169,10 @@ void stopRenderer() {
     graphics.flashlight = nullptr;
     graphics.appliedSampling.clear();
     graphics.appliedMipMapping.clear();
+    graphics.window = 0;
+    for (GLuint& timer : graphics.frameTimers) releaseQuery(timer);
+    for (bool& pending : graphics.timerPending) pending = false;
+    graphics.gpuSecondsRead = -1.0;
 }
 
 void sendFlashlight(const LampPlace& lamp) {

@@ -1,58 +1,87 @@
-// The window's share of a frame: on a window that is not 1024 x 768 the frame is drawn off screen
-// at 1024 x 768 and shown scaled to fit, centred, with black bars.
+// The window's share of a frame: the picture at the window's own size, its scene drawn at the
+// render scale's share of it, and where a picture of another shape lies in the window.
 #include "render/Render.h"
 #include "render/Records.h"
 #include "state/State.h"
 #include "content/Content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace brelt {
 
-glm::ivec4 fittedImage(int windowWidth, int windowHeight) {
-    const double scale = std::min(double(windowWidth) / screenWidth, double(windowHeight) / screenHeight);
-    const int width = int(screenWidth * scale + 0.5), height = int(screenHeight * scale + 0.5);
+glm::ivec4 fittedImage(int windowWidth, int windowHeight, float shape) {
+    const double scale = std::min(double(windowWidth) / double(shape), double(windowHeight));
+    const int width = int(double(shape) * scale + 0.5), height = int(scale + 0.5);
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
-void createFrameTarget(int windowWidth, int windowHeight) {
-    if (windowWidth == screenWidth && windowHeight == screenHeight) return;
-    glGenRenderbuffers(1, &graphics.frameColorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, graphics.frameColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
-    glGenRenderbuffers(1, &graphics.frameDepthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, graphics.frameDepthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, screenWidth, screenHeight); // the cone mask's stencil too
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &graphics.frameFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, graphics.frameColorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, graphics.frameDepthBuffer);
-    if (!reportIncompleteFramebuffer()) {
-        // Without the target the frame goes to the window's lower-left corner unscaled.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        releaseFrameTarget();
+void fitPicture(int width, int height, float sceneScale, GLuint window) {
+    graphics.window = window;
+    const glm::ivec2 picture(std::max(1, width), std::max(1, height));
+    const float scale = std::clamp(std::isfinite(sceneScale) ? sceneScale : 1.0f, lowestRenderScale, 1.0f);
+    const glm::ivec2 scene = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(picture) * scale)));
+    if (picture == graphics.pictureSize && scene == graphics.sceneSize) return;
+    releaseSizedTargets();
+    graphics.pictureSize = picture;
+    graphics.sceneSize = scene;
+    createSceneTarget();
+    graphics.aimMarkBuffer = createAimMark();
+    forgetPreviousFrame();
+}
+
+void startFrameTiming() {
+    constexpr int timers = int(std::size(graphics.frameTimers));
+    if (!graphics.frameTimers[0]) glGenQueries(timers, graphics.frameTimers);
+    // The oldest first: the ones still drawing are read on a later frame.
+    for (int k = 1; k <= timers; ++k) {
+        const int at = (graphics.timerAt + k) % timers;
+        if (!graphics.timerPending[at]) continue;
+        GLint ready = 0;
+        glGetQueryObjectiv(graphics.frameTimers[at], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) break;
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(graphics.frameTimers[at], GL_QUERY_RESULT, &nanoseconds);
+        graphics.gpuSecondsRead = double(nanoseconds) * 1e-9;
+        graphics.timerPending[at] = false;
     }
+    graphics.timerAt = (graphics.timerAt + 1) % timers;
+    // A timer not yet read is not begun again: this frame goes unmeasured.
+    if (graphics.timerPending[graphics.timerAt]) return;
+    glBeginQuery(GL_TIME_ELAPSED, graphics.frameTimers[graphics.timerAt]);
+    graphics.timerPending[graphics.timerAt] = true;
 }
 
-void presentFrame(int windowWidth, int windowHeight, GLuint window) {
-    if (!graphics.frameFramebuffer) return;
-    const glm::ivec4 image = fittedImage(windowWidth, windowHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, graphics.frameFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClear(GL_COLOR_BUFFER_BIT); // the bars
-    glBlitFramebuffer(0, 0, screenWidth, screenHeight, image.x, image.y, image.x + image.z, image.y + image.w,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    // The next frame starts on the target again.
-    glBindFramebuffer(GL_FRAMEBUFFER, graphics.frameFramebuffer);
-    glViewport(0, 0, screenWidth, screenHeight);
+void endFrameTiming() {
+    GLint running = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
+    if (running) glEndQuery(GL_TIME_ELAPSED);
 }
 
-void releaseFrameTarget() {
-    releaseFramebuffer(graphics.frameFramebuffer);
-    releaseRenderbuffer(graphics.frameColorBuffer);
-    releaseRenderbuffer(graphics.frameDepthBuffer);
+double frameGpuSeconds() {
+    return graphics.gpuSecondsRead;
+}
+
+void AutoRenderScale::noteFrame(double seconds, double now, double budget) {
+    if (secondStarted_ < 0.0) secondStarted_ = now;
+    if (seconds >= 0.0) costs_.push_back(seconds);
+    if (now - secondStarted_ < autoScaleSeconds) return;
+    secondStarted_ = now;
+    if (costs_.empty()) return;
+    std::nth_element(costs_.begin(), costs_.begin() + std::ptrdiff_t(costs_.size() / 2), costs_.end());
+    const double typical = costs_[costs_.size() / 2];
+    costs_.clear();
+    const float larger = std::min(1.0f, share_ + autoScaleStep);
+    const double grown = typical * double(larger * larger) / double(share_ * share_);
+    // On the steps' grid, whatever the floats' rounding.
+    const auto onStep = [](float share) { return std::round(share / autoScaleStep) * autoScaleStep; };
+    if (typical > budget) share_ = std::max(lowestRenderScale, onStep(share_ - autoScaleStep));
+    else if (larger > share_ && grown < autoScaleRoom * budget) share_ = onStep(larger);
+}
+
+GLuint frameTarget() {
+    return graphics.frameFramebuffer ? graphics.frameFramebuffer : graphics.window;
 }
 
 } // namespace brelt

@@ -91,11 +91,11 @@ const char* headphonesName(Headphones headphones) {
     return "auto";
 }
 
-glm::mat4 buildProjectionMatrix(float fieldOfView) {
+glm::mat4 buildProjectionMatrix(float fieldOfView, float shape) {
     glm::mat4 m(0.0f);
     const float fovyHalf = float(double(fieldOfView) * M_PI / 360.0);
     const double t = std::tan(double(fovyHalf));
-    m[0][0] = float(1.0 / (t * double(4.0f / 3.0f)));
+    m[0][0] = float(1.0 / (t * double(shape)));
     m[1][1] = float(1.0 / t);
     m[2][2] = float(-(100.0 + 0.01) / (100.0 - 0.01));
     m[2][3] = -1.0f;

@@ -172,6 +172,19 @@ struct KeyBindings {
     int operator[](PlayKey action) const { return key[int(action)]; }
 };
 
+// The scene's share of the picture's size each way (lowestRenderScale to 1), or the game's own
+// choice (`automatic`): the share that keeps each frame within the display's refresh.
+struct RenderScale {
+    bool automatic = true;
+    float share = 1.0f;
+    bool operator==(const RenderScale& other) const {
+        return automatic == other.automatic && (automatic || share == other.share);
+    }
+    bool operator!=(const RenderScale& other) const { return !(*this == other); }
+};
+// The word the settings give the game's own choice.
+constexpr const char* autoRenderScaleName = "auto";
+
 struct SettingsRecord {
     float mouseSensitivity = 1.0f; // times the game's own turn per pixel
     bool invertLook = false;       // the mouse (or stick) pushed up looks down
@@ -185,6 +198,7 @@ struct SettingsRecord {
     Difficulty difficulty = Difficulty::Standard;
     float fieldOfView = defaultFieldOfView; // degrees of the view from its bottom to its top
     float brightness = 1.0f;       // of the finished picture: above 1 lifts its darks
+    RenderScale renderScale;       // the scene drawn smaller and spread over the picture, for frames
     bool motionBlur = true;        // sprinting blurs the picture
     bool ghost = true;             // the ghost of the best run shown
     bool compass = true;           // the compass strip at the top, the way to the line marked
@@ -290,8 +304,9 @@ double secondsSinceProcessStart();
 std::string formatInt(int value);
 std::string formatReal(double value);
 
-// The standard right-handed perspective for a field of view (degrees from bottom to top).
-glm::mat4 buildProjectionMatrix(float fieldOfView);
+// The standard right-handed perspective for a field of view (degrees from bottom to top) on a
+// picture of this shape (width over height): a wider picture sees more at its sides, no more above.
+glm::mat4 buildProjectionMatrix(float fieldOfView, float shape = float(screenWidth) / float(screenHeight));
 
 // Fatal start-up failure: prints the lines on standard output, waits through "PAUSE"
 // (only when standard input is a terminal) and ends the process with exit code -1.

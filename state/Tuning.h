@@ -4,9 +4,19 @@
 
 namespace brelt {
 
-// Window and camera.
+// Window and camera: the window's size at first, and the picture the bar's layout is made for (a
+// larger picture has it alike, larger; a wider one has more room at its sides).
 constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
+// The scene is drawn at no less than this share of the picture's size each way (the render scale).
+constexpr float lowestRenderScale = 0.5f;
+// The render scale the game chooses itself: in steps of this share, at most one a second, down
+// when the frames of the last second took longer than the display's refresh, up when a step
+// larger would still take less than this share of it. A display that does not say its refresh
+// is taken to show this many frames a second.
+constexpr float autoScaleStep = 0.1f;
+constexpr double autoScaleSeconds = 1.0, autoScaleRoom = 0.8;
+constexpr int unknownRefreshRate = 60;
 constexpr float nearPlane = 0.01f, farPlane = 100.0f;
 constexpr float shadowFieldOfView = 60.0f; // degrees
 // The player's field of view unless the settings choose another, degrees from bottom to top.

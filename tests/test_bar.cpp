@@ -103,9 +103,9 @@ TEST_F(Bar, SetUpShowsFiveRows) {
 TEST_F(Bar, SwitchRowsAndSizes) {
     act(Keys().with(&FunctionKeys::f2));
     std::vector<std::string> expected = startRows;
-    expected.insert(expected.end(), {"FPS: ", "FrameTime: "});
+    expected.insert(expected.end(), {"FPS: ", "FrameTime: ", "Render scale: "});
     EXPECT_EQ(labels(), expected);
-    EXPECT_EQ(playerBar().height, 145);
+    EXPECT_EQ(playerBar().height, 160);
     act(Keys().with(&FunctionKeys::f2));
     EXPECT_EQ(labels(), startRows);
     EXPECT_EQ(playerBar().height, 115);
@@ -127,7 +127,7 @@ TEST_F(Bar, SwitchRowsAndSizes) {
     EXPECT_TRUE(pictureSwitches().showFps);
     EXPECT_TRUE(pictureSwitches().wireFrame);
     EXPECT_EQ(labels().back(), "Wire Frame");
-    EXPECT_EQ(tuningBarState().barHeight, 175 + 30 + 15);
+    EXPECT_EQ(tuningBarState().barHeight, 175 + 45 + 15);
     act(Keys().with(&FunctionKeys::f3).with(&FunctionKeys::f8));
     EXPECT_FALSE(pictureSwitches().wireFrame);
     EXPECT_EQ(labels().back(), "Frustum Culling");
@@ -225,7 +225,7 @@ TEST_F(Bar, KeysAfterTheBarsAreDeleted) {
     EXPECT_FALSE(pictureSwitches().transparency);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FLOAT_EQ(testWorld().level.darkness->speed, 0.0f);
-    EXPECT_EQ(tuningBarState().barHeight, 115 + 30 - 15);
+    EXPECT_EQ(tuningBarState().barHeight, 115 + 45 - 15);
     EXPECT_EQ(ui::barCount(), 0);
     ui::drawBars(testWorld(), testSession().settings);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -258,8 +258,8 @@ double drawnLight(int x, int y, int width, int height, float grey = 0.5f) {
 // frame, drawn with the bars, also after the bars are gone, until an empty notice replaces it.
 TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
     deleteTuningBars(); // as at the end of a game
-    // The band 30 to 130 pixels below the top, across the middle third, over black.
-    const auto bandLight = [] { return drawnLight(screenWidth / 3, screenHeight - 130, screenWidth / 3, 100, 0.0f); };
+    // The band 50 to 130 pixels below the top (under the compass), across the middle third, over black.
+    const auto bandLight = [] { return drawnLight(screenWidth / 3, screenHeight - 130, screenWidth / 3, 80, 0.0f); };
     EXPECT_LT(bandLight(), 0.001) << "nothing drawn without a notice";
     ui::showNotice({"Maze 2 of the run, seed 42", "Time 31.4 s, best 29.0 s"}, 0.05f);
     bandLight(); // a box that sizes itself to its text shows from the second frame

@@ -1,4 +1,5 @@
-// The bar layer: bars of text rows kept in order, drawn on top of everything with Dear ImGui.
+// The bar layer: bars of text rows kept in order, drawn on top of everything with Dear ImGui, laid
+// out at the layout's size and drawn at the screen's, in a TrueType font rasterised for it.
 #include "ui/Ui.h"
 #include "ui/Layer.h"
 #include "state/State.h"
@@ -8,20 +9,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
+
+// The font's own reader, to tell a font from a file that is none before the atlas is made of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <imstb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace brelt::ui {
 
 namespace {
 
+bool isTrueTypeFont(const std::vector<unsigned char>& bytes) {
+    // The reader trusts the tables' offsets: a file too short for its own table directory is none.
+    if (bytes.size() < 12) return false;
+    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    stbtt_fontinfo info;
+    return offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0;
+}
+
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
 // A notice is read from across the room: its letters are this much larger than the bars'.
 constexpr float noticeScale = 1.9f;
+// The bars' letters, and the sizes the font is rasterised at (of the layout's pixels): a text of
+// any size is drawn from the nearest at or above it, so that no letter is spread larger than it
+// was made. The built-in font's letters are this share of its own size.
+constexpr float textSize = 13.0f;
+constexpr float rasterSizes[] = {textSize, 19.0f, 27.0f, 38.0f, 54.0f};
+constexpr float builtInFontShare = 0.85f;
+// A file larger than this is no font the game draws with.
+constexpr std::streamoff largestFontFile = 16 << 20;
 
 struct Layer {
     bool started = false;
-    int screenWidth = 0, screenHeight = 0;
+    // The screen's pixels, the layout's scale on it, and the layout's size.
+    int pixelWidth = brelt::screenWidth, pixelHeight = brelt::screenHeight;
+    float scale = 1.0f;
+    float screenWidth = float(brelt::screenWidth), screenHeight = float(brelt::screenHeight);
+    // The TrueType font's bytes (empty: the built-in font), the fonts made of it, and the scale
+    // they were rasterised for.
+    std::vector<unsigned char> fontBytes;
+    std::vector<ImFont*> fonts;
+    float fontScale = 0.0f;
     std::vector<std::unique_ptr<Bar>> bars;
     std::vector<std::string> notice;
     float noticeTop = 0.0f;
@@ -44,7 +80,81 @@ void refreshRows(Bar& bar) {
     for (Bar::Row& row : bar.rows) row.shown = row.value ? *row.value : std::string();
 }
 
+// The font read whole, checked to be one ImGui's rasteriser takes; empty, said on the console, when
+// it is not.
+std::vector<unsigned char> readFontFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > 0 && size <= largestFontFile) {
+            bytes.resize(size_t(size));
+            in.read(reinterpret_cast<char*>(bytes.data()), size);
+            if (!in) bytes.clear();
+        }
+    }
+    const char* why = bytes.empty() ? "cannot be read" : !isTrueTypeFont(bytes) ? "is no TrueType font" : nullptr;
+    if (why) {
+        std::cout << "The font " << path << " " << why << ": the game's text is drawn in its built-in font" << std::endl;
+        bytes.clear();
+    }
+    return bytes;
+}
+
+// The fonts for the layout's scale now, rasterised again (with the back end's texture) when it
+// changed: text of the layout's size drawn pixel for pixel on the screen.
+void rasteriseFonts() {
+    if (layer.fontScale == layer.scale) return;
+    layer.fontScale = layer.scale;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    layer.fonts.clear();
+    if (layer.fontBytes.empty()) {
+        ImFontConfig config;
+        config.SizePixels = 13.0f;
+        io.Fonts->AddFontDefault(&config);
+        io.FontGlobalScale = builtInFontShare;
+    } else {
+        for (float size : rasterSizes) {
+            ImFontConfig config;
+            config.FontDataOwnedByAtlas = false; // the layer keeps the bytes
+            config.OversampleH = 2;
+            config.OversampleV = 1;
+            layer.fonts.push_back(io.Fonts->AddFontFromMemoryTTF(layer.fontBytes.data(), int(layer.fontBytes.size()),
+                                                                 size * layer.scale, &config));
+        }
+        io.FontGlobalScale = 1.0f / layer.scale;
+    }
+    io.Fonts->Build();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 } // namespace
+
+ImFont* fontFor(float size) {
+    for (ImFont* font : layer.fonts)
+        if (font->FontSize >= size * layer.scale * 0.95f) return font;
+    return layer.fonts.empty() ? ImGui::GetFont() : layer.fonts.back();
+}
+
+bool textFontUsed() {
+    return !layer.fontBytes.empty();
+}
+
+float textPixelsFor(float layoutSize) {
+    return layer.fontBytes.empty() ? 0.0f : fontFor(layoutSize)->FontSize;
+}
+
+float layoutScaleFor(int width, int height) {
+    return std::max(1e-3f, std::min(float(width) / float(brelt::screenWidth), float(height) / float(brelt::screenHeight)));
+}
+
+glm::vec2 layoutSize() {
+    return {layer.screenWidth, layer.screenHeight};
+}
 
 void Bar::setSize(int newWidth, int newHeight) {
     if (newWidth <= 0 || newHeight <= 0) return;
@@ -75,7 +185,7 @@ bool Bar::removeRow(const std::string& label) {
     return true;
 }
 
-bool startBars() {
+bool startBars(const std::string& fontFile) {
     if (layer.started) return false;
     IMGUI_CHECKVERSION();
     layer.context = ImGui::CreateContext();
@@ -88,7 +198,6 @@ bool startBars() {
     style.ItemSpacing = ImVec2(6.0f, 2.0f);
     style.FramePadding = ImVec2(4.0f, 3.0f);
     style.WindowRounding = 0.0f;
-    io.FontGlobalScale = 0.85f;
     style.Colors[ImGuiCol_WindowBg] = ImVec4(0.08f, 0.10f, 0.16f, 0.80f);
     style.Colors[ImGuiCol_TitleBg] = ImVec4(0.20f, 0.26f, 0.42f, 0.90f);
     style.Colors[ImGuiCol_TitleBgActive] = style.Colors[ImGuiCol_TitleBg];
@@ -99,6 +208,9 @@ bool startBars() {
     }
     layer.started = true;
     layer.lastDraw = std::chrono::steady_clock::now();
+    layer.fontBytes = readFontFile(fontFile);
+    layer.fontScale = 0.0f;
+    rasteriseFonts();
     return true;
 }
 
@@ -108,12 +220,18 @@ void stopBars() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(layer.context);
     layer.context = nullptr;
+    layer.fonts.clear();
+    layer.fontBytes.clear();
     layer.started = false;
 }
 
 void setBarScreenSize(int width, int height) {
-    layer.screenWidth = std::max(0, width);
-    layer.screenHeight = std::max(0, height);
+    if (width <= 0 || height <= 0) return;
+    layer.pixelWidth = width;
+    layer.pixelHeight = height;
+    layer.scale = layoutScaleFor(width, height);
+    layer.screenWidth = float(width) / layer.scale;
+    layer.screenHeight = float(height) / layer.scale;
 }
 
 Bar* newBar(const std::string& name) {
@@ -133,14 +251,14 @@ namespace {
 void drawNotice() {
     if (layer.notice.empty()) return;
     const ImGuiStyle& style = ImGui::GetStyle();
-    ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * noticeScale, gap = style.ItemSpacing.y * noticeScale;
+    ImFont* font = fontFor(size);
     float widest = 0.0f;
     for (const std::string& line : layer.notice) widest = std::max(widest, font->CalcTextSizeA(size, 1e6f, 0.0f, line.c_str()).x);
     const ImVec2 pad = style.WindowPadding;
     const float boxWidth = widest + 2.0f * pad.x;
     const float boxHeight = float(layer.notice.size()) * size + float(layer.notice.size() - 1) * gap + 2.0f * pad.y;
-    const ImVec2 corner(0.5f * (float(layer.screenWidth) - boxWidth), layer.noticeTop * float(layer.screenHeight));
+    const ImVec2 corner(0.5f * (layer.screenWidth - boxWidth), layer.noticeTop * layer.screenHeight);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     draw->AddRectFilled(corner, ImVec2(corner.x + boxWidth, corner.y + boxHeight), ImGui::GetColorU32(ImGuiCol_WindowBg));
     draw->AddRect(corner, ImVec2(corner.x + boxWidth, corner.y + boxHeight), ImGui::GetColorU32(ImGuiCol_Border));
@@ -157,8 +275,11 @@ void drawNotice() {
 void drawBars(const World& world, const SettingsRecord& settings) {
     if (!layer.started) return;
     const auto now = std::chrono::steady_clock::now();
+    rasteriseFonts();
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(float(layer.screenWidth), float(layer.screenHeight));
+    // Laid out at the layout's size, drawn over the screen's pixels.
+    io.DisplaySize = ImVec2(layer.screenWidth, layer.screenHeight);
+    io.DisplayFramebufferScale = ImVec2(layer.scale, layer.scale);
     const float dt = std::chrono::duration<float>(now - layer.lastDraw).count();
     io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
     layer.lastDraw = now;
@@ -171,7 +292,7 @@ void drawBars(const World& world, const SettingsRecord& settings) {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     // A menu that stands alone (the title's) has the picture to itself.
     const bool alone = shownMenu() && shownMenu()->alone;
-    if (!alone) drawPlayerDisplay(world, float(layer.screenWidth), float(layer.screenHeight), captionClock(), settings);
+    if (!alone) drawPlayerDisplay(world, layer.screenWidth, layer.screenHeight, captionClock(), settings);
     float top = barMargin;
     for (auto& bar : layer.bars) {
         if (tuningBar.hidden || alone) break;
@@ -187,8 +308,8 @@ void drawBars(const World& world, const SettingsRecord& settings) {
         ImGui::End();
         top += float(bar->height) + barGap;
     }
-    if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, float(layer.screenWidth), float(layer.screenHeight), flags);
-    drawMenu(float(layer.screenWidth), float(layer.screenHeight));
+    if (tuningBar.mapShown && world.seenMap.columns > 0) drawSeenMap(world.seenMap, world.horizontalAngle, layer.screenWidth, layer.screenHeight, flags);
+    drawMenu(layer.screenWidth, layer.screenHeight);
     drawNotice();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct ImFont;
+
 namespace brelt {
 // The "Player" bar's record, ui's own (TuningBar.cpp).
 extern BarRecord tuningBar;
@@ -30,5 +32,9 @@ void drawCornerMap(const SeenMapRecord& map, float heading, bool turns, float wi
 
 // The menu shown, if any, over everything else.
 void drawMenu(float width, float height);
+
+// The font to draw text of that size (the layout's pixels) with: made at that size or the nearest
+// above it, so that its letters are drawn no larger than they were made.
+ImFont* fontFor(float size);
 
 } // namespace brelt::ui

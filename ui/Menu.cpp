@@ -90,13 +90,13 @@ void drawMenu(float width, float height) {
     const Menu& menu = *menuShown;
     const MenuLayout layout = layOut(menu, width, height);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    ImFont* font = ImGui::GetFont();
     const float bottom = layout.itemTop(int(menu.items.size())) + layout.row * (footerRow * float(menu.footer.size()) + 0.5f);
     draw->AddRectFilled(ImVec2(layout.left, layout.top), ImVec2(layout.right, bottom), menuBackground);
     const float pad = 0.5f * layout.row;
     const float titleSize = titleLetterShare * layout.row * 1.25f, size = letterShare * layout.row;
-    const ImVec2 titleWidth = font->CalcTextSizeA(titleSize, 1e6f, 0.0f, menu.title.c_str());
-    draw->AddText(font, titleSize, ImVec2(0.5f * (width - titleWidth.x), layout.top + 0.5f * (titleRows * layout.row - titleSize)),
+    ImFont *titleFont = fontFor(titleSize), *font = fontFor(size);
+    const ImVec2 titleWidth = titleFont->CalcTextSizeA(titleSize, 1e6f, 0.0f, menu.title.c_str());
+    draw->AddText(titleFont, titleSize, ImVec2(0.5f * (width - titleWidth.x), layout.top + 0.5f * (titleRows * layout.row - titleSize)),
                   menuTitle, menu.title.c_str());
     for (int i = 0; i < int(menu.items.size()); ++i) {
         const MenuItem& item = menu.items[size_t(i)];
@@ -111,10 +111,11 @@ void drawMenu(float width, float height) {
         }
     }
     const float footerSize = letterShare * footerRow * layout.row;
+    ImFont* footerFont = fontFor(footerSize);
     for (size_t i = 0; i < menu.footer.size(); ++i) {
         const float top = layout.itemTop(int(menu.items.size())) + layout.row * (0.25f + footerRow * float(i));
-        const float lineWidth = font->CalcTextSizeA(footerSize, 1e6f, 0.0f, menu.footer[i].c_str()).x;
-        draw->AddText(font, footerSize, ImVec2(0.5f * (width - lineWidth), top), menuFooter, menu.footer[i].c_str());
+        const float lineWidth = footerFont->CalcTextSizeA(footerSize, 1e6f, 0.0f, menu.footer[i].c_str()).x;
+        draw->AddText(footerFont, footerSize, ImVec2(0.5f * (width - lineWidth), top), menuFooter, menu.footer[i].c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace brelt {
 
@@ -71,7 +72,9 @@ struct FunctionKeyAction {
 
 void applyFunctionKeys(const FunctionKeys& keys) {
     PictureSwitches& picture = tuningBar.picture;
-    static const BarSwitch fps{&picture.showFps, {{"FPS: ", &tuningBar.fpsText}, {"FrameTime: ", &tuningBar.frameTimeText}}};
+    static const BarSwitch fps{&picture.showFps, {{"FPS: ", &tuningBar.fpsText},
+                                                       {"FrameTime: ", &tuningBar.frameTimeText},
+                                                       {"Render scale: ", &tuningBar.renderScaleText}}};
     static const BarSwitch wireFrame{&picture.wireFrame, {{"Wire Frame", &tuningBar.transparencyText}}};
     static const BarSwitch culling{&picture.frustumCulling, {{"Frustum Culling", &tuningBar.transparencyText}}};
     static const BarSwitch transparency{&picture.transparency, {{"Transparency", &tuningBar.transparencyText}}};
@@ -104,7 +107,6 @@ void setUpTuningBar(const std::string& mazeLabel) {
     tuningBar.hidden = hidden;
     tuningBar.mapShown = mapShown;
     ui::startBars();
-    ui::setBarScreenSize(screenWidth, screenHeight);
     tuningBar.tweakBar = ui::newBar("Player");
     if (tuningBar.tweakBar) tuningBar.tweakBar->setRefreshSeconds(barRefreshSeconds);
     // A maze of the game's own shows its number in the run and its seed, so that players can
@@ -155,6 +157,12 @@ void showStepOnBar(const World& world, bool advanced) {
     }
     if (world.shotEnemy == World::noEnemyHit) tuningBar.enemyText = "none selected";
     else if (world.shotEnemy >= 0) tuningBar.enemyText = formatInt(world.shotEnemy);
+}
+
+void showRenderScaleOnBar(float share, bool automatic) {
+    char text[32];
+    std::snprintf(text, sizeof text, automatic ? "%.2f (auto)" : "%.2f", double(share));
+    tuningBar.renderScaleText = text;
 }
 
 const PictureSwitches& pictureSwitches() {

@@ -18,6 +18,9 @@ struct PictureSwitches;
 
 namespace brelt::ui {
 
+// The game's text: DejaVu Sans, as Debian's fonts-dejavu-core installs it.
+constexpr const char* textFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // A bar of read-only text rows, each showing the current value of a string of the game.
 struct Bar {
     // Both must be positive; other sizes are ignored.
@@ -44,11 +47,22 @@ struct Bar {
 };
 
 // The bar layer draws with Dear ImGui into the current GL context and takes no input, so it never
-// changes the cursor. False when its GL back end cannot start.
-bool startBars();
+// changes the cursor. Its text is a TrueType font (`fontFile`) rasterised for the screen's size;
+// a font that cannot be read is said on the console and the built-in one is drawn instead. False
+// when its GL back end cannot start.
+bool startBars(const std::string& fontFile = textFontFile);
 void stopBars();
-// The size of the screen the bars are drawn over.
+// The size of the screen the bars are drawn over, in its pixels (1024 x 768 until told).
 void setBarScreenSize(int width, int height);
+// Everything over the game is laid out on a screen of the layout's size and drawn that much larger
+// (`layoutScale`): the same on a screen of 1024 x 768 and on any larger one, a wider screen giving
+// more room at the sides. For a screen of that many pixels; and for the screen told last.
+float layoutScaleFor(int width, int height);
+glm::vec2 layoutSize();
+// Whether the text is drawn in the TrueType font (else the built-in one), and that font's size
+// in the screen's pixels for text of a layout's size.
+bool textFontUsed();
+float textPixelsFor(float layoutSize);
 // A new, empty bar; null when the layer is not started or the name is taken.
 Bar* newBar(const std::string& name);
 void deleteAllBars();
@@ -113,7 +127,7 @@ MenuAnswer moveInMenu(Menu& menu, MenuMove move);
 // The first line that can be chosen, or -1.
 int firstChoice(const Menu& menu);
 // The line that can be chosen under a point of a screen of width x height the menu is drawn over
-// (pixels from the top left), or -1.
+// (the layout's pixels from the top left), or -1.
 int menuItemAt(const Menu& menu, float x, float y, float width, float height);
 // The menu drawn over everything else until another replaces it (none: null). It must live while shown.
 void showMenu(const Menu* menu);
@@ -136,6 +150,7 @@ struct BarRecord {
     int barHeight = barBaseHeight;
     std::string mazeText; // a maze of the game's own: its number in the run and its seed
     std::string healthText, xText = "0", yText = "0", zText = "0", enemyText, fpsText, frameTimeText;
+    std::string renderScaleText = "1.00"; // the scene's share of the picture, and "(auto)" when chosen so
     std::string celShadingText = "off", transparencyText = "On";
     PictureSwitches picture;
     bool debugRows = false; // F10: the debug view's rows (where the player is, the enemy shot)
@@ -161,6 +176,8 @@ void updateTuningBar(const FrameActions& actions);
 // The bar's texts after a step of the World: health, place and the frame's time when the world
 // moved (`advanced`), the enemy the last shot hit.
 void showStepOnBar(const World& world, bool advanced);
+// The render scale in use, shown with the frame's time (F2): the share, and whether the game chose it.
+void showRenderScaleOnBar(float share, bool automatic);
 // The switches of the picture (F2 to F9), which the frame loop hands to the renderer.
 const PictureSwitches& pictureSwitches();
 // Whether Tab has the map shown.

@@ -18,7 +18,7 @@ bool sameSettings(const brelt::SettingsRecord& a, const brelt::SettingsRecord& b
            a.difficulty == b.difficulty && a.fieldOfView == b.fieldOfView && a.motionBlur == b.motionBlur &&
            a.ghost == b.ghost && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
            a.headphones == b.headphones && a.brightness == b.brightness && a.compass == b.compass &&
-           a.minimap == b.minimap && a.minimapTurns == b.minimapTurns;
+           a.minimap == b.minimap && a.minimapTurns == b.minimapTurns && a.renderScale == b.renderScale;
 }
 
 } // namespace
