@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,21 +250,17 @@ int main(int argc, char** argv) {
     // game chooses itself, in turns with the 1024 x 768 window's plain frame, so that all see the
     // same load.
     const int fullWidth = 1920, fullHeight = 1080;
-    GLuint fullWindow = 0, fullColor = 0;
-    glGenRenderbuffers(1, &fullColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, fullColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fullWidth, fullHeight);
-    glGenFramebuffers(1, &fullWindow);
-    glBindFramebuffer(GL_FRAMEBUFFER, fullWindow);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fullColor);
+    std::optional<testing_support::StandInWindow> fullWindow(std::in_place, fullWidth, fullHeight);
     AutoRenderScale chooser;
     // One frame at a size and scale (0: the chooser's), its time; the chooser sees every frame of
     // its own, on the real clock, against a display of 60 frames a second.
     const auto fullFrame = [&](int frame, int count, float scale, bool full) {
         const bool chosen = scale == 0.0f;
-        if (full) fitPicture(fullWidth, fullHeight, chosen ? chooser.share() : scale, fullWindow);
-        else fitPicture(screenWidth, screenHeight, 1.0f, 0);
-        ui::setBarScreenSize(full ? fullWidth : screenWidth, full ? fullHeight : screenHeight);
+        if (full) fullWindow->fit(chosen ? chooser.share() : scale);
+        else {
+            fitPicture(screenWidth, screenHeight, 1.0f, 0);
+            ui::setBarScreenSize(screenWidth, screenHeight);
+        }
         placeCamera(frame, count);
         glFinish();
         const auto start = Clock::now();
@@ -287,11 +284,7 @@ int main(int argc, char** argv) {
         const double ms = fullFrame(i, 400, 0.0f, true);
         if (i >= 200) settled.push_back(ms);
     }
-    fitPicture(screenWidth, screenHeight, 1.0f, 0);
-    ui::setBarScreenSize(screenWidth, screenHeight);
-    glDeleteFramebuffers(1, &fullWindow);
-    glDeleteRenderbuffers(1, &fullColor);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    fullWindow.reset(); // the 1024 x 768 window's again
     const double windowMedian = percentile(windowTimes, 0.5);
     std::printf("1024 x 768 window: plain frame median %6.2f ms = %5.2f passes\n", windowMedian, windowMedian / u);
     for (std::size_t k = 0; k + 1 < std::size(scales); ++k) {

@@ -707,6 +707,149 @@ TEST(Render, BrightnessLiftsTheDarksOfTheFinishedPicture) {
     EXPECT_GT(meanDifference(plain, bright), 0.02);
 }
 
+namespace {
+// The point of the level a pixel of the frame shows, from the depth its target holds there.
+glm::vec3 pointShownAt(GLuint target, glm::ivec2 pixel, glm::ivec2 size) {
+    float depth = 1.0f;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glReadPixels(pixel.x, pixel.y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return glm::unProject(glm::vec3(glm::vec2(pixel) + 0.5f, depth), cameraView(*testWorld().level.player),
+                          graphicsState().projectionMatrix, glm::vec4(0, 0, size.x, size.y));
+}
+} // namespace
+
+// The picture at any window's shape: the view keeps its height and widens, so that the middle of a
+// wider picture is the 4:3 one and two creatures beside the 4:3 view (their eyes glowing in the
+// dark) show only on the wider ones; and at every shape and render scale the pixel under the
+// aiming mark shows what a shot strikes (on the pole, and just beside it on the wall behind).
+TEST(Render, TheViewWidensWithTheScreenAndTheShotStrikesWhatTheMiddleShows) {
+    // 13 ahead, 12 to each side: beyond a 4:3 view's half width there (10.0), within 16:9's (13.3).
+    RenderLevel scene(pole, lowFinish, "",
+                      "enemycount\n2\nenemypos\n22\n6\n23\n-2\n6\n23\n");
+    testWorld().deltaTime = 1.0 / 60.0;
+    updateScene(testWorld(), testSession()); // the figures where their bodies stand
+    const Frame narrow = scene.render();
+    const struct Shape {
+        int width, height;
+        float scale;
+        bool beside; // the creatures in sight
+    } shapes[] = {{1024, 768, 1.0f, false}, {1365, 768, 1.0f, true}, {1792, 768, 1.0f, true}, {1920, 1080, 0.6f, true},
+                  {1024, 768, 0.5f, false}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + " at " + std::to_string(shape.scale));
+        testing_support::StandInWindow window(shape.width, shape.height, shape.scale);
+        renderFrame(testWorld(), testSession().settings, switches);
+        const std::vector<unsigned char> wide = window.pixels();
+        const glm::ivec2 drawn = graphicsState().sceneSize;
+        EXPECT_EQ(drawn, glm::ivec2(glm::round(glm::vec2(shape.width, shape.height) * shape.scale)));
+        if (shape.height == 768 && shape.scale == 1.0f) {
+            // The middle 1024 columns against the 4:3 frame, row by row.
+            const int margin = (shape.width - 1024) / 2;
+            double sum = 0;
+            for (int y = 0; y < 768; ++y)
+                for (int x = 0; x < 1024 * 3; ++x)
+                    sum += std::abs(int(wide[size_t(y * shape.width * 3 + margin * 3 + x)]) - int(narrow[size_t(y * 1024 * 3 + x)]));
+            EXPECT_LT(sum / (768.0 * 1024 * 3 * 255), 0.004) << "the middle is the 4:3 view";
+        }
+        // The eyes' red glow beyond the 4:3 part (its width at this height) on each side.
+        const int fourThirds = shape.height * 4 / 3, side = (shape.width - fourThirds) / 2;
+        int glowing[2] = {0, 0};
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                if (x >= side && x < shape.width - side) continue;
+                const size_t i = size_t(3 * (y * shape.width + x));
+                glowing[x < side] += wide[i] > 120 && wide[i] > 2 * wide[i + 2];
+            }
+        EXPECT_EQ(glowing[0] > 3 && glowing[1] > 3, shape.beside) << glowing[0] << " and " << glowing[1] << " glowing pixels";
+        for (const float aside : {0.0f, 0.15f}) {
+            scene.look(aside);
+            renderFrame(testWorld(), testSession().settings, switches);
+            const glm::vec3 shown = pointShownAt(frameTarget(), drawn / 2, drawn);
+            fireShot(testWorld());
+            ASSERT_GT(testWorld().feedback.sparkSeconds, 0.0f) << "the shot struck the level";
+            EXPECT_LT(glm::distance(shown, testWorld().feedback.sparkAt), 0.05f)
+                << "shown " << shown.z << ", struck " << testWorld().feedback.sparkAt.z;
+            EXPECT_NEAR(testWorld().feedback.sparkAt.z - O.z, aside == 0.0f ? 3.0f : 15.0f, 0.01f) << "the pole, or the wall";
+            settleFeedback(testWorld(), shotCooldown);
+            scene.look(-aside);
+        }
+    }
+}
+
+// A scene drawn at a render scale is spread over the whole picture, filtered: the same view, a
+// little softer; the aiming mark stays drawn at the picture's own size.
+TEST(Render, ASceneAtARenderScaleIsSpreadOverThePicture) {
+    RenderLevel scene(pole, lowFinish);
+    testing_support::StandInWindow window(1920, 1080);
+    renderFrame(testWorld(), testSession().settings, switches);
+    const std::vector<unsigned char> full = window.pixels();
+    window.fit(0.6f);
+    renderFrame(testWorld(), testSession().settings, switches);
+    const std::vector<unsigned char> scaled = window.pixels();
+    EXPECT_EQ(graphicsState().sceneSize, glm::ivec2(1152, 648));
+    double sum = 0, litFull = 0, litScaled = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        sum += std::abs(int(full[i]) - int(scaled[i]));
+        litFull += full[i];
+        litScaled += scaled[i];
+    }
+    const double mean = sum / (double(full.size()) * 255);
+    EXPECT_GT(mean, 0.0) << "drawn smaller";
+    EXPECT_LT(mean, 0.02) << "but the same view over the whole picture";
+    EXPECT_NEAR(litScaled / litFull, 1.0, 0.03) << "as light";
+    // The mark's arms: the same pixels at either scale.
+    int markSame = 0, markPixels = 0;
+    for (int y = 540 - 12; y <= 540 + 12; ++y)
+        for (int x = 960 - 12; x <= 960 + 12; ++x) {
+            const size_t i = size_t(3 * (y * 1920 + x));
+            if (full[i] < 200 || full[i + 1] < 200 || full[i + 2] < 200) continue; // the mark's grey, not the lit pole
+
+            ++markPixels;
+            markSame += std::abs(int(full[i]) - int(scaled[i])) < 8;
+        }
+    EXPECT_GT(markPixels, 20);
+    EXPECT_EQ(markSame, markPixels) << "the mark drawn sharp";
+}
+
+// The render scale the game chooses itself, fed frames of known cost 100 a second on a display of
+// 60: it steps down a step a second while they do not fit, back up while a step larger would fit
+// with room to spare, never above 1, never below the lowest, and stands where the frames fit.
+TEST(Render, TheAutomaticRenderScaleStepsAtMostOnceASecond) {
+    const double budget = 1.0 / 60.0;
+    AutoRenderScale chooser;
+    int frame = 0;
+    // Frames of a cost that grows with the pixels drawn, `full` at scale 1, for that many seconds
+    // and the frame that ends the last of them (hundredths of seconds counted whole, so that each
+    // second ends on its frame).
+    const auto play = [&](int seconds, double full) {
+        for (const int end = frame + 100 * seconds; frame <= end; ++frame)
+            chooser.noteFrame(full * double(chooser.share() * chooser.share()), frame / 100.0, budget);
+        --frame;
+    };
+    play(3, 0.012);
+    EXPECT_FLOAT_EQ(chooser.share(), 1.0f) << "frames that fit keep the whole size";
+    play(1, 0.05);
+    EXPECT_NEAR(chooser.share(), 0.9f, 1e-6f) << "one step for a second too slow";
+    for (const int end = frame + 50; frame < end; ++frame) chooser.noteFrame(0.05, frame / 100.0, budget);
+    EXPECT_NEAR(chooser.share(), 0.9f, 1e-6f) << "not again within the second";
+    play(10, 0.05);
+    EXPECT_NEAR(chooser.share(), 0.5f, 1e-6f) << "down to the lowest and no further";
+    // 0.05 at 1 is 0.0125 at 0.5, which fits; but a step up would take 0.018, beyond the room kept.
+    play(3, 0.05);
+    EXPECT_NEAR(chooser.share(), 0.5f, 1e-6f);
+    play(1, 0.02);
+    EXPECT_NEAR(chooser.share(), 0.6f, 1e-6f) << "quicker frames: a step up";
+    play(10, 0.02);
+    // 0.02 at 1 costs 0.0128 at 0.8; at 0.9 it would cost 0.0162, more than the room kept.
+    EXPECT_NEAR(chooser.share(), 0.8f, 1e-6f) << "up to the largest that fits with room";
+    play(10, 0.005);
+    EXPECT_FLOAT_EQ(chooser.share(), 1.0f) << "never above the whole size";
+    // Seconds without a frame measured do not move it.
+    for (const int end = frame + 300; frame < end; ++frame) chooser.noteFrame(-1.0, frame / 100.0, budget);
+    EXPECT_FLOAT_EQ(chooser.share(), 1.0f);
+}
+
 // The gun is in the hand only while the game is played: a paused game (the pause menu, the
 // title) shows the scene without it.
 TEST(Render, TheGunShowsOnlyInPlay) {

@@ -29,6 +29,26 @@ public:
     FreshContext& operator=(const FreshContext&) = delete;
 };
 
+// A framebuffer of a window's size standing in for a window of another size than the test's own
+// (a 1920 x 1080 screen), with a window's depth and stencil; the picture is fitted to it while it
+// lives (at `sceneScale`), and to the test's own window again after.
+class StandInWindow {
+public:
+    StandInWindow(int width, int height, float sceneScale = 1.0f);
+    ~StandInWindow();
+    StandInWindow(const StandInWindow&) = delete;
+    StandInWindow& operator=(const StandInWindow&) = delete;
+    // Fits the picture to it again (another scene scale, or after another window was fitted).
+    void fit(float sceneScale = 1.0f) const;
+    // Its pixels, RGB, bottom row first.
+    std::vector<unsigned char> pixels() const;
+    GLuint framebuffer() const { return framebuffer_; }
+    int width, height;
+
+private:
+    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+};
+
 // A temporary working folder holding a Brelt/ whose shared content links to the real one;
 // the level folder and level file are the test's own. The process works in it while it lives.
 // write() replaces a linked file or folder by the test's own, never touching the real content.
