@@ -270,6 +270,45 @@ TEST_F(Bar, ANoticeShowsAcrossTheFrameUntilReplaced) {
     EXPECT_LT(bandLight(), 0.001) << "an empty notice takes it away";
 }
 
+// The text is DejaVu Sans rasterised for the screen, so that it is drawn pixel for pixel: on a
+// 1920 x 1080 screen its letters are made 1.40625 times as large and laid out on a screen of
+// 1365 x 768. A font that cannot be read, or a file that is no font, is said on the console and the
+// built-in font draws the text instead: the notice still shows.
+TEST_F(Bar, TheTextIsARealFontMadeForTheScreenOrElseTheBuiltInOne) {
+    ASSERT_TRUE(ui::textFontUsed());
+    EXPECT_FLOAT_EQ(ui::textPixelsFor(13.0f), 13.0f);
+    {
+        testing_support::StandInWindow screen(1920, 1080);
+        ui::drawBars(testWorld(), testSession().settings);
+        EXPECT_NEAR(ui::textPixelsFor(13.0f), 13.0f * 1.40625f, 0.01f);
+        EXPECT_NEAR(ui::textPixelsFor(24.0f), 27.0f * 1.40625f, 0.01f) << "larger text from the font made larger";
+        EXPECT_NEAR(ui::layoutSize().x, 1365.33f, 0.01f);
+        EXPECT_FLOAT_EQ(ui::layoutSize().y, 768.0f);
+    }
+    ui::drawBars(testWorld(), testSession().settings);
+    EXPECT_FLOAT_EQ(ui::textPixelsFor(13.0f), 13.0f) << "made again for the 1024 x 768 screen";
+    folder.write("broken.ttf", std::string(4096, 'x'));
+    folder.write("short.ttf", "true");
+    deleteTuningBars();
+    const auto band = [] { return drawnLight(screenWidth / 3, screenHeight - 130, screenWidth / 3, 80, 0.0f); };
+    for (const std::string& file : {std::string("/nonexistent/DejaVuSans.ttf"), folder.path() + "/broken.ttf", folder.path() + "/short.ttf"}) {
+        ui::stopBars();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(ui::startBars(file));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("The font " + file + " "), std::string::npos) << said;
+        EXPECT_NE(said.find(": the game's text is drawn in its built-in font"), std::string::npos) << said;
+        EXPECT_FALSE(ui::textFontUsed());
+        ui::showNotice({"Time 31.4 s, best 29.0 s"}, 0.05f);
+        band();
+        EXPECT_GT(band(), 0.02) << file << ": the notice in the built-in font";
+        ui::showNotice({}, 0.0f);
+    }
+    ui::stopBars();
+    ASSERT_TRUE(ui::startBars());
+    EXPECT_TRUE(ui::textFontUsed());
+}
+
 // The notice stands over a menu's panel too: "Making the maze ..." over the seed screen it was
 // asked from, not hidden under it.
 TEST_F(Bar, ANoticeStandsOverAMenusPanel) {
@@ -279,8 +318,8 @@ TEST_F(Bar, ANoticeStandsOverAMenusPanel) {
     for (const char* line : {"Seed", "Step", "Difficulty", "Make it", "Back", "One more", "And another", "The last"})
         menu.items.push_back({line, "", true});
     ui::showMenu(&menu);
-    // The middle third across, from 0.42 of the way down for 80 pixels: where the notice stands.
-    const auto middle = [] { return drawnRegion(screenWidth / 3, int(0.58f * float(screenHeight)) - 80, screenWidth / 3, 80); };
+    // The middle third across, from 0.42 of the way down for 50 pixels: where the notice stands.
+    const auto middle = [] { return drawnRegion(screenWidth / 3, int(0.58f * float(screenHeight)) - 50, screenWidth / 3, 50); };
     ui::showNotice({"Making the maze ...", "laying out its ways (0.3 s)"}, 0.42f);
     middle();
     const std::vector<unsigned char> overPanel = middle();

@@ -377,3 +377,61 @@ TEST(Settings, TheScreensStepsStayInRange) {
         EXPECT_EQ(settingValueText(index(c.words), record), c.shown) << c.words;
     }
 }
+
+// The render scale is the game's own choice ("auto", the default) or a share of the screen's size:
+// read from the file, brought into its range, written back as it was read, stepped on the
+// settings screen from the lowest share up to 1 and the game's own choice above it, and set for
+// one game as the command line would.
+TEST(Settings, TheRenderScaleIsTheGamesChoiceOrAShare) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const struct {
+        const char* text;
+        bool automatic;
+        float share;
+        const char* told;
+    } cases[] = {
+        {"", true, 1.0f, ""},
+        {"render_scale = \"auto\"\n", true, 1.0f, ""},
+        {"render_scale = 0.75\n", false, 0.75f, ""},
+        {"render_scale = 1\n", false, 1.0f, ""},
+        {"render_scale = 0.2\n", false, 0.5f, "line 1: render_scale must be \"auto\" or a number from 0.5 to 1; 0.5 is used"},
+        {"render_scale = 3.0\n", false, 1.0f, "line 1: render_scale must be \"auto\" or a number from 0.5 to 1; 1.0 is used"},
+        {"render_scale = \"fast\"\n", true, 1.0f, "line 1: render_scale must be \"auto\" or a number from 0.5 to 1; \"auto\" is used"},
+        {"render_scale = true\n", true, 1.0f, "line 1: render_scale must be"},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        SettingsRecord read;
+        const std::string told = joined(readSettings(path, read));
+        if (*c.told == '\0') EXPECT_EQ(told, "") << c.text;
+        else EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.text << ": " << told;
+        EXPECT_EQ(read.renderScale, (RenderScale{c.automatic, c.share})) << c.text;
+        // Written and read again, the same.
+        { std::ofstream(path, std::ios::binary) << settingsText(read, ""); }
+        SettingsRecord again;
+        EXPECT_EQ(joined(readSettings(path, again)), "") << c.text;
+        EXPECT_EQ(again.renderScale, read.renderScale) << c.text;
+    }
+    int row = -1;
+    for (int i = 0; i < settingCount(); ++i)
+        if (std::string(settingWords(i)) == "Render scale") row = i;
+    ASSERT_GE(row, 0);
+    SettingsRecord record;
+    const struct {
+        int direction, presses;
+        const char* shown;
+    } steps[] = {{1, 1, "auto"}, {-1, 1, "1.0"}, {-1, 2, "0.9"}, {-1, 20, "0.5"}, {1, 10, "1.0"}, {1, 1, "auto"}, {1, 3, "auto"}};
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.presses; ++i) stepSetting(row, step.direction, record);
+        EXPECT_EQ(settingValueText(row, record), step.shown) << step.direction << " x " << step.presses;
+    }
+    std::string range;
+    SettingsRecord given;
+    EXPECT_TRUE(settingFromText("render_scale", "0.6", given, range));
+    EXPECT_EQ(given.renderScale, (RenderScale{false, 0.6f}));
+    EXPECT_TRUE(settingFromText("render_scale", "auto", given, range));
+    EXPECT_TRUE(given.renderScale.automatic);
+    EXPECT_FALSE(settingFromText("render_scale", "0.3", given, range)) << "the command line refuses what is out of range";
+    EXPECT_EQ(range, "\"auto\" or a number from 0.5 to 1");
+}

@@ -37,7 +37,7 @@ bool isTrueTypeFont(const std::vector<unsigned char>& bytes) {
 // Where the bars stand and how their rows are laid out, in pixels.
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
 // A notice is read from across the room: its letters are this much larger than the bars'.
-constexpr float noticeScale = 1.9f;
+constexpr float noticeScale = 1.6f;
 // The bars' letters, and the sizes the font is rasterised at (of the layout's pixels): a text of
 // any size is drawn from the nearest at or above it, so that no letter is spread larger than it
 // was made. The built-in font's letters are this share of its own size.

@@ -27,7 +27,7 @@ done
 # Settings: the volume one step down, forward bound to Up; Escape goes back and writes the file.
 for key in Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 read_text settings "$MENU" | grep -q "Key: Forward" || fail "no settings screen: $(cat "$WORK/bar-settings.txt")"
-for key in Down Down Left Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
+for key in Down Down Left Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return; do press "$key" 0.05; sleep 0.3; done
 press Up 0.05
 sleep 0.5
 press Escape 0.05
@@ -50,7 +50,7 @@ screenshot held_last
 for shot in held_first held_last; do convert "$WORK/$shot.png" -crop 1024x120+0+600 +repage "$WORK/$shot-below.png"; done
 held="$(compare -metric AE -fuzz 5% "$WORK/held_first-below.png" "$WORK/held_last-below.png" null: 2>&1 | awk '{ print $1 / (1024 * 120) }')"
 greater 0.01 "$held" || fail "the picture below the title changed in 20 s (a share of $held): the game went on behind it"
-read_text still "$MENU" | grep -q "Best times" || fail "the title went: $(cat "$WORK/bar-still.txt")"
+read_text still "$MENU" | grep -q "Controls" || fail "the title went: $(cat "$WORK/bar-still.txt")"
 
 # Play: level 1 from its start. The darkness stopped (F11) while the keys are tried: the picture
 # stays as it is for W and changes for Up.

@@ -16,7 +16,7 @@ after="$(read_bar after)"
 echo "$after" | grep -q 'none selected' && fail "the bar still says 'none selected' after the shot: $after"
 # A number now ("0"). OCR reads a lone digit loosely, and the debug view's lines behind the
 # bar can add a stray stroke or two beside it.
-echo "$after" | grep -Eq 'Ene[^:]*:[^a-z0-9]*[0-9][^a-z]*$' || fail "the Enemy Nr row does not show a number: $after"
+echo "$after" | grep -Eq 'Ene[^:]*: *[0-9]+( |$)' || fail "the Enemy Nr row does not show a number: $after"
 # The enemy stood at the screen centre, lit by the flashlight.
 d="$(centre_changed before after)"
 [ "$d" -gt 500 ] || fail "the centre of the view did not change (${d} pixels)"
