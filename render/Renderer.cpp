@@ -27,6 +27,7 @@ struct MeshUniforms {
     unsigned serial = 0;
     GLint viewMatrix, inverseLightDir, shadowMap, nearPlane, farPlane, alpha, colorTexture;
     GLint depthBiasMVP, mvp, modelMatrix, normalMatrix, vignette, screenSize, glow, flashAt, flashLight, flashReach;
+    GLint lampShare, ownLight;
 
     void refresh(const ShaderProgram& shader) {
         if (shader.serial == serial) return;
@@ -49,6 +50,8 @@ struct MeshUniforms {
         flashAt = glGetUniformLocation(p, "flashAt");
         flashLight = glGetUniformLocation(p, "flashLight");
         flashReach = glGetUniformLocation(p, "flashReach");
+        lampShare = glGetUniformLocation(p, "lampShare");
+        ownLight = glGetUniformLocation(p, "ownLight");
     }
 };
 MeshUniforms meshUniforms, maskUniforms;
@@ -108,11 +111,12 @@ void setGlow(const MeshUniforms& uniforms, float strength) {
 
 // The gun in the hand: held right of and below the eye, ahead of it (in the view's own space: x to
 // the right, y up, -z ahead), turned a little towards the aiming mark, where the lamp beside it
-// lights it; a faint light of its own keeps its dark side from vanishing into the dark. It sways as
+// lights it at a share of its light (at full, the faces nearest the lamp turn white); a faint light
+// of its own on its texture keeps its dark side from vanishing into the dark. It sways as
 // the player walks (a swing to each side and a bob with each step of `gunStride` units walked) and
 // kicks back and up on a shot.
 const glm::vec3 gunHeld(0.42f, -0.62f, -1.15f);
-constexpr float gunTurnedIn = 0.1f, gunOwnLight = 0.12f;
+constexpr float gunTurnedIn = 0.1f, gunLampShare = 0.3f, gunOwnLight = 0.3f;
 constexpr float gunSwing = 0.025f, gunBob = 0.018f;
 constexpr float gunKickBack = 0.09f, gunKickRadians = 0.2f;
 // The muzzle in the gun model's space.
@@ -733,10 +737,12 @@ void drawGun(const World& world) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graphics.shadowDepthTexture);
     bindColorTexture(textures.gunTexture);
-    glUniform3f(meshUniforms.glow, gunOwnLight, gunOwnLight, gunOwnLight);
+    glUniform1f(meshUniforms.lampShare, gunLampShare);
+    glUniform1f(meshUniforms.ownLight, gunOwnLight);
     drawLit(glm::inverse(view) * held, graphics.projectionMatrix * view, lightViewProjection(),
             [&world] { world.level.gunMesh->draw(); });
-    glUniform3f(meshUniforms.glow, 0.0f, 0.0f, 0.0f);
+    glUniform1f(meshUniforms.lampShare, 1.0f);
+    glUniform1f(meshUniforms.ownLight, 0.0f);
     glDisable(GL_SCISSOR_TEST);
 }
 

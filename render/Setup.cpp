@@ -87,6 +87,7 @@ void makeLitProgram(const LitProgram& made) {
     glUniform1f(glGetUniformLocation(p, "lightPower"), light.power);
     glUniform1f(glGetUniformLocation(p, "lightExponent"), light.exponent);
     glUniform1f(glGetUniformLocation(p, "lightInnerAngle"), light.innerAngle);
+    glUniform1f(glGetUniformLocation(p, "lampShare"), 1.0f);
 }
 
 } // namespace

@@ -28,6 +28,10 @@ uniform vec3 vignette;
 uniform vec2 screenSize;
 // Light of the surface's own, whatever the lamp does (a creature's eyes): added as it is.
 uniform vec3 glow;
+// How much of the lamp's light the surface takes (1; the gun held beside the lamp less, or its
+// near faces turn white), and a light on its texture of its own (the gun's side the lamp misses).
+uniform float lampShare;
+uniform float ownLight;
 // A shot's muzzle flash for a moment: a point light of this colour and strength (none: black)
 // at flashAt, with no shadow, falling off with distance to nothing at flashReach.
 uniform vec3 flashAt;
@@ -80,8 +84,9 @@ void main() {
 
         float intensity = cone * (0.35 + 0.65 * focus) * falloff;
         float visible = intensity > 0.0 ? lightVisibility(diffuse) : 0.0;
-        lit = lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
+        lit = lampShare * lampColor * intensity * visible * (base.rgb * diffuse + specularColor * specular);
     }
+    lit += ownLight * base.rgb;
 #ifndef LAMP_ONLY
     if (flashLight != vec3(0.0)) {
         vec3 toFlash = flashAt - worldPosition;

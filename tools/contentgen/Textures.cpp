@@ -148,11 +148,16 @@ bool generateTextures(const std::string& outDir) {
         if (veins < 0.03) c = Rgb{0.06, 0.10, 0.06};
         return c;
     };
-    // The gun: dark, worn gunmetal, brushed along its length, with lighter scratches.
+    // The gun: dark, worn gunmetal, brushed along its length, with lighter scratches; every face of
+    // it is the whole picture, so its machined edges darken round the picture's border and a worn
+    // bright line runs just inside them, and each part of the gun reads as a part.
     auto gunmetal = [](int x, int y) {
         const double brushed = fractalNoise(x / 2.0, y / 96.0, 256, 3, 61);
         const double scratch = std::fabs(fractalNoise(x / 40.0, y / 12.0, 13, 3, 62) - 0.5);
-        const Rgb metal = scale(Rgb{0.30, 0.31, 0.34}, 0.8 + 0.4 * brushed);
+        const double edge = std::min(std::min(x, 511 - x), std::min(y, 511 - y)) / 512.0;
+        const double bevel = 0.45 + 0.55 * std::min(1.0, edge / 0.08);
+        Rgb metal = scale(Rgb{0.30, 0.31, 0.34}, (0.65 + 0.7 * brushed) * bevel);
+        if (edge > 0.09 && edge < 0.11) metal = scale(metal, 1.5);
         return scratch < 0.015 ? scale(metal, 1.6) : metal;
     };
     // Finish: glowing rings of light.
