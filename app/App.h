@@ -176,8 +176,10 @@ public:
     bool busy() const;
     // Made, or failed: ready to hand over.
     bool made() const;
-    // What the window says meanwhile: how far it has got and for how long.
+    // What the window says meanwhile: how far it has got and for how long, and the share of the
+    // candidate being played out that its play has got east (0 while its ways are laid out).
     std::vector<std::string> progressLines() const;
+    float progressShare() const;
     // The maze handed over to the session (takeMaze); empty, or what failed. Waits for it if it is
     // not made yet.
     std::string handOver(Session& session);

@@ -627,7 +627,7 @@ struct WindowGame {
     void startMaking(const MazeOrder& order, bool fromDoor) {
         making.start(order);
         makingFromDoor = fromDoor;
-        ui::showNotice(making.progressLines(), makingNoticeTop);
+        ui::showNotice(making.progressLines(), makingNoticeTop, making.progressShare());
     }
 
     // While a maze is made: Escape gives it up (the picture as it was), nothing else acts. Once
@@ -643,7 +643,7 @@ struct WindowGame {
         }
         actions = FrameActions{};
         if (!making.made()) {
-            ui::showNotice(making.progressLines(), makingNoticeTop);
+            ui::showNotice(making.progressLines(), makingNoticeTop, making.progressShare());
             return;
         }
         ui::showNotice({}, 0.0f);

@@ -98,6 +98,10 @@ std::vector<std::string> MazeMaking::progressLines() const {
     return {"Making the maze ...", line};
 }
 
+float MazeMaking::progressShare() const {
+    return job && job->progress.playingOut ? job->progress.eastward.load() : 0.0f;
+}
+
 std::string MazeMaking::handOver(Session& session) {
     if (!job) return "No maze was being made";
     job->thread.join();

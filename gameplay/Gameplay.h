@@ -192,8 +192,10 @@ struct ProofPlays {
 };
 // The proof of a level file: each play in a World of its own, the level loaded unseen (no GL
 // needed); the game's World is not touched, and proofs on two threads at once are apart.
+// `eastward`, when given, follows how far the first try's sprint has got from its start to the
+// win line (0 to 1, the most so far), for any other thread to read.
 ProofPlays playProof(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules = ProofRules::Race,
-                     const PersonPace& pace = {}, bool knowingToo = false);
+                     const PersonPace& pace = {}, bool knowingToo = false, std::atomic<float>* eastward = nullptr);
 // Its word alone: empty when it passes, else what went wrong.
 std::string proveInPlay(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules = ProofRules::Race,
                         const PersonPace& pace = {});
@@ -201,11 +203,13 @@ std::string proveInPlay(const std::string& levelFile, const ProofRoutes& routes,
 std::string describePlay(const RoutePlay& play);
 
 // How far making a maze has got, written by the thread that makes it and read by any other: the
-// candidate of the seed's sequence being tried (from 1) and whether it is being played out; and
-// a word from another thread to give up at the next candidate.
+// candidate of the seed's sequence being tried (from 1), whether it is being played out and how
+// far east the play has got (see playProof); and a word from another thread to give up at the
+// next candidate.
 struct MakingProgress {
     std::atomic<int> candidate{0};
     std::atomic<bool> playingOut{false};
+    std::atomic<float> eastward{0.0f};
     std::atomic<bool> givenUp{false};
 };
 // Makes the maze of a seed at `step` of a run (0: the first), proven by the builder and then in

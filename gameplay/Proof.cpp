@@ -186,7 +186,7 @@ ProofRoutes proofRoutes(const std::string& mapText) {
 }
 
 ProofPlays playProof(const std::string& levelFile, const ProofRoutes& routes, ProofRules rules, const PersonPace& pace,
-                     bool knowingToo) {
+                     bool knowingToo, std::atomic<float>* eastward) {
     ProofPlays plays;
     if (routes.firstTime.size() < 2) {
         plays.refusal = "a person who has never seen the level, taking the way that leads most nearly east, never "
@@ -197,21 +197,26 @@ ProofPlays playProof(const std::string& levelFile, const ProofRoutes& routes, Pr
     // is being played meanwhile (inside a run) or not (a maze from the command line), and so the
     // walk plays on a thread of its own beside the sprint.
     const bool race = rules == ProofRules::Race;
-    const auto play = [&](RoutePlay& into, const std::vector<glm::vec2>& route, bool sprint) {
+    const auto play = [&](RoutePlay& into, const std::vector<glm::vec2>& route, bool sprint, bool followed) {
         OwnWorld world;
         world->level.unseen = true;
         loadLevel(*world, levelFile);
-        into = playRoute(*world, route, sprint, pace);
+        const float from = world->level.player ? world->level.player->position.x : 0.0f;
+        const auto east = [&](const FrameActions&) {
+            const float share = (world->level.player->position.x - from) / std::max(1.0f, winLineX - from);
+            if (share > eastward->load()) eastward->store(std::clamp(share, 0.0f, 1.0f));
+        };
+        into = playRoute(*world, route, sprint, pace, followed && eastward ? east : std::function<void(const FrameActions&)>());
     };
     const bool knowing = routes.knowing.size() >= 2;
     std::thread second;
-    if (race) second = std::thread(play, std::ref(plays.firstTimeWalk), std::cref(routes.firstTime), false);
-    else if (knowingToo && knowing) second = std::thread(play, std::ref(plays.knowingSprint), std::cref(routes.knowing), true);
-    play(plays.firstTimeSprint, routes.firstTime, true);
+    if (race) second = std::thread(play, std::ref(plays.firstTimeWalk), std::cref(routes.firstTime), false, false);
+    else if (knowingToo && knowing) second = std::thread(play, std::ref(plays.knowingSprint), std::cref(routes.knowing), true, false);
+    play(plays.firstTimeSprint, routes.firstTime, true, true);
     if (second.joinable()) second.join();
     const bool lostFirstTry = plays.firstTimeSprint.phase != GamePhase::Won ||
                               (race && plays.firstTimeSprint.nearestDarkness < raceMargin);
-    if (race && knowing && (knowingToo || lostFirstTry)) play(plays.knowingSprint, routes.knowing, true);
+    if (race && knowing && (knowingToo || lostFirstTry)) play(plays.knowingSprint, routes.knowing, true, false);
 
     // A refusal says what the one who knows the way would have done, so that the fault shows: the
     // way, not the fight.
@@ -245,8 +250,12 @@ std::string writeProvenMaze(std::uint64_t seed, int step, const std::string& fol
         if (progress) progress->candidate = candidate.candidates;
         written = written && maze::writeMaze(candidate, folder, file);
         if (!written) return true; // no use trying others where nothing can be written
-        if (progress) progress->playingOut = true;
-        const ProofPlays plays = playProof(file, proofRoutes(candidate.mapText), ProofRules::Race, {}, report != nullptr);
+        if (progress) {
+            progress->eastward = 0.0f;
+            progress->playingOut = true;
+        }
+        const ProofPlays plays = playProof(file, proofRoutes(candidate.mapText), ProofRules::Race, {}, report != nullptr,
+                                           progress ? &progress->eastward : nullptr);
         if (report) *report = plays;
         const bool passed = plays.refusal.empty();
         if (progress) progress->playingOut = false;

@@ -309,6 +309,27 @@ TEST_F(Bar, TheTextIsARealFontMadeForTheScreenOrElseTheBuiltInOne) {
     EXPECT_TRUE(ui::textFontUsed());
 }
 
+// A notice's progress bar (a maze being made) fills as far as it has got: none at 0, half at a
+// half, all of it at the end; a notice without one has no bar.
+TEST_F(Bar, ANoticesProgressBarFillsAsFarAsItHasGot) {
+    deleteTuningBars();
+    const auto filled = [](float progress) {
+        ui::showNotice({"Making the maze ...", "playing it out as a person would (2.0 s)"}, 0.42f, progress);
+        drawnRegion(0, 0, screenWidth, screenHeight);
+        const std::vector<unsigned char> pixels = drawnRegion(0, 0, screenWidth, screenHeight);
+        int green = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) green += pixels[i + 1] > 200 && pixels[i] < 120 && pixels[i + 2] < 140;
+        return green;
+    };
+    // The player's display has green of its own (the way to the line): counted without a bar.
+    const int without = filled(-1.0f), none = filled(0.0f) - without, half = filled(0.5f) - without,
+              whole = filled(1.0f) - without;
+    ui::showNotice({}, 0.0f);
+    EXPECT_GT(whole, 1000) << "a bar of some length";
+    EXPECT_EQ(none, 0);
+    EXPECT_NEAR(double(half) / double(whole), 0.5, 0.05);
+}
+
 // The notice stands over a menu's panel too: "Making the maze ..." over the seed screen it was
 // asked from, not hidden under it.
 TEST_F(Bar, ANoticeStandsOverAMenusPanel) {

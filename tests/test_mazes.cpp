@@ -492,8 +492,10 @@ TEST(Mazes, TheWindowDrawsWhileAMazeIsMade) {
     making.start(MazeOrder{42, 11, ""});
     int frames = 0, lit = 0;
     std::set<std::string> said;
+    std::vector<float> shares;
     while (!making.made()) {
-        ui::showNotice(making.progressLines(), 0.42f);
+        shares.push_back(making.progressShare());
+        ui::showNotice(making.progressLines(), 0.42f, shares.back());
         said.insert(ui::shownNotice().back());
         renderFrame(testWorld(), testSession().settings, pictureSwitches());
         ui::drawBars(testWorld(), testSession().settings);
@@ -505,6 +507,10 @@ TEST(Mazes, TheWindowDrawsWhileAMazeIsMade) {
     EXPECT_GE(frames, 2);
     EXPECT_GE(lit, frames - 1) << "the notice's letters in the frames drawn meanwhile";
     EXPECT_GE(said.size(), 2u) << "how far it has got, and for how long";
+    // The bar under the lines fills as the play gets east, within its length.
+    EXPECT_GT(*std::max_element(shares.begin(), shares.end()), 0.3f) << "the play got on east";
+    EXPECT_LE(*std::max_element(shares.begin(), shares.end()), 1.0f);
+    EXPECT_GE(*std::min_element(shares.begin(), shares.end()), 0.0f);
     EXPECT_EQ(making.handOver(testSession()), "");
     testSession() = Session{};
     ui::showNotice({}, 0.0f);

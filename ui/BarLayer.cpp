@@ -38,6 +38,9 @@ bool isTrueTypeFont(const std::vector<unsigned char>& bytes) {
 constexpr float barMargin = 16.0f, barGap = 8.0f, valueColumn = 110.0f;
 // A notice is read from across the room: its letters are this much larger than the bars'.
 constexpr float noticeScale = 1.6f;
+// A notice's progress bar: this many of its lines high, at least this many letters' heights long.
+constexpr float progressBarLines = 0.5f, progressBarLength = 16.0f;
+const ImU32 progressFill = IM_COL32(90, 230, 110, 255), progressFrame = IM_COL32(200, 205, 215, 255);
 // The bars' letters, and the sizes the font is rasterised at (of the layout's pixels): a text of
 // any size is drawn from the nearest at or above it, so that no letter is spread larger than it
 // was made. The built-in font's letters are this share of its own size.
@@ -60,7 +63,7 @@ struct Layer {
     float fontScale = 0.0f;
     std::vector<std::unique_ptr<Bar>> bars;
     std::vector<std::string> notice;
-    float noticeTop = 0.0f;
+    float noticeTop = 0.0f, noticeProgress = -1.0f;
     ImGuiContext* context = nullptr;
     std::chrono::steady_clock::time_point lastDraw{};
 };
@@ -256,8 +259,12 @@ void drawNotice() {
     float widest = 0.0f;
     for (const std::string& line : layer.notice) widest = std::max(widest, font->CalcTextSizeA(size, 1e6f, 0.0f, line.c_str()).x);
     const ImVec2 pad = style.WindowPadding;
+    const bool progress = layer.noticeProgress >= 0.0f;
+    if (progress) widest = std::max(widest, progressBarLength * size);
     const float boxWidth = widest + 2.0f * pad.x;
-    const float boxHeight = float(layer.notice.size()) * size + float(layer.notice.size() - 1) * gap + 2.0f * pad.y;
+    const float barHeight = progress ? gap + progressBarLines * size : 0.0f;
+    const float boxHeight =
+        float(layer.notice.size()) * size + float(layer.notice.size() - 1) * gap + 2.0f * pad.y + barHeight;
     const ImVec2 corner(0.5f * (layer.screenWidth - boxWidth), layer.noticeTop * layer.screenHeight);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     draw->AddRectFilled(corner, ImVec2(corner.x + boxWidth, corner.y + boxHeight), ImGui::GetColorU32(ImGuiCol_WindowBg));
@@ -269,6 +276,10 @@ void drawNotice() {
                       line.c_str());
         top += size + gap;
     }
+    if (!progress) return;
+    const ImVec2 low(corner.x + pad.x, top), high(corner.x + boxWidth - pad.x, top + progressBarLines * size);
+    draw->AddRectFilled(low, ImVec2(low.x + (high.x - low.x) * std::min(layer.noticeProgress, 1.0f), high.y), progressFill);
+    draw->AddRect(low, high, progressFrame);
 }
 } // namespace
 
@@ -319,9 +330,10 @@ double captionClock() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void showNotice(const std::vector<std::string>& lines, float topFraction) {
+void showNotice(const std::vector<std::string>& lines, float topFraction, float progress) {
     layer.notice = lines;
     layer.noticeTop = topFraction;
+    layer.noticeProgress = lines.empty() ? -1.0f : progress;
 }
 
 const std::vector<std::string>& shownNotice() {

@@ -88,8 +88,9 @@ float compassAcross(glm::vec3 eye, glm::vec3 view, glm::vec3 way);
 // sounds, the compass).
 void drawBars(const World& world, const SettingsRecord& settings);
 // A notice: lines of large text in a box centred across the screen, its top at `topFraction` of
-// the screen's height, drawn with the bars until another notice (none: an empty list) replaces it.
-void showNotice(const std::vector<std::string>& lines, float topFraction);
+// the screen's height, drawn with the bars until another notice (none: an empty list) replaces it;
+// with a `progress` from 0 to 1, a bar under the lines filled that far (below 0: no bar).
+void showNotice(const std::vector<std::string>& lines, float topFraction, float progress = -1.0f);
 const std::vector<std::string>& shownNotice();
 // A sound heard at `now` (the layer's clock, captionClock): its caption shows for two seconds,
 // when captions are on. The text must live as long as the game (a literal).
