@@ -43,6 +43,8 @@ struct Session {
     // their index among the keys) and the player has not changed on the screen since.
     SettingsRecord fromFile;
     std::vector<int> givenForThisGame;
+    // The player's first start (no settings file yet): the title opens on the brightness first.
+    bool firstStart = false;
 };
 // Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
 // level, sound), and its release in reverse.

@@ -133,7 +133,7 @@ void showTitle(GLFWwindow* window, World& world, Session& session, bool levelOne
     stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
     world.game.phase = GamePhase::Paused;
     pauseSound(true);
-    openTitle(session.settings);
+    openTitle(session.settings, std::exchange(session.firstStart, false));
     showPointer(window, true);
 }
 
@@ -511,6 +511,8 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     if (!settingsFolder.empty()) removeStaleNewFiles(settingsFolder);
     readRecords();
     settleKeptFiles();
+    std::error_code noFile;
+    session.firstStart = !settingsPath().empty() && !std::filesystem::exists(settingsPath(), noFile);
     for (const std::string& told : readSettings(settingsPath(), session.settings)) std::cerr << told << std::endl;
     setForThisGame(session, options);
     if (options.maze || options.daily) {

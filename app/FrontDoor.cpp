@@ -118,6 +118,17 @@ void buildMenu(const SettingsRecord& settings) {
         menu.items.push_back({"Back", "", true});
         break;
     }
+    case Screen::Brightness: {
+        // The brightness setting's own line, and a mark in the dark to set it by.
+        menu.title = "Brightness";
+        const int row = settingIndex("brightness");
+        menu.items.push_back({settingWords(row), settingValueText(row, settings), true});
+        menu.items.push_back({"Done", "", true});
+        menu.markBrightness = settings.brightness;
+        menu.footer = {"Set it so that the faint mark in the box is barely seen, the other clearly",
+                       "Left, Right: change;  Enter on Done or Escape: on to the title (Settings change it later)"};
+        break;
+    }
     case Screen::Seed:
         menu.title = "A maze by seed";
         menu.items.push_back({"Seed", door.seedDigits + "_", false});
@@ -142,9 +153,9 @@ void open(Screen screen, const SettingsRecord& settings) {
     buildMenu(settings);
 }
 
-// Leaves the screen on top; the settings are written when their screen is left.
+// Leaves the screen on top; the settings are written when their screen (or the brightness's) is left.
 DoorOrder back(const Session& session) {
-    if (door.screens.back() == Screen::Settings) {
+    if (door.screens.back() == Screen::Settings || door.screens.back() == Screen::Brightness) {
         const std::string why = writeSettings(settingsPath(), settingsToKeep(session));
         if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
     }
@@ -176,8 +187,10 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
     if (answer == ui::MenuAnswer::None || item < 0) return DoorOrder::None;
     if (screen == Screen::Settings && item < settingCount())
         return changeSetting(session, item, answer == ui::MenuAnswer::Lower ? -1 : 1);
+    if (screen == Screen::Brightness && item == 0 && answer != ui::MenuAnswer::Taken)
+        return changeSetting(session, settingIndex("brightness"), answer == ui::MenuAnswer::Lower ? -1 : 1);
     if (answer != ui::MenuAnswer::Taken) return DoorOrder::None;
-    if (door.menu.items[size_t(item)].label == "Back") return back(session);
+    if (door.menu.items[size_t(item)].label == "Back" || door.menu.items[size_t(item)].label == "Done") return back(session);
     switch (screen) {
     case Screen::Title:
         switch (TitleItem(item)) {
@@ -227,10 +240,11 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
 
 } // namespace
 
-void openTitle(const SettingsRecord& settings) {
+void openTitle(const SettingsRecord& settings, bool firstStart) {
     door = FrontDoorRecord{};
     findRunToContinue();
     open(Screen::Title, settings);
+    if (firstStart) open(Screen::Brightness, settings);
 }
 
 void openPauseMenu(const SettingsRecord& settings) {

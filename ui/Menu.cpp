@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 #include <algorithm>
+#include <cmath>
 
 namespace brelt::ui {
 
@@ -19,18 +20,27 @@ const ImU32 menuBackground = IM_COL32(8, 10, 18, 225), menuChosenRow = IM_COL32(
             menuText = IM_COL32(235, 235, 240, 255), menuReadText = IM_COL32(175, 180, 195, 255),
             menuTitle = IM_COL32(255, 220, 110, 255), menuFooter = IM_COL32(160, 170, 190, 255);
 
+// The brightness's box of the dark takes this many rows under the lines; its marks are a square of
+// this share of a row each, of these greys as the finished picture has them at brightness 1
+// (lifted by the same curve as the picture is).
+constexpr float markRows = 3.0f, markSide = 1.6f;
+constexpr float barelySeenGrey = 0.035f, clearlySeenGrey = 0.14f;
+const ImU32 markBox = IM_COL32(0, 0, 0, 255);
+
 struct MenuLayout {
-    float left = 0.0f, right = 0.0f, top = 0.0f, row = 0.0f;
+    float left = 0.0f, right = 0.0f, top = 0.0f, row = 0.0f, markTop = 0.0f;
     float itemTop(int item) const { return top + row * (titleRows + float(item)); }
 };
 
 MenuLayout layOut(const Menu& menu, float width, float height) {
-    const float rows = titleRows + float(menu.items.size()) + footerRow * float(menu.footer.size()) + 0.5f;
+    const float marks = menu.markBrightness > 0.0f ? markRows : 0.0f;
+    const float rows = titleRows + float(menu.items.size()) + marks + footerRow * float(menu.footer.size()) + 0.5f;
     MenuLayout layout;
     layout.row = std::min(largestRowShare * height, menuHeightShare * height / rows);
     layout.left = 0.5f * width * (1.0f - menuWidthShare);
     layout.right = width - layout.left;
     layout.top = 0.5f * (height - rows * layout.row);
+    layout.markTop = layout.itemTop(int(menu.items.size()));
     return layout;
 }
 
@@ -90,7 +100,9 @@ void drawMenu(float width, float height) {
     const Menu& menu = *menuShown;
     const MenuLayout layout = layOut(menu, width, height);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    const float bottom = layout.itemTop(int(menu.items.size())) + layout.row * (footerRow * float(menu.footer.size()) + 0.5f);
+    const float marks = menu.markBrightness > 0.0f ? markRows : 0.0f;
+    const float footerTop = layout.itemTop(int(menu.items.size())) + layout.row * marks;
+    const float bottom = footerTop + layout.row * (footerRow * float(menu.footer.size()) + 0.5f);
     draw->AddRectFilled(ImVec2(layout.left, layout.top), ImVec2(layout.right, bottom), menuBackground);
     const float pad = 0.5f * layout.row;
     const float titleSize = titleLetterShare * layout.row * 1.25f, size = letterShare * layout.row;
@@ -110,10 +122,22 @@ void drawMenu(float width, float height) {
             draw->AddText(font, size, ImVec2(layout.right - pad - valueWidth, textTop), colour, item.value.c_str());
         }
     }
+    if (marks > 0.0f) {
+        // The box of the dark, and the two marks in it as the brightness lifts them.
+        const float side = markSide * layout.row, middle = 0.5f * width, top = layout.markTop + 0.5f * (marks * layout.row - side);
+        draw->AddRectFilled(ImVec2(middle - 2.5f * side, layout.markTop + 0.2f * layout.row),
+                            ImVec2(middle + 2.5f * side, layout.markTop + (marks - 0.2f) * layout.row), markBox);
+        const float greys[2] = {barelySeenGrey, clearlySeenGrey};
+        for (int k = 0; k < 2; ++k) {
+            const int level = int(std::lround(255.0 * std::pow(double(greys[k]), 1.0 / double(menu.markBrightness))));
+            const float left = middle + (k == 0 ? -1.5f : 0.5f) * side;
+            draw->AddRectFilled(ImVec2(left, top), ImVec2(left + side, top + side), IM_COL32(level, level, level, 255));
+        }
+    }
     const float footerSize = letterShare * footerRow * layout.row;
     ImFont* footerFont = fontFor(footerSize);
     for (size_t i = 0; i < menu.footer.size(); ++i) {
-        const float top = layout.itemTop(int(menu.items.size())) + layout.row * (0.25f + footerRow * float(i));
+        const float top = footerTop + layout.row * (0.25f + footerRow * float(i));
         const float lineWidth = footerFont->CalcTextSizeA(footerSize, 1e6f, 0.0f, menu.footer[i].c_str()).x;
         draw->AddText(footerFont, footerSize, ImVec2(0.5f * (width - lineWidth), top), menuFooter, menu.footer[i].c_str());
     }

@@ -118,6 +118,9 @@ struct Menu {
     std::vector<std::string> footer;
     int selected = 0;
     bool alone = false; // no bar and no player's display beside it (before a game is begun)
+    // A box of the dark under the lines with two marks in it, as the brightness this large shows
+    // them (0: none): one barely seen, one clearly.
+    float markBrightness = 0.0f;
 };
 enum class MenuMove { Up, Down, Left, Right, Choose, Back };
 // What a move asks for: nothing more (the choice moved), the chosen line taken, its value lowered

@@ -1,4 +1,5 @@
-# The front door, driven by keys only, in one game from its title: the title shows over level 1
+# The front door, driven by keys only, in one game from its title: at the first start the brightness
+# screen comes first (two presses lift its faint mark, Escape goes on); the title shows over level 1
 # held still (the darkness, six seconds off, has not come 20 s later); the settings screen changes
 # the volume and binds forward to Up, and settings.toml is written with the new values and what each
 # key does; the best times screen; Enter on Play starts level 1, where Up walks and W does not,
@@ -11,6 +12,22 @@ MENU=700x480+162+144 # where the menus stand on the picture
 
 start_at_title --windowed
 wait_window 1
+# A first start (no settings file yet): the brightness, with its marks in the dark, before the title.
+tries=0
+until shown="$(read_text brightness "$MENU")"; echo "$shown" | grep -q "Done"; do
+    tries=$((tries + 1)); [ "$tries" -gt 20 ] && fail "no brightness screen at the first start: $shown"; sleep 0.5
+done
+echo "$shown" | grep -q "barely seen" || fail "the brightness screen says nothing of its marks: $shown"
+screenshot brightness_at_1
+press Right 0.05; sleep 0.3; press Right 0.05; sleep 0.8
+screenshot brightness_lifted
+convert "$WORK/brightness_at_1.png" -crop 80x80+400+385 +repage "$WORK/mark_at_1.png"
+convert "$WORK/brightness_lifted.png" -crop 80x80+400+385 +repage "$WORK/mark_lifted.png"
+mark1="$(convert "$WORK/mark_at_1.png" -colorspace Gray -format '%[fx:mean]' info:)"
+mark2="$(convert "$WORK/mark_lifted.png" -colorspace Gray -format '%[fx:mean]' info:)"
+greater "$mark2" "$(awk -v a="$mark1" 'BEGIN { print a * 1.3 }')" || fail "the faint mark was not lifted with the brightness: $mark1, then $mark2"
+press Escape 0.05 # on to the title
+sleep 0.5
 began="$(date +%s.%N)"
 # The first picture held once the title's menu is drawn over it (on a loaded machine the first
 # frames come a second or more apart).
@@ -34,6 +51,7 @@ press Escape 0.05
 sleep 1
 file="$WORK/config/brelt/settings.toml"
 grep -qx "volume = 90" "$file" || fail "the volume was not written: $(grep volume "$file")"
+grep -qx "brightness = 1.2" "$file" || fail "the first start's brightness was not kept: $(grep brightness "$file")"
 grep -qx "forward = 'Up'" "$file" || fail "forward was not bound to Up: $(grep forward "$file")"
 grep -q "^# The volume of every sound" "$file" || fail "the settings file lost what its keys do"
 grep -qx "difficulty = \"standard\"" "$file" || fail "another setting changed on the way: $(grep difficulty "$file")"
