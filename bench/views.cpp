@@ -6,12 +6,15 @@
 // not compared), and each shot answered: a hit, a creature falling, a spark, the player hurt
 // (play-*.png, not compared), and the win picture of the maze of the day (play-daily-win.png, its
 // record and run kept in OUT/data), and the map (Tab) of maze 42 as step 10 of a run makes it, ten
-// times level 1's floor, a third of the way along (play-map-step10.png). With a second folder of earlier views it prints
+// times level 1's floor, a third of the way along (play-map-step10.png); and the title and the
+// settings screen at 1024 x 768 (front-*.png), and with the start view on a 1920 x 1080 screen at its
+// own size (wide-*.png). With a second folder of earlier views it prints
 // the RMSE of each view against them (0 = the same picture, 1 = black against white).
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/brelt_views OUT [EARLIER]
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/FrontDoor.h"
 #include "app/Runs.h"
 #include "content/Content.h"
 #include "gameplay/Gameplay.h"
@@ -71,19 +74,21 @@ void drawView(const View& view) {
     glFinish();
 }
 
-std::vector<unsigned char> readWindow() {
-    std::vector<unsigned char> pixels(size_t(screenWidth) * size_t(screenHeight) * 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
+// The window's pixels, or those of a screen of another size standing in for it.
+std::vector<unsigned char> readWindow(const testing_support::StandInWindow* screen = nullptr) {
+    const int width = screen ? screen->width : screenWidth, height = screen ? screen->height : screenHeight;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen ? screen->framebuffer() : 0);
+    if (!screen) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-bool save(const std::vector<unsigned char>& pixels, const std::string& path) {
-    FIBITMAP* image = FreeImage_ConvertFromRawBits(const_cast<unsigned char*>(pixels.data()), screenWidth, screenHeight,
-                                                   screenWidth * 3, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                                   FI_RGBA_BLUE_MASK, false);
+bool save(const std::vector<unsigned char>& pixels, const std::string& path, int width = screenWidth,
+          int height = screenHeight) {
+    FIBITMAP* image = FreeImage_ConvertFromRawBits(const_cast<unsigned char*>(pixels.data()), width, height, width * 3, 24,
+                                                   FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, false);
     const bool saved = image && FreeImage_Save(FIF_PNG, image, path.c_str());
     FreeImage_Unload(image);
     return saved;
@@ -256,6 +261,50 @@ int main(int argc, char** argv) {
         const maze::RoutePoint at = route[reached - 1], next = route[reached];
         const glm::vec3 eye(float(at.x), 5.0f, float(at.z));
         savePicture({"map", eye, std::atan2(float(next.x - at.x), float(next.z - at.z)), 0.0f, false}, "map-step10");
+    }
+    // The start view with the bar as a game begins, the title over level 1 held still and the
+    // settings screen it leads to: at 1024 x 768 (front-*.png) and on a 1920 x 1080 screen at its
+    // own size, the scene drawn whole (wide-*.png).
+    testSession() = Session{};
+    testSession().settings.renderScale = RenderScale{false, 1.0f};
+    playLevel(testWorld(), testSession(), levelPath(1));
+    if (mapShown()) {
+        FrameActions tab;
+        tab.map = true;
+        updateTuningBar(tab);
+    }
+    look(views[0].eye, views[0].horizontal, views[0].vertical);
+    for (int frame = 0; frame < 6; ++frame) noteSeenCells(testWorld());
+    showStepOnBar(testWorld(), true);
+    const auto saveFront = [&](const char* name, const testing_support::StandInWindow* screen) {
+        drawView(views[0]);
+        if (screen) screen->fit(); // drawView draws into the 1024 x 768 window's framebuffer
+        renderFrame(testWorld(), testSession().settings, pictureSwitches());
+        ui::drawBars(testWorld(), testSession().settings); // a box sized to its text is measured in the frame before
+        renderFrame(testWorld(), testSession().settings, pictureSwitches());
+        ui::drawBars(testWorld(), testSession().settings);
+        glFinish();
+        const std::string file = std::string(screen ? "wide-" : "front-") + name + ".png";
+        if (!save(readWindow(screen), out + "/" + file, screen ? screen->width : screenWidth, screen ? screen->height : screenHeight)) ++failed;
+        else std::printf("%s saved\n", file.c_str());
+    };
+    const auto frontDoor = [&](const testing_support::StandInWindow* screen) {
+        testWorld().game.phase = GamePhase::Playing;
+        if (screen) saveFront("start", screen);
+        testWorld().game.phase = GamePhase::Paused;
+        openTitle(testSession().settings);
+        saveFront("title", screen);
+        MenuPresses toSettings; // Play, then (past "Continue the run" when there is none) four lines down
+        toSettings.down = 4;
+        toSettings.choose = 1;
+        useFrontDoor(testSession(), toSettings);
+        saveFront("settings", screen);
+        closeFrontDoor();
+    };
+    frontDoor(nullptr);
+    {
+        const testing_support::StandInWindow wide(1920, 1080);
+        frontDoor(&wide);
     }
     tearDown(testWorld());
     return failed ? 1 : 0;
