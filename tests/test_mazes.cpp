@@ -10,7 +10,10 @@
 #include "ui/Ui.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -507,14 +510,38 @@ TEST(Mazes, TheWindowDrawsWhileAMazeIsMade) {
     EXPECT_GE(frames, 2);
     EXPECT_GE(lit, frames - 1) << "the notice's letters in the frames drawn meanwhile";
     EXPECT_GE(said.size(), 2u) << "how far it has got, and for how long";
-    // The bar under the lines fills as the play gets east, within its length.
-    EXPECT_GT(*std::max_element(shares.begin(), shares.end()), 0.3f) << "the play got on east";
+    // The bar under the lines within its length, as far as the play had got when each frame came.
     EXPECT_LE(*std::max_element(shares.begin(), shares.end()), 1.0f);
     EXPECT_GE(*std::min_element(shares.begin(), shares.end()), 0.0f);
     EXPECT_EQ(making.handOver(testSession()), "");
     testSession() = Session{};
     ui::showNotice({}, 0.0f);
     unsetenv("XDG_CACHE_HOME");
+}
+
+// Making a maze says how far east the play of the candidate being played out has got: the maze
+// made, its first try's sprint crossed the line, all the way; none while its ways are laid out.
+TEST(Mazes, MakingAMazeSaysHowFarEastItsPlayHasGot) {
+    GameFolder folder;
+    MakingProgress progress;
+    std::vector<float> seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            seen.push_back(progress.playingOut ? progress.eastward.load() : -1.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::string file;
+    const std::string refused = writeProvenMaze(42, 0, folder.path() + "/made", file, &progress);
+    done = true;
+    watcher.join();
+    ASSERT_EQ(refused, "");
+    EXPECT_NEAR(progress.eastward, 1.0f, 0.01f) << "the sprint that proved it reached the line (as of its last step but one)";
+    EXPECT_FALSE(progress.playingOut);
+    const bool someWay = std::any_of(seen.begin(), seen.end(), [](float share) { return share > 0.0f && share < 1.0f; });
+    EXPECT_TRUE(someWay) << "part of the way while it was played out (" << seen.size() << " looks)";
+    for (float share : seen) EXPECT_LE(share, 1.0f);
 }
 
 // A person on their first try finds the way by what they see: in this small maze the corridor
