@@ -36,5 +36,7 @@ xprop -id "$(game_window)" WM_CLASS | grep -q '"brelt", "brelt"' || fail "the wi
 # And it carries the game's icon, 256 x 256.
 icon="$(xprop -id "$(game_window)" -f _NET_WM_ICON 32c '\n$0 $1\n' _NET_WM_ICON | sed -n 2p)"
 [ "$icon" = "256 256" ] || fail "no icon of 256 x 256 on the window: '$icon'"
+press Escape 0.05 # a first start: past the brightness screen to the title, where Escape quits
+sleep 0.5
 quit_game
 echo "PASS"
