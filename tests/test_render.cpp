@@ -15,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <utility>
@@ -810,6 +811,31 @@ TEST(Render, ASceneAtARenderScaleIsSpreadOverThePicture) {
         }
     EXPECT_GT(markPixels, 20);
     EXPECT_EQ(markSame, markPixels) << "the mark drawn sharp";
+}
+
+// What the game's own render scale is chosen by: the GPU's time for each frame, read from timer
+// queries a few frames later, near what the frame takes when waited for (none before the first
+// is read).
+TEST(Render, AFramesCostIsTimedOnTheGpu) {
+    RenderLevel scene(pole, lowFinish);
+    double waited = 1e9, longest = 0.0;
+    for (int frame = 0; frame < 8; ++frame) {
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        startFrameTiming();
+        renderFrame(testWorld(), testSession().settings, switches);
+        endFrameTiming();
+        glFinish();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        waited = std::min(waited, took);
+        longest = std::max(longest, took);
+    }
+    startFrameTiming(); // reads what the frames before left
+    endFrameTiming();
+    const double timed = frameGpuSeconds();
+    EXPECT_GT(timed, 0.0);
+    EXPECT_LT(timed, 2.0 * longest + 0.005) << "waited " << waited << " to " << longest;
+    EXPECT_GT(timed, 0.1 * waited) << "waited " << waited << " to " << longest;
 }
 
 // The render scale the game chooses itself, fed frames of known cost 100 a second on a display of
