@@ -636,8 +636,18 @@ void celShadingPass(const World& world, GLuint source) {
 
 void brightnessPass() {
     const float brightness = graphics.choices.brightness;
-    const bool spread = graphics.frameFramebuffer != 0;
-    if ((!spread && std::fabs(brightness - 1.0f) < 1e-3f) || !graphics.brightnessShader) return;
+    const bool spread = graphics.frameFramebuffer != 0, asMade = std::fabs(brightness - 1.0f) < 1e-3f;
+    if ((!spread && asMade) || !graphics.brightnessShader) return;
+    if (spread && asMade) {
+        // No curve to draw it through: spread over the window by the driver's own filtered copy.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, graphics.frameFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, graphics.window);
+        glBlitFramebuffer(0, 0, graphics.sceneSize.x, graphics.sceneSize.y, 0, 0, graphics.pictureSize.x,
+                          graphics.pictureSize.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, graphics.window);
+        glViewport(0, 0, graphics.pictureSize.x, graphics.pictureSize.y);
+        return;
+    }
     glActiveTexture(GL_TEXTURE0);
     if (spread) {
         // The smaller scene spread over the window, filtered, with the curve.
