@@ -99,7 +99,9 @@ void buildMenu(const SettingsRecord& settings) {
                                   waiting ? "press a key" : key.empty() ? "none" : key, true});
         }
         menu.items.push_back({"Back", "", true});
-        menu.footer = {door.message.empty() ? "Left, Right: change;  Enter on a key: press the new one;  Escape: back" : door.message};
+        menu.footer = {door.message.empty()
+                           ? "Left, Right: change;  Enter on a key: press the new one, on Brightness: its marks;  Escape: back"
+                           : door.message};
         break;
     case Screen::Controls:
         menu.title = "Controls";
@@ -126,7 +128,9 @@ void buildMenu(const SettingsRecord& settings) {
         menu.items.push_back({"Done", "", true});
         menu.markBrightness = settings.brightness;
         menu.footer = {"Set it so that the faint mark in the box is barely seen, the other clearly",
-                       "Left, Right: change;  Enter on Done or Escape: on to the title (Settings change it later)"};
+                       door.screens.size() > 1 && door.screens[door.screens.size() - 2] == Screen::Settings
+                           ? "Left, Right: change;  Enter on Done or Escape: back to the settings"
+                           : "Left, Right: change;  Enter on Done or Escape: on to the title (Settings change it later)"};
         break;
     }
     case Screen::Seed:
@@ -185,6 +189,11 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
     const Screen screen = door.screens.back();
     if (answer == ui::MenuAnswer::Back) return screen == Screen::Title || screen == Screen::Pause ? DoorOrder::None : back(session);
     if (answer == ui::MenuAnswer::None || item < 0) return DoorOrder::None;
+    // Enter on the brightness's line opens its own screen, with the marks to set it by.
+    if (screen == Screen::Settings && item == settingIndex("brightness") && answer == ui::MenuAnswer::Taken) {
+        open(Screen::Brightness, settings);
+        return DoorOrder::None;
+    }
     if (screen == Screen::Settings && item < settingCount())
         return changeSetting(session, item, answer == ui::MenuAnswer::Lower ? -1 : 1);
     if (screen == Screen::Brightness && item == 0 && answer != ui::MenuAnswer::Taken)

@@ -267,6 +267,35 @@ TEST_F(Menus, SettingsChangeAtOnceAndKeysAreBoundOnTheScreen) {
     EXPECT_EQ(frontDoorMenu().footer.front().rfind("Home or a click", 0), 0u) << frontDoorMenu().footer.front();
 }
 
+// The brightness screen: over the title at a first start (and not at another), its marks lifted
+// with the brightness as Left and Right change it, Escape going on to the title with the file
+// written; and from the settings screen by Enter on the brightness's line, back to it after.
+TEST_F(Menus, TheBrightnessIsSetByItsMarksAtTheFirstStart) {
+    openTitle(testSession().settings);
+    EXPECT_EQ(frontDoorScreen(), Screen::Title);
+    openTitle(testSession().settings, true);
+    ASSERT_EQ(frontDoorScreen(), Screen::Brightness);
+    EXPECT_FLOAT_EQ(frontDoorMenu().markBrightness, 1.0f);
+    pressAll("RR");
+    EXPECT_FLOAT_EQ(testSession().settings.brightness, 1.2f);
+    EXPECT_FLOAT_EQ(frontDoorMenu().markBrightness, 1.2f) << "the marks as the brightness shows them now";
+    EXPECT_EQ(frontDoorMenu().items.front().value, "1.2");
+    EXPECT_TRUE(press('X').escapeTaken) << "Escape goes on, and quits nothing";
+    EXPECT_EQ(frontDoorScreen(), Screen::Title);
+    EXPECT_EQ(frontDoorMenu().markBrightness, 0.0f) << "no marks on the title";
+    EXPECT_NE(fileText(folder.path() + "/config/brelt/settings.toml").find("brightness = 1.2\n"), std::string::npos);
+    pressAll("DDDDE"); // Settings
+    while (chosenLine() != "Brightness") press('D');
+    press('E');
+    ASSERT_EQ(frontDoorScreen(), Screen::Brightness);
+    pressAll("L");
+    while (chosenLine() != "Done") press('D');
+    press('E');
+    EXPECT_EQ(frontDoorScreen(), Screen::Settings);
+    EXPECT_EQ(chosenLine(), "Brightness") << "back where it was left";
+    EXPECT_FLOAT_EQ(testSession().settings.brightness, 1.1f);
+}
+
 // What the command line sets is for one game: leaving the settings screen writes the file's own
 // values of those settings back, but for one the player changed there.
 TEST_F(Menus, TheCommandLinesSettingsAreForThisGameAlone) {
