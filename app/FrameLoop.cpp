@@ -33,6 +33,8 @@ namespace {
 constexpr int windowPlace = 64;
 // The window's icon, the one the desktop entry names.
 constexpr const char* windowIconFile = "Brelt/TEX/icon.png";
+// The window is made no smaller than this.
+constexpr int smallestWindowWidth = 640, smallestWindowHeight = 480;
 // An iconified window draws nothing; the frame loop looks at its events this often meanwhile.
 constexpr double iconifiedWaitSeconds = 0.05;
 
@@ -193,6 +195,8 @@ GLFWwindow* openWindow(bool windowed) {
         GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
         glfwSetWindowIcon(window, 1, &image);
     }
+    // Made smaller than this, the menus' letters would be too small to read.
+    glfwSetWindowSizeLimits(window, smallestWindowWidth, smallestWindowHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1); // a fast GPU waits for the display instead of drawing thousands of frames
     // With no window manager nobody gives the window focus, and cursor moves and key reads need it.
