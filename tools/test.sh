@@ -36,4 +36,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELT_THREAD_SANITIZE=ON > /dev/null
     cmake --build build-thread -j"$(nproc)" --target brelt_tests
     TSAN_OPTIONS="halt_on_error=1" xvfb-run -a -s "$XVFB_ARGS" build-thread/tests/brelt_tests --gtest_filter='Worlds.*'
+    # The recorded runs verify as recorded on a game built for this very processor too (its fused
+    # multiply-add and wider vectors), as on the release build and the sanitizer's.
+    cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=native > /dev/null
+    cmake --build build-native -j"$(nproc)" --target brelt
+    sh tests/e2e/recorded_runs.sh "$PWD/build-native/brelt" "$PWD"
 fi
