@@ -9,8 +9,7 @@ uniform float farPlane;
 out vec4 fragColor;
 
 void main() {
-    // The sampler's name hides texture(); texelFetch reads the nearest texel instead.
-    ivec2 size = textureSize(texture, 0);
-    ivec2 texel = clamp(ivec2(screenUv * vec2(size)), ivec2(0), max(size - 1, ivec2(0)));
-    fragColor = vec4(texelFetch(texture, texel, 0).rgb, 1.0);
+    // The sampler's name hides texture(); textureLod reads it as its filters say, so that an end
+    // picture shown larger than it was made is spread smoothly (a copy pixel for pixel is exact).
+    fragColor = vec4(textureLod(texture, screenUv, 0.0).rgb, 1.0);
 }
