@@ -23,8 +23,6 @@ constexpr std::uintmax_t largestRunFile = 256u << 20;
 // A level's file (its description or a model) larger than this is no level's: a run that names one
 // is not read further than this.
 constexpr std::uintmax_t largestLevelFile = 64u << 20;
-// How levelHashes names a file that is not there, and one too large to be a level's.
-constexpr std::uint64_t missingFileHash = 0, oversizedFileHash = 1;
 
 struct RunsRecord {
     RunRecording current;
@@ -73,15 +71,15 @@ std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile)
     return files;
 }
 
-std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile) {
-    std::array<std::uint64_t, levelFileCount> hashes{};
+std::array<FileDigest, levelFileCount> levelDigests(const std::string& levelFile) {
+    std::array<FileDigest, levelFileCount> digests{};
     const std::array<std::string, levelFileCount> files = levelFiles(levelFile);
     for (std::size_t i = 0; i < levelFileCount; ++i) {
         std::error_code error;
         const std::uintmax_t size = fs::file_size(files[i], error);
-        hashes[i] = error ? missingFileHash : size > largestLevelFile ? oversizedFileHash : bytesHash(fileBytes(files[i]));
+        digests[i] = error ? missingFileDigest : size > largestLevelFile ? oversizedFileDigest : bytesDigest(fileBytes(files[i]));
     }
-    return hashes;
+    return digests;
 }
 
 RunPlace placeOfLevel(const World& world, const Session& session) {
@@ -95,7 +93,7 @@ RunPlace placeOfLevel(const World& world, const Session& session) {
     }
     place.file = place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : world.level.file;
     if (place.kind == RunPlace::Kind::File) place.file = fs::absolute(place.file).string();
-    place.hashes = levelHashes(place.file);
+    place.digests = levelDigests(place.file);
     return place;
 }
 
@@ -191,12 +189,12 @@ std::string loadRunLevel(const RunRecording& run, Session& session) {
     }
     // Every file the level is built from, as the run names it; the first that differs is named.
     const std::array<std::string, levelFileCount> files = levelFiles(file);
-    const std::array<std::uint64_t, levelFileCount> hashes = levelHashes(file);
+    const std::array<FileDigest, levelFileCount> digests = levelDigests(file);
     for (std::size_t i = 0; i < levelFileCount; ++i) {
-        if (hashes[i] == run.place.hashes[i]) continue;
+        if (digests[i] == run.place.digests[i]) continue;
         const std::string what = i == 0 ? "the level file " + files[i] : "the model " + files[i];
-        if (hashes[i] == missingFileHash) return what + " the run was played on is not there";
-        if (hashes[i] == oversizedFileHash) return what + " is too large to be a level's";
+        if (digests[i] == missingFileDigest) return what + " the run was played on is not there";
+        if (digests[i] == oversizedFileDigest) return what + " is too large to be a level's";
         if (run.place.kind == RunPlace::Kind::LevelOne)
             return "level 1 of this game is not the one the run was played on: " + what + " differs";
         if (run.place.kind == RunPlace::Kind::Maze)
@@ -214,6 +212,7 @@ std::string readRunFile(const std::string& path, RunRecording& run) {
     if (error) return "cannot read it: " + error.message();
     if (size > largestRunFile) return "it is too large to be a run";
     const std::string fault = readRun(fileBytes(path), run);
+    if (fault.rfind("recorded by an older version", 0) == 0) return "it was " + fault;
     if (!fault.empty()) return "it is no run this game can play: " + fault;
     if (run.version != gameVersion())
         return "it was recorded by version " + run.version + " of the game; this is version " + gameVersion();

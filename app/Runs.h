@@ -68,9 +68,10 @@ void tellRunEndedEarly(const RunRecording& run);
 // ---- Recorded runs ----
 // The files a level file's level is built from: the file itself, then its models.
 std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile);
-// A level's files hashed as a run names them; a file that is not there hashes as 0, one larger
-// than any level's file as 1.
-std::array<std::uint64_t, levelFileCount> levelHashes(const std::string& levelFile);
+// A level's files' digests as a run names them; a file that is not there has missingFileDigest,
+// one larger than any level's file oversizedFileDigest (no file's bytes have either).
+std::array<FileDigest, levelFileCount> levelDigests(const std::string& levelFile);
+constexpr FileDigest missingFileDigest{}, oversizedFileDigest{1};
 // $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
 // and "best-KEY.brun", the best run of each level key.
 std::string runsFolder();

@@ -130,13 +130,15 @@ std::string recordsText(const RecordsFile& records);
 // ---- Recorded runs ----
 // A level is built from its description file and four models (maze::levelModelNames).
 constexpr std::size_t levelFileCount = 5;
+// How a run names a file's bytes: their SHA-256 digest (no other bytes are found to have it).
+using FileDigest = std::array<unsigned char, 32>;
 // Where a run was played: level 1, a maze of the game's own by its seed and step, or a level file
-// by its path; and a hash of the bytes of every file the level is built from (level 1's too).
+// by its path; and the digest of the bytes of every file the level is built from (level 1's too).
 struct RunPlace {
     enum class Kind : unsigned char { LevelOne, Maze, File } kind = Kind::LevelOne;
     std::uint64_t seed = 0;
     int step = 0;
-    std::array<std::uint64_t, levelFileCount> hashes{};
+    std::array<FileDigest, levelFileCount> digests{};
     std::string file;
 };
 
@@ -177,8 +179,10 @@ struct RunReader {
 std::string readRun(const std::string& bytes, RunRecording& run);
 // The next frame; false at a fault (the reader says which).
 bool readRunFrame(RunReader& reader, RunFrame& frame);
-// The 64-bit FNV-1a hash of bytes: how a run names a level file.
-std::uint64_t bytesHash(const std::string& bytes);
+// The SHA-256 digest of bytes (nettle's): how a run names a level file.
+FileDigest bytesDigest(const std::string& bytes);
+// Lower-case hexadecimal, as sha256sum writes a digest.
+std::string digestText(const FileDigest& digest);
 
 // ---- The ghost of the best run ----
 // Where the player of the level's best run was, noted every `ghostSampleSeconds` of its clock.

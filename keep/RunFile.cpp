@@ -3,6 +3,8 @@
 // every count and value checked, so that a broken or hostile file is refused with a reason.
 #include "keep/Keep.h"
 
+#include <nettle/sha2.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +13,9 @@ namespace brelt {
 namespace {
 
 const char runMagic[8] = {'B', 'R', 'E', 'L', 'T', 'R', 'U', 'N'};
-// 2: every file of the level hashed, not only its description file.
-constexpr unsigned char runFormat = 2;
+// 2: every file of the level hashed, not only its description file. 3: the files named by their
+// SHA-256 digests (a 64-bit FNV-1a hash before, which an easier level can be made to match).
+constexpr unsigned char runFormat = 3, firstRunFormat = 1;
 // Limits no real run comes near: a day of frames at a thousand a second, a long path name.
 constexpr std::uint64_t mostRunFrames = 100000000ull;
 // A run holds at most this many frames for each second its frames last (a machine at ten times
@@ -102,9 +105,12 @@ bool takeWord(RunReader& in, std::uint64_t& value) {
 }
 
 template <std::size_t count>
-bool takeWords(RunReader& in, std::array<std::uint64_t, count>& values) {
-    for (std::uint64_t& value : values)
-        if (!takeWord(in, value)) return false;
+bool takeDigests(RunReader& in, std::array<FileDigest, count>& digests) {
+    for (FileDigest& digest : digests) {
+        if (in.bytes.size() - in.at < digest.size()) return fail(in, "the file ends early");
+        std::memcpy(digest.data(), in.bytes.data() + in.at, digest.size());
+        in.at += digest.size();
+    }
     return true;
 }
 
@@ -130,13 +136,23 @@ bool takeText(RunReader& in, std::string& value) {
 
 } // namespace
 
-std::uint64_t bytesHash(const std::string& bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull; // 64-bit FNV-1a
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
+FileDigest bytesDigest(const std::string& bytes) {
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    FileDigest digest{};
+    sha256_digest(&context, digest.size(), digest.data());
+    return digest;
+}
+
+std::string digestText(const FileDigest& digest) {
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : digest) {
+        text.push_back(hex[byte >> 4]);
+        text.push_back(hex[byte & 15]);
     }
-    return hash;
+    return text;
 }
 
 void RunRecording::start(std::size_t framesAhead) {
@@ -176,7 +192,7 @@ std::string RunRecording::fileBytes() const {
     out.push_back(char(place.kind));
     putWord(out, place.seed);
     putNumber(out, std::uint64_t(place.step));
-    for (std::uint64_t hash : place.hashes) putWord(out, hash);
+    for (const FileDigest& digest : place.digests) out.append(reinterpret_cast<const char*>(digest.data()), digest.size());
     putText(out, place.file);
     out.push_back(char(difficulty));
     out.push_back(char(end));
@@ -197,9 +213,12 @@ std::string readRun(const std::string& bytes, RunRecording& run) {
     unsigned char format = 0, kind = 0, difficulty = 0, end = 0, cause = 0;
     std::uint64_t step = 0, secondsBits = 0;
     if (!takeByte(in, format)) return in.fault;
+    if (format >= firstRunFormat && format < runFormat)
+        return "recorded by an older version of the game, which named the level's files by a weaker hash "
+               "(run format " + std::to_string(format) + "; this version reads format " + std::to_string(runFormat) + ")";
     if (format != runFormat) return "a recorded run of another format (" + std::to_string(format) + ")";
     if (!takeText(in, run.version) || !takeByte(in, kind) || !takeWord(in, run.place.seed) ||
-        !takeNumber(in, step, 1000000) || !takeWords(in, run.place.hashes) || !takeText(in, run.place.file) ||
+        !takeNumber(in, step, 1000000) || !takeDigests(in, run.place.digests) || !takeText(in, run.place.file) ||
         !takeByte(in, difficulty) || !takeByte(in, end) || !takeByte(in, cause) || !takeWord(in, secondsBits) ||
         !takeNumber(in, run.frameCount, mostRunFrames))
         return in.fault;

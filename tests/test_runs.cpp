@@ -43,7 +43,7 @@ struct RecordedProof {
     RecordedProof() {
         run.start(4000);
         run.version = gameVersion();
-        run.place.hashes = levelHashes(levelPath(1));
+        run.place.digests = levelDigests(levelPath(1));
         OwnWorld world;
         world->level.unseen = true;
         loadLevel(*world, levelPath(1));
@@ -142,7 +142,7 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
     RunRecording file = proof.run;
     file.place.kind = RunPlace::Kind::File;
     file.place.file = folder.path() + "/mine.blt";
-    file.place.hashes = levelHashes("mine.blt");
+    file.place.digests = levelDigests("mine.blt");
     RunRecording manyFrames = proof.run, tooManyFrames = proof.run;
     manyFrames.frameCount = 100000000;    // more than the file holds
     tooManyFrames.frameCount = 1ull << 40; // more than any run
@@ -154,6 +154,9 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
     RunRecording timeless = proof.run;
     for (int i = 0; i < 1000000; ++i) timeless.add(0, FrameActions{});
     const std::string levelOneText = fileText(levelPath(1)), wallsText = fileText(levelOne[1]);
+    // The same run as an older version wrote it: its files named by a 64-bit hash, in format 2.
+    std::string older = good;
+    older[8] = 2;
     const struct {
         const char* what;
         std::string bytes;
@@ -161,6 +164,8 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
         std::string said;
     } cases[] = {
         {"another version", other.fileBytes(), nullptr, "recorded by version 0.9.0 of the game; this is version"},
+        {"an older format", older, nullptr, "it was recorded by an older version of the game, which named the level's files by a weaker hash"},
+        {"a format to come", std::string(good).replace(8, 1, 1, char(9)), nullptr, "a recorded run of another format (9)"},
         {"level 1 changed", good, [&] { folder.write("Brelt/level1.blt", levelOneText + "\n"); },
          "level 1 of this game is not the one the run was played on: the level file Brelt/level1.blt differs"},
         {"a model of level 1 changed", good, [&] { folder.write(levelOne[1], wallsText + "\n"); },
@@ -198,6 +203,17 @@ TEST(Runs, ARunOfAnotherGameOrABrokenOneIsRefusedWithTheReason) {
     std::string said;
     folder.write("good.brun", file.fileBytes());
     EXPECT_EQ(verified(folder.path() + "/good.brun", said), 0) << said;
+}
+
+// A run names each file of its level by the SHA-256 digest of its bytes (as sha256sum gives it).
+TEST(Runs, ALevelsFilesAreNamedByTheirDigests) {
+    GameFolder folder; // level 1's files, linked
+    EXPECT_EQ(digestText(bytesDigest("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digestText(bytesDigest("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::array<FileDigest, levelFileCount> digests = levelDigests(levelPath(1));
+    const std::array<std::string, levelFileCount> files = levelFiles(levelPath(1));
+    for (std::size_t i = 0; i < levelFileCount; ++i) EXPECT_EQ(digests[i], bytesDigest(fileText(files[i]))) << files[i];
+    EXPECT_EQ(levelDigests("nowhere.blt")[0], missingFileDigest);
 }
 
 // The ghost of the best run: this game's way noted as it is played and kept as the best, read when

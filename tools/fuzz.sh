@@ -19,7 +19,7 @@ fi
 flags=""; libraries=""; options=""
 case "$target" in
 level) sources="content/LevelText.cpp"; seeds="tools/fuzz/seeds"; first="Brelt/level1.blt"; longest=4096 ;;
-run) sources="keep/RunFile.cpp"; seeds="tools/fuzz/runs"; first=""; longest=65536 ;;
+run) sources="keep/RunFile.cpp"; seeds="tools/fuzz/runs"; first=""; longest=65536; libraries="$(pkg-config --libs nettle)" ;;
 settings) sources="keep/Settings.cpp keep/Keys.cpp keep/PlayerFiles.cpp state/State.cpp"; seeds="tools/fuzz/settings"
           # Read through Debian's TOML library, as the game reads it. Its headers built here with clang
           # stop at an assertion and at an unreachable point of its Unicode table that the library as

@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="build-essential cmake pkg-config git
 libglfw3-dev libglew-dev libglm-dev libbullet-dev libassimp-dev libfreeimage-dev
-libimgui-dev libopenal-dev libsndfile1-dev libvorbis-dev libmp3lame-dev libtomlplusplus-dev fonts-dejavu-core
+libimgui-dev libopenal-dev libsndfile1-dev libvorbis-dev libmp3lame-dev libtomlplusplus-dev fonts-dejavu-core nettle-dev
 libgl1-mesa-dri libgl-dev mesa-utils
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool imagemagick x11-utils valgrind tesseract-ocr tesseract-ocr-eng man-db
