@@ -38,7 +38,10 @@ lost="$(game_losses "$WORK/probe.txt")"
 grep -q 'definitely lost: 0 bytes' "$WORK/probe.txt" || grep -q 'All heap blocks were freed' "$WORK/probe.txt" \
     || fail "definitely lost memory"
 
-# The real game, start to Escape.
+# The real game, start to Escape, of a player who has played before (a first start's brightness
+# screen would take the Escape).
+mkdir -p "$WORK/config/brelt"
+printf 'brightness = 1.0\n' > "$WORK/config/brelt/settings.toml"
 (cd "$WORK" && exec $MEMCHECK "$GAME" < /dev/null > "$WORK/out.txt" 2>&1) &
 GAME_PID=$!
 wait_window 2 120
