@@ -97,14 +97,6 @@ void updateScene(World& world, Session& session);
 // pause (P, Start, a click in the window): the phase, the sounds, the pointer and the notice.
 // Returns true when the frame's actions are spent on it (no shot from the click that played on).
 bool applyPause(World& world, const Session& session, const FrameActions& actions);
-// The fire button after a pause: the click (or the trigger's pull) that played on is no shot,
-// however long it is held; the next shot needs a new press.
-struct TriggerAfterPause {
-    bool waitingForRelease = false;
-    // Whether the frame's fire acts: `held` the fire button this frame, `playedOn` this frame's
-    // actions ended a pause.
-    bool fires(bool held, bool playedOn);
-};
 
 // The frame's movement and footsteps alone (gameplay's moveAndStep), with the footstep's sound.
 void movementAndFootsteps(World& world, Session& session, const FrameActions& actions);

@@ -228,26 +228,23 @@ void playAgain(World& world, const Session& session) {
     playLevel(world, session, file);
 }
 
-bool applyPause(World& world, const Session& session, const FrameActions& actions) {
-    PhaseRecord& game = world.game;
-    const bool paused = game.phase == GamePhase::Paused;
-    const bool pause = !paused && game.phase == GamePhase::Playing && (actions.pause || actions.focusLost);
-    const bool playOn = paused && (actions.pause || actions.click);
-    if (!pause && !playOn) return false;
-    game.phase = pause ? GamePhase::Paused : GamePhase::Playing;
+namespace {
+// What the window shows and plays of a pause or its end: the sounds, the pointer and the menu.
+void showPause(World& world, const Session& session) {
+    const bool pause = world.game.phase == GamePhase::Paused;
     pauseSound(pause);
     if (GLFWwindow* window = glfwGetCurrentContext())
         glfwSetInputMode(window, GLFW_CURSOR, pause ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
     forgetPointer(); // the pointer went its own way meanwhile: no turn from where it is now
     if (pause) openPauseMenu(session.settings);
     else closeFrontDoor();
-    return true;
 }
+} // namespace
 
-bool TriggerAfterPause::fires(bool held, bool playedOn) {
-    if (playedOn) waitingForRelease = true;
-    if (!held) waitingForRelease = false;
-    return held && !waitingForRelease;
+bool applyPause(World& world, const Session& session, const FrameActions& actions) {
+    if (!pauseOrPlayOn(world, actions)) return false;
+    showPause(world, session);
+    return true;
 }
 
 bool continuesIntoRun(const World& world, const Session& session) {
@@ -389,13 +386,10 @@ void shooting(World& world, Session& session, bool buttonDown) {
 
 StepReport playFrame(World& world, Session& session, double seconds, const FrameActions& actions, TriggerAfterPause& trigger,
                      FrameActions* stepped) {
-    // A press that pauses or plays on does nothing else; while paused nothing the player does moves
-    // the game.
-    const bool pauseChanged = applyPause(world, session, actions);
-    FrameActions acting = actions;
-    acting.fire = trigger.fires(actions.fire, pauseChanged && world.game.phase == GamePhase::Playing);
-    if (stepped) *stepped = acting;
-    const StepReport report = stepGame(world, seconds, acting, !pauseChanged);
+    const PlayedStep played = playActions(world, seconds, actions, trigger);
+    if (played.pauseChanged) showPause(world, session);
+    if (stepped) *stepped = played.stepped;
+    const StepReport& report = played.report;
     followGhost(world);
     if (actions.ghost) session.settings.ghost = !session.settings.ghost;
     updateTuningBar(actions);

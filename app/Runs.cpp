@@ -245,8 +245,9 @@ int verifyRun(const std::string& path) {
     RunFrame frame;
     TriggerAfterPause trigger;
     const PhaseRecord& game = world->game;
+    // Gameplay's step alone, from the recorded actions: nothing of the window, the sound or the bar.
     for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i)
-        playFrame(*world, session, frame.microseconds / 1e6, frame.actions, trigger);
+        playActions(*world, frame.microseconds / 1e6, frame.actions, trigger);
     const GamePhase end = game.phase;
     const LossCause cause = game.lossCause;
     const double seconds = game.seconds;

@@ -140,6 +140,19 @@ bool advanceGame(World& world, StepReport& report);
 // cannot lose, the darkness stopped), which act from the next step; a help of practice on is noted
 // in the game. Sets `deltaTime` to `frameSeconds`.
 StepReport stepGame(World& world, double frameSeconds, const FrameActions& actions, bool act = true);
+// The pause's rule: a frame's pause (P, a pad's Start, the window losing the focus) pauses a game
+// being played, and a pause or a click plays a paused one on. True when the frame did either: its
+// actions are spent on it.
+bool pauseOrPlayOn(World& world, const FrameActions& actions);
+// One frame of play from the player's actions, as the window plays it and a run recorded in it is
+// replayed: the pause's rule, the fire button held back after a pause, then the step. `stepped`
+// is what the step received (what a recording keeps).
+struct PlayedStep {
+    StepReport report;
+    bool pauseChanged = false;
+    FrameActions stepped;
+};
+PlayedStep playActions(World& world, double frameSeconds, const FrameActions& actions, TriggerAfterPause& trigger);
 
 // ---- The proof in play ----
 // How a level played out by the proof ended.

@@ -71,6 +71,27 @@ void switchRules(World& world, const FunctionKeys& keys) {
 }
 } // namespace
 
+bool pauseOrPlayOn(World& world, const FrameActions& actions) {
+    PhaseRecord& game = world.game;
+    const bool paused = game.phase == GamePhase::Paused;
+    const bool pause = !paused && game.phase == GamePhase::Playing && (actions.pause || actions.focusLost);
+    const bool playOn = paused && (actions.pause || actions.click);
+    if (!pause && !playOn) return false;
+    game.phase = pause ? GamePhase::Paused : GamePhase::Playing;
+    return true;
+}
+
+PlayedStep playActions(World& world, double frameSeconds, const FrameActions& actions, TriggerAfterPause& trigger) {
+    PlayedStep played;
+    // A press that pauses or plays on does nothing else; while paused nothing the player does moves
+    // the game.
+    played.pauseChanged = pauseOrPlayOn(world, actions);
+    played.stepped = actions;
+    played.stepped.fire = trigger.fires(actions.fire, played.pauseChanged && world.game.phase == GamePhase::Playing);
+    played.report = stepGame(world, frameSeconds, played.stepped, !played.pauseChanged);
+    return played;
+}
+
 StepReport stepGame(World& world, double frameSeconds, const FrameActions& actions, bool act) {
     StepReport report;
     world.deltaTime = frameSeconds;

@@ -91,6 +91,12 @@ const char* headphonesName(Headphones headphones) {
     return "auto";
 }
 
+bool TriggerAfterPause::fires(bool held, bool playedOn) {
+    if (playedOn) waitingForRelease = true;
+    if (!held) waitingForRelease = false;
+    return held && !waitingForRelease;
+}
+
 glm::mat4 buildProjectionMatrix(float fieldOfView, float shape) {
     glm::mat4 m(0.0f);
     const float fovyHalf = float(double(fieldOfView) * M_PI / 360.0);

@@ -64,6 +64,14 @@ struct FrameActions {
     bool restart = false;   // R: the level again from its start, at once (a new game: not recorded)
     bool moves() const { return moveForward != 0.0f || moveRight != 0.0f || jump; }
 };
+// The fire button after a pause: the click (or the trigger's pull) that played on is no shot,
+// however long it is held; the next shot needs a new press (see gameplay's playActions).
+struct TriggerAfterPause {
+    bool waitingForRelease = false;
+    // Whether the frame's fire acts: `held` the fire button this frame, `playedOn` this frame's
+    // actions ended a pause.
+    bool fires(bool held, bool playedOn);
+};
 
 // How hard the game is: the darkness's pace and what a creature's touch costs.
 enum class Difficulty { Gentle, Standard, Relentless };
