@@ -509,9 +509,10 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     if (!settingsFolder.empty()) removeStaleNewFiles(settingsFolder);
     readRecords();
     settleKeptFiles();
+    const std::string settingsFile = settingsPath();
     std::error_code noFile;
-    session.firstStart = !settingsPath().empty() && !std::filesystem::exists(settingsPath(), noFile);
-    for (const std::string& told : readSettings(settingsPath(), session.settings)) std::cerr << told << std::endl;
+    session.firstStart = !settingsFile.empty() && !std::filesystem::exists(settingsFile, noFile);
+    for (const std::string& told : readSettings(settingsFile, session.settings)) std::cerr << told << std::endl;
     setForThisGame(session, options);
     if (options.maze || options.daily) {
         const std::string failed =
@@ -534,8 +535,11 @@ struct WindowGame {
     ReplayPlayer& replayer;
     const bool replaying;
     FrameClock clock;
-    // The render scale the game chooses while the settings leave it to the game.
+    // The render scale the game chooses while the settings leave it to the game, against the
+    // display's refresh (asked of the window system when the window goes full screen or back, not
+    // every frame).
     AutoRenderScale autoScale;
+    double frameBudget;
     TriggerAfterPause trigger;
     // The maze being made while the window keeps drawing, and whether the front door asked for it
     // (else a win's Enter did).
@@ -546,7 +550,8 @@ struct WindowGame {
     bool reportStart = std::getenv("BRELT_START_REPORT") != nullptr;
 
     WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
-        : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed) {}
+        : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed),
+          frameBudget(displayFrameSeconds(shownIn)) {}
 
     // A menu takes what it uses: the click that chose, Escape that went back, Enter; only the
     // pause menu lets a pause key or a click beside it play on. False to quit.
@@ -557,6 +562,7 @@ struct WindowGame {
         actions.playAgain = false;
         if (frontDoorScreen() != Screen::Pause) actions.pause = actions.focusLost = false;
         const bool keepRunning = followDoor(window, world, session, answer, actions);
+        if (answer.order == DoorOrder::WindowChanged) frameBudget = displayFrameSeconds(window);
         if (answer.order == DoorOrder::PlayMaze)
             startMaking(answer.day.empty() ? MazeOrder{answer.seed, answer.number, ""} : mazeOfTheDay(answer.day), true);
         if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
@@ -594,7 +600,7 @@ struct WindowGame {
         startFrameTiming();
         drawFrame(world, session.settings);
         endFrameTiming();
-        autoScale.noteFrame(frameGpuSeconds(), glfwGetTime(), displayFrameSeconds(window));
+        autoScale.noteFrame(frameGpuSeconds(), glfwGetTime(), frameBudget);
         glfwSwapBuffers(window);
         if (reportStart) {
             glFinish();

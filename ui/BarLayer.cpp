@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 // The font's own reader, to tell a font from a file that is none before the atlas is made of it.
@@ -26,12 +25,13 @@ namespace brelt::ui {
 
 namespace {
 
-bool isTrueTypeFont(const std::vector<unsigned char>& bytes) {
+bool isTrueTypeFont(const std::string& text) {
     // The reader trusts the tables' offsets: a file too short for its own table directory is none.
-    if (bytes.size() < 12) return false;
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    if (text.size() < 12) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
     stbtt_fontinfo info;
-    return offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0;
+    return offset >= 0 && stbtt_InitFont(&info, bytes, offset) != 0;
 }
 
 // Where the bars stand and how their rows are laid out, in pixels.
@@ -48,7 +48,7 @@ constexpr float textSize = 13.0f;
 constexpr float rasterSizes[] = {textSize, 19.0f, 27.0f, 38.0f, 54.0f};
 constexpr float builtInFontShare = 0.85f;
 // A file larger than this is no font the game draws with.
-constexpr std::streamoff largestFontFile = 16 << 20;
+constexpr std::uintmax_t largestFontFile = 16 << 20;
 
 struct Layer {
     bool started = false;
@@ -58,7 +58,7 @@ struct Layer {
     float screenWidth = float(brelt::screenWidth), screenHeight = float(brelt::screenHeight);
     // The TrueType font's bytes (empty: the built-in font), the fonts made of it, and the scale
     // they were rasterised for.
-    std::vector<unsigned char> fontBytes;
+    std::string fontBytes;
     std::vector<ImFont*> fonts;
     float fontScale = 0.0f;
     std::vector<std::unique_ptr<Bar>> bars;
@@ -85,20 +85,12 @@ void refreshRows(Bar& bar) {
 
 // The font read whole, checked to be one ImGui's rasteriser takes; empty, said on the console, when
 // it is not.
-std::vector<unsigned char> readFontFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0);
-        if (size > 0 && size <= largestFontFile) {
-            bytes.resize(size_t(size));
-            in.read(reinterpret_cast<char*>(bytes.data()), size);
-            if (!in) bytes.clear();
-        }
-    }
-    const char* why = bytes.empty() ? "cannot be read" : !isTrueTypeFont(bytes) ? "is no TrueType font" : nullptr;
+std::string readFontFile(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::string bytes;
+    const bool read = !error && size > 0 && size <= largestFontFile && readWholeFile(path, bytes);
+    const char* why = !read ? "cannot be read" : !isTrueTypeFont(bytes) ? "is no TrueType font" : nullptr;
     if (why) {
         std::cout << "The font " << path << " " << why << ": the game's text is drawn in its built-in font" << std::endl;
         bytes.clear();

@@ -28,8 +28,11 @@ constexpr float barelySeenGrey = 0.035f, clearlySeenGrey = 0.14f;
 const ImU32 markBox = IM_COL32(0, 0, 0, 255);
 
 struct MenuLayout {
-    float left = 0.0f, right = 0.0f, top = 0.0f, row = 0.0f, markTop = 0.0f;
+    float left = 0.0f, right = 0.0f, top = 0.0f, row = 0.0f;
+    // The brightness's box under the lines: where it begins and how many rows it takes (0: none).
+    float markTop = 0.0f, marks = 0.0f;
     float itemTop(int item) const { return top + row * (titleRows + float(item)); }
+    float footerTop() const { return markTop + row * marks; }
 };
 
 MenuLayout layOut(const Menu& menu, float width, float height) {
@@ -41,6 +44,7 @@ MenuLayout layOut(const Menu& menu, float width, float height) {
     layout.right = width - layout.left;
     layout.top = 0.5f * (height - rows * layout.row);
     layout.markTop = layout.itemTop(int(menu.items.size()));
+    layout.marks = marks;
     return layout;
 }
 
@@ -100,8 +104,7 @@ void drawMenu(float width, float height) {
     const Menu& menu = *menuShown;
     const MenuLayout layout = layOut(menu, width, height);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    const float marks = menu.markBrightness > 0.0f ? markRows : 0.0f;
-    const float footerTop = layout.itemTop(int(menu.items.size())) + layout.row * marks;
+    const float footerTop = layout.footerTop(), marks = layout.marks;
     const float bottom = footerTop + layout.row * (footerRow * float(menu.footer.size()) + 0.5f);
     draw->AddRectFilled(ImVec2(layout.left, layout.top), ImVec2(layout.right, bottom), menuBackground);
     const float pad = 0.5f * layout.row;
