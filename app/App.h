@@ -6,6 +6,7 @@
 #pragma once
 
 #include "keep/Keep.h"
+#include "verify/Verify.h"
 #include "state/State.h"
 
 #include <cstdint>
@@ -124,7 +125,6 @@ LaunchOptions readCommandLine(int argc, char** argv);
 // A file or value the command line named that cannot be used: the message on standard error, and
 // exit code 2, before anything has started.
 [[noreturn]] void refuseCommandLine(const std::string& message);
-const char* gameVersion();
 // Sets the session's level file from the options (made absolute), then makes the first folder that holds
 // Brelt/ the working directory: the working directory itself, the executable's folder, the
 // installed data folder (as built, then beside the executable's bin/). Returns an empty text, or
@@ -184,11 +184,6 @@ private:
     struct Job;
     std::unique_ptr<Job> job;
 };
-// Today in UTC as YYYY-MM-DD.
-std::string todayInUtc();
-// The seed of a day's maze: its date's digits as one number (2026-12-17: 20261217).
-std::uint64_t daySeed(const std::string& day);
-
 // ---- Settings ----
 // The player's settings (the session's): read at start (the file, then the command line) and
 // changed by the settings screen and G; the frame loop hands them to the renderer and the bar each

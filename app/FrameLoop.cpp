@@ -4,7 +4,7 @@
 #include "app/FrontDoor.h"
 #include "app/Runs.h"
 #include "audio/Audio.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "render/Render.h"

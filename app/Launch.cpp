@@ -13,13 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef BRELT_VERSION
-#define BRELT_VERSION "unknown"
-#endif
-#ifndef BRELT_DATA_DIR
-#define BRELT_DATA_DIR "/usr/local/share/brelt"
-#endif
-
 namespace brelt {
 
 namespace fs = std::filesystem;
@@ -56,11 +49,6 @@ const char usage[] =
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n";
 
-bool holdsContent(const fs::path& folder) {
-    std::error_code error;
-    return fs::is_directory(folder / "Brelt", error);
-}
-
 } // namespace
 
 void refuseCommandLine(const std::string& message) {
@@ -93,10 +81,6 @@ std::string unusableFile(const std::string& path) {
     return "";
 }
 } // namespace
-
-const char* gameVersion() {
-    return BRELT_VERSION;
-}
 
 LaunchOptions readCommandLine(int argc, char** argv) {
     LaunchOptions options;
@@ -171,44 +155,13 @@ std::uint64_t freshMazeSeed() {
     return (std::uint64_t(entropy()) << 32 | entropy()) % freshSeedLimit;
 }
 
-std::string todayInUtc() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
-std::uint64_t daySeed(const std::string& day) {
-    std::uint64_t seed = 0;
-    for (char c : day)
-        if (c >= '0' && c <= '9') seed = seed * 10 + std::uint64_t(c - '0');
-    return seed;
-}
-
 std::string findContent(const LaunchOptions& options, Session& session) {
     std::error_code error;
     // The level file is named from where the player stands, before the game moves to its content.
     if (!options.levelFile.empty()) session.levelFile = fs::absolute(options.levelFile, error).string();
     if (error) session.levelFile = options.levelFile;
 
-    const fs::path here = fs::current_path(error);
-    const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path();
-    // Installed: the data folder chosen at build time, or the same place relative to the
-    // executable when the installed tree was moved (a package unpacked elsewhere).
-    const fs::path installed = BRELT_DATA_DIR;
-    const fs::path relocated = beside.empty() ? fs::path() : beside.parent_path() / "share" / "brelt";
-    std::string looked;
-    for (const fs::path& folder : {here, beside, installed, relocated}) {
-        if (folder.empty()) continue;
-        if (holdsContent(folder)) {
-            if (chdir(folder.c_str()) != 0) continue;
-            return "";
-        }
-        looked += "\n  " + (folder / "Brelt").string();
-    }
-    return "Cannot find the game's content (a folder named Brelt). Looked in:" + looked;
+    return findGameContent();
 }
 
 } // namespace brelt

@@ -11,15 +11,6 @@
 
 namespace brelt {
 
-namespace {
-
-std::string mazesFolder() {
-    const std::string cache = playerFolder("XDG_CACHE_HOME", ".cache");
-    return cache.empty() ? (std::filesystem::temp_directory_path() / "brelt-mazes").string() : cache + "/mazes";
-}
-
-} // namespace
-
 MadeMaze makeMazeFiles(const MazeOrder& order, MakingProgress* progress) {
     MadeMaze made;
     made.failed = writeProvenMaze(order.seed, order.number - 1, mazesFolder(), made.file, progress);

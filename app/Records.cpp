@@ -273,17 +273,6 @@ std::string homeShortened(const std::string& path) {
 
 } // namespace
 
-std::string secondsText(double seconds) {
-    // One rounding for every time shown: to the millisecond, as the records keep it, then to the
-    // hundredth, half up; a time shown at the end of a game reads the same when the records show it.
-    const long long milliseconds = std::llround(seconds * 1000.0);
-    const long long hundredths = (milliseconds + (milliseconds < 0 ? -5 : 5)) / 10;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%lld.%02lld s", hundredths < 0 ? "-" : "", std::llabs(hundredths) / 100,
-                  std::llabs(hundredths) % 100);
-    return text;
-}
-
 std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
     std::vector<std::string> lines;
     std::string line;
@@ -329,7 +318,7 @@ void tellEndOfGame(World& world, Session& session) {
         // A replay keeps nothing and beats nothing: it gives the time as recorded.
         const RunRecording& run = runPlayedBack();
         lines.push_back("Recorded time " + secondsText(run.seconds) +
-                        (endedAsRecorded(world, run) ? ", played as recorded" : "; this replay ended otherwise"));
+                        (endedAsRecorded(world.game, run) ? ", played as recorded" : "; this replay ended otherwise"));
         if (game.practice) lines.push_back("Practice: no time kept");
         lines.push_back("Enter: watch it again   Escape: quit");
         return ui::showNotice(lines, noticeTop);

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "keep/Keep.h"
+#include "verify/Verify.h"
 #include "state/State.h"
 
 #include <array>
@@ -25,8 +26,6 @@ bool writeRecords();
 // The best time kept for a level key (0: none yet) and the longest run of levels won.
 double bestTime(const std::string& key);
 int longestRun();
-// Seconds as the end pictures and the best times show them: "64.25 s".
-std::string secondsText(double seconds);
 // A path broken after its slashes into lines of at most `widest` characters (a folder name longer
 // than that stands alone on its line).
 std::vector<std::string> wrappedPath(const std::string& path, size_t widest);
@@ -66,12 +65,6 @@ void tellEndOfGame(World& world, Session& session);
 void tellRunEndedEarly(const RunRecording& run);
 
 // ---- Recorded runs ----
-// The files a level file's level is built from: the file itself, then its models.
-std::array<std::string, levelFileCount> levelFiles(const std::string& levelFile);
-// A level's files' digests as a run names them; a file that is not there has missingFileDigest,
-// one larger than any level's file oversizedFileDigest (no file's bytes have either).
-std::array<FileDigest, levelFileCount> levelDigests(const std::string& levelFile);
-constexpr FileDigest missingFileDigest{}, oversizedFileDigest{1};
 // $XDG_DATA_HOME/brelt/runs (else ~/.local/share/brelt/runs): "last.brun", the last game's run,
 // and "best-KEY.brun", the best run of each level key.
 std::string runsFolder();
@@ -134,20 +127,11 @@ std::string bestRunFile(const std::string& key);
 // The game just kept as the last staged as its level's best, with its ghost, to go into place
 // once the records hold its time; empty, or why it could not be written.
 std::string stageBestRun(StagedFiles& staged);
-// A game's practice as the end picture and --verify name it: "the player could not lose", "the
-// darkness was stopped", or both joined by "and"; empty for a game that is no practice.
-std::string practiceText(unsigned practice);
 // The recorded run played back from now on, as the replay's end picture names it: its level's
 // name, how it ended and its time.
 void startPlayback(const RunRecording& run);
 // The run played back, without its frames.
 const RunRecording& runPlayedBack();
-// Whether the game ended as the run did: the same end (and cause of a loss) at the same time, to
-// the bit.
-bool endedAsRecorded(const World& world, const RunRecording& run);
-// Reads a run's file (where the player named it): empty, or why it is no run this game can play
-// (unreadable, too large, broken, or recorded by another version of the game).
-std::string readRunFile(const std::string& path, RunRecording& run);
 // Makes ready the level a run was played on (the maze made again from its seed and step, the level
 // file found unchanged) and sets the session's level file and run for it; empty, or why it cannot
 // be.

@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "app/Controls.h"
 #include "audio/Audio.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"

@@ -12,7 +12,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "render/Render.h"

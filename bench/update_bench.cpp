@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "app/Runs.h"
 #include "audio/Audio.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 

@@ -16,7 +16,7 @@
 #include "app/App.h"
 #include "app/FrontDoor.h"
 #include "app/Runs.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "maze/Maze.h"
 #include "render/Render.h"

@@ -1,4 +1,5 @@
-// Public face of content loading: shader programs, textures, model import and the level file's text.
+// Public face of the game's content as files: model import, the meshes' geometry with the pieces
+// a view can hold, and the level file's text. No GL: a level is loaded from here without a window.
 #pragma once
 
 #include <cmath>
@@ -6,63 +7,18 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <GL/glew.h>
 #include <glm/glm.hpp>
 
 struct aiMesh;
 
 namespace brelt {
 
-// One linked program of a vertex and a fragment shader read from files.
-// Any failure is fatal (message on standard output, "PAUSE", exit -1).
-struct ShaderProgram {
-    GLuint program = 0;
-    // Unique for the life of the process, unlike GL program names, which are reused once
-    // released: caches of uniform locations are keyed by it.
-    unsigned serial = 0;
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
+// What the renderer made of a geometry to draw it (its GL buffers): made where it is first drawn,
+// released with the geometry.
+struct GeometryBuffers;
 
-    // `defines`: preprocessor lines put after each stage's #version line (one file, several programs).
-    ShaderProgram(const std::string& vertexPath, const std::string& fragmentPath, const std::string& defines = "");
-    ~ShaderProgram();
-    ShaderProgram(const ShaderProgram&) = delete;
-    ShaderProgram& operator=(const ShaderProgram&) = delete;
-
-    void compileShader(const std::string& path, GLenum stage, const std::string& defines);
-    void link();
-};
-
-// One mipmapped 2D texture loaded from an image file (format detected by content).
-struct Texture {
-    GLuint id = 0;
-    // The image's size in pixels (0 x 0 for a file that is no picture).
-    int width = 0, height = 0;
-
-    explicit Texture(const std::string& path);
-    ~Texture();
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
-
-    void setTextureSampling(const std::string& mode);
-    void setMipMapping(const std::string& mode);
-    // Width over height; 4:3 for no picture.
-    float shape() const { return width > 0 && height > 0 ? float(width) / float(height) : 4.0f / 3.0f; }
-};
-
-// A picture's pixels as the window system takes them (a window's icon): 8-bit RGBA, the top row
-// first; empty (said on the console) for a file that is no picture.
-struct PicturePixels {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-};
-PicturePixels readPicturePixels(const std::string& path);
-
-// A new GL buffer (GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER) holding the bytes, for drawing.
-GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data);
-
-// Per-corner geometry of one imported triangle mesh in GL buffers with a vertex array, fed to the
-// mesh shaders' inputs at their fixed places: position 0, normal 1, uv 2.
+// Per-corner geometry of one imported triangle mesh, as the renderer draws it (its buffers made
+// from these arrays when it is first drawn).
 struct MeshGeometry {
     float* positions = nullptr;
     float* normals = nullptr;
@@ -70,28 +26,20 @@ struct MeshGeometry {
     std::uint32_t* indices = nullptr;
     int vertexCount = 0;
     int indexCount = 0;
-    GLuint positionBuffer = 0;
-    GLuint indexBuffer = 0;
-    GLuint normalBuffer = 0;
-    GLuint uvBuffer = 0;
-    GLuint vertexArray = 0;
+    // Made by the renderer the first time it draws the geometry, which is otherwise read-only to it.
+    mutable std::shared_ptr<GeometryBuffers> buffers;
     // The triangles in pieces, each with the box that holds it (in model space). Built in pieces,
     // as the level's walls, floor and crates are, a piece is the triangles whose middles stand on
     // one square of `pieceSide` of the ground (those longer than a square apart); otherwise the
     // whole is one piece, its triangles in the file's order (as for a model seen through, whose
     // triangles blend in that order).
     struct Piece {
-        GLsizei firstIndex = 0, indexCount = 0;
+        int firstIndex = 0, indexCount = 0;
         glm::vec3 low{0.0f}, high{0.0f};
     };
     std::vector<Piece> pieces;
 
     void build(const aiMesh* source, bool inPieces = false);
-    void draw() const;
-    // Draws only the pieces that can show through `modelViewProjection` (model to clip space), in
-    // the pieces' order: what it leaves out lies wholly outside the view, so the picture is the
-    // one draw makes.
-    void drawSeen(const glm::mat4& modelViewProjection) const;
     // Whether any of it can show through `modelViewProjection`: a model wholly out of a pass's
     // view costs nothing in it, not even its corners' shading.
     bool mayShow(const glm::mat4& modelViewProjection) const;
@@ -104,13 +52,9 @@ constexpr float pieceSide = 64.0f;
 bool boxMayShow(const glm::mat4& modelViewProjection, glm::vec3 low, glm::vec3 high);
 
 // Geometry drawn by several objects: every enemy is the same figure and sphere, so one import and
-// one set of GL buffers serve them all. Released with the last holder.
+// one set of buffers serve them all. Released with the last holder.
 using SharedGeometry = std::shared_ptr<MeshGeometry>;
 SharedGeometry shareGeometry(const aiMesh* source, bool inPieces = false);
-
-// Releases a shader program or texture record held by a pointer and nulls it.
-void release(ShaderProgram*& program);
-void release(Texture*& texture);
 
 // Post-processing flags of every import: tangents, triangulate, normals, sort by type, uvs.
 constexpr unsigned int importFlags = 0x48029;
@@ -149,17 +93,4 @@ constexpr long maxLevelEnemies = 1000;
 bool readLevelText(const std::string& path, const std::string& text, LevelDescription& level, std::string& error);
 
 
-} // namespace brelt
-
-namespace brelt {
-// The one place each kind of GL object is deleted: checks the name, deletes, zeroes it.
-void releaseBuffer(GLuint& buffer);
-void releaseVertexArray(GLuint& vertexArray);
-void releaseTextureName(GLuint& texture);
-void releaseFramebuffer(GLuint& framebuffer);
-void releaseSampler(GLuint& sampler);
-void releaseRenderbuffer(GLuint& renderbuffer);
-void releaseQuery(GLuint& query);
-void releaseProgramName(GLuint& program);
-void releaseShaderName(GLuint& shader);
 } // namespace brelt

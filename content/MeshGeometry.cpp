@@ -1,5 +1,5 @@
-// Imported triangle meshes in GL buffers: per-corner positions, normals and uvs with a vertex
-// array, drawn whole with one indexed call or piece by piece as a view can hold them.
+// Imported triangle meshes as per-corner positions, normals and uvs, in pieces with the boxes that
+// hold them, so that a view can leave out what it cannot show.
 #include "content/Content.h"
 
 #include <assimp/mesh.h>
@@ -10,28 +10,6 @@
 #include <utility>
 
 namespace brelt {
-
-GLuint uploadBuffer(GLenum target, GLsizeiptr bytes, const void* data) {
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, bytes, data, GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
-    return buffer;
-}
-
-namespace {
-
-// The mesh shaders' inputs, at the places their sources give them (layout locations).
-enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2 };
-
-void bindAttribute(Attribute location, GLuint buffer, GLint components) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
-}
-
-} // namespace
 
 void MeshGeometry::build(const aiMesh* source, bool inPieces) {
     if (!source) return; // nothing to draw: a level played unseen
@@ -75,7 +53,7 @@ void MeshGeometry::build(const aiMesh* source, bool inPieces) {
         const unsigned f = order[placed];
         const aiFace& face = source->mFaces[f];
         if (placed == 0 || squares[f] != squares[order[placed - 1]])
-            pieces.push_back(Piece{GLsizei(3 * placed), 0, glm::vec3(INFINITY), glm::vec3(-INFINITY)});
+            pieces.push_back(Piece{int(3 * placed), 0, glm::vec3(INFINITY), glm::vec3(-INFINITY)});
         Piece& piece = pieces.back();
         piece.indexCount += 3;
         for (unsigned c = 0; c < 3; ++c) {
@@ -102,27 +80,6 @@ void MeshGeometry::build(const aiMesh* source, bool inPieces) {
         }
     }
 
-    const GLsizeiptr corners = vertexCount;
-    positionBuffer = uploadBuffer(GL_ARRAY_BUFFER, 12 * corners, positions);
-    uvBuffer = uploadBuffer(GL_ARRAY_BUFFER, 8 * corners, uvs);
-    normalBuffer = uploadBuffer(GL_ARRAY_BUFFER, 12 * corners, normals);
-    indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, 4 * corners, indices);
-
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    bindAttribute(positionAttribute, positionBuffer, 3);
-    bindAttribute(normalAttribute, normalBuffer, 3);
-    bindAttribute(uvAttribute, uvBuffer, 2);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
-void MeshGeometry::draw() const {
-    glBindVertexArray(vertexArray);
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
 }
 
 bool boxMayShow(const glm::mat4& modelViewProjection, glm::vec3 low, glm::vec3 high) {
@@ -145,27 +102,6 @@ bool MeshGeometry::mayShow(const glm::mat4& modelViewProjection) const {
                        [&](const Piece& piece) { return boxMayShow(modelViewProjection, piece.low, piece.high); });
 }
 
-void MeshGeometry::drawSeen(const glm::mat4& modelViewProjection) const {
-    // Neighbouring pieces seen are drawn as one run.
-    std::vector<GLsizei> counts;
-    std::vector<const void*> starts;
-    GLsizei runEnd = -1;
-    for (const Piece& piece : pieces) {
-        if (!boxMayShow(modelViewProjection, piece.low, piece.high)) continue;
-        if (piece.firstIndex == runEnd) {
-            counts.back() += piece.indexCount;
-        } else {
-            counts.push_back(piece.indexCount);
-            starts.push_back(reinterpret_cast<const void*>(std::uintptr_t(piece.firstIndex) * sizeof(std::uint32_t)));
-        }
-        runEnd = piece.firstIndex + piece.indexCount;
-    }
-    if (counts.empty()) return;
-    glBindVertexArray(vertexArray);
-    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(), GLsizei(counts.size()));
-    glBindVertexArray(0);
-}
-
 void MeshGeometry::release() {
     delete[] positions;
     delete[] normals;
@@ -173,11 +109,7 @@ void MeshGeometry::release() {
     delete[] indices;
     positions = normals = uvs = nullptr;
     indices = nullptr;
-    releaseBuffer(positionBuffer);
-    releaseBuffer(indexBuffer);
-    releaseBuffer(normalBuffer);
-    releaseBuffer(uvBuffer);
-    releaseVertexArray(vertexArray);
+    buffers.reset();
     pieces.clear();
 }
 

@@ -1,7 +1,7 @@
 // The physics debug line drawer: collects the segments the world hands over and draws them as
 // one batch of GL lines with the line program.
 #include "render/Render.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>

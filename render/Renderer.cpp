@@ -3,7 +3,7 @@
 #include "render/Render.h"
 #include "render/Records.h"
 #include "state/State.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "scene/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -82,18 +82,18 @@ void drawLit(const glm::mat4& model, const glm::mat4& viewProjection, const glm:
 template <typename Draw>
 void forEachSolid(const World& world, const glm::mat4& seenFrom, Draw draw) {
     const auto level = [&](const std::vector<scene::Mesh*>& meshes, const Texture* texture) {
-        for (const scene::Mesh* mesh : meshes) draw(mesh->modelMatrix, texture, [mesh, &seenFrom] { mesh->drawSeen(seenFrom); });
+        for (const scene::Mesh* mesh : meshes) draw(mesh->modelMatrix, texture, [mesh, &seenFrom] { drawGeometrySeen(*mesh->geometry, seenFrom * mesh->modelMatrix); });
     };
     level(world.level.wallMeshes, textures.wallTexture);
     level(world.level.floorMeshes, textures.floorTexture);
     level(world.level.crateMeshes, textures.crateTexture);
     for (auto* enemy : world.level.enemies) {
-        if (enemy->bodyMesh->mayShow(seenFrom)) draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawBody(); });
-        if (enemy->sphereMesh->mayShow(seenFrom)) draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { enemy->drawSphere(); });
+        if (enemy->bodyMesh->mayShow(seenFrom)) draw(enemy->bodyMesh->modelMatrix, textures.enemyTexture, [enemy] { drawGeometry(*enemy->bodyMesh->geometry); });
+        if (enemy->sphereMesh->mayShow(seenFrom)) draw(enemy->sphereMesh->modelMatrix, textures.enemyTexture, [enemy] { drawGeometry(*enemy->sphereMesh->geometry); });
     }
     scene::Darkness* darkness = world.level.darkness;
     if (darkness && darkness->geometry.mayShow(seenFrom * darkness->modelMatrix))
-        draw(darkness->modelMatrix, textures.blackTexture, [darkness] { darkness->draw(); });
+        draw(darkness->modelMatrix, textures.blackTexture, [darkness] { drawGeometry(darkness->geometry); });
 }
 
 // The creatures' eyes glow whatever the light: the mask marks them wherever they are (the lit pass
@@ -102,7 +102,7 @@ void forEachSolid(const World& world, const glm::mat4& seenFrom, Draw draw) {
 template <typename Draw>
 void forEachEyes(const World& world, const glm::mat4& seenFrom, Draw draw) {
     for (auto* enemy : world.level.enemies)
-        if (enemy->eyesMesh->mayShow(seenFrom)) draw(enemy->eyesMesh->modelMatrix, [enemy] { enemy->drawEyes(); });
+        if (enemy->eyesMesh->mayShow(seenFrom)) draw(enemy->eyesMesh->modelMatrix, [enemy] { drawGeometry(*enemy->eyesMesh->geometry); });
 }
 
 void setGlow(const MeshUniforms& uniforms, float strength) {
@@ -199,10 +199,10 @@ void drawFallingEnemies(const World& world, const glm::mat4& viewProjection, con
     for (scene::Enemy* enemy : world.level.fallingEnemies) {
         const float left = 1.0f - enemy->fallen();
         glUniform1f(meshUniforms.alpha, left);
-        drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawBody(); });
-        drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawSphere(); });
+        drawLit(enemy->bodyMesh->modelMatrix, viewProjection, lightVP, [enemy] { drawGeometry(*enemy->bodyMesh->geometry); });
+        drawLit(enemy->sphereMesh->modelMatrix, viewProjection, lightVP, [enemy] { drawGeometry(*enemy->sphereMesh->geometry); });
         setGlow(meshUniforms, left);
-        drawLit(enemy->eyesMesh->modelMatrix, viewProjection, lightVP, [enemy] { enemy->drawEyes(); });
+        drawLit(enemy->eyesMesh->modelMatrix, viewProjection, lightVP, [enemy] { drawGeometry(*enemy->eyesMesh->geometry); });
         setGlow(meshUniforms, 0.0f);
     }
     glUniform1f(meshUniforms.alpha, 1.0f);
@@ -236,7 +236,7 @@ void drawGhost(const World& world, const glm::mat4& viewProjection) {
     glUniform1f(glGetUniformLocation(p, "alpha"), ghostAlpha * strength);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    world.level.ghostMesh->draw();
+    drawGeometry(*world.level.ghostMesh->geometry);
     glDepthMask(GL_TRUE);
     if (!graphics.switches.transparency) glDisable(GL_BLEND);
     glUseProgram(graphics.frameMeshShader->program);
@@ -306,7 +306,7 @@ void scenePass(const World& world, GLuint target, int shrink) {
     if (world.level.finishMesh) {
         glUniform1f(meshUniforms.alpha, 0.7f);
         bindColorTexture(textures.finishTexture);
-        drawLit(world.level.finishMesh->modelMatrix, viewProjection, lightVP, [&world] { world.level.finishMesh->draw(); });
+        drawLit(world.level.finishMesh->modelMatrix, viewProjection, lightVP, [&world] { drawGeometry(*world.level.finishMesh->geometry); });
         glUniform1f(meshUniforms.alpha, 1.0f);
     }
     drawFallingEnemies(world, viewProjection, lightVP);
@@ -554,7 +554,7 @@ void shadowPass(const World& world) {
         draw();
     };
     forEachSolid(world, lightVP, cast);
-    if (world.level.finishMesh) cast(world.level.finishMesh->modelMatrix, nullptr, [&world] { world.level.finishMesh->draw(); });
+    if (world.level.finishMesh) cast(world.level.finishMesh->modelMatrix, nullptr, [&world] { drawGeometry(*world.level.finishMesh->geometry); });
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -750,7 +750,7 @@ void drawGun(const World& world) {
     glUniform1f(meshUniforms.lampShare, gunLampShare);
     glUniform1f(meshUniforms.ownLight, gunOwnLight);
     drawLit(glm::inverse(view) * held, graphics.projectionMatrix * view, lightViewProjection(),
-            [&world] { world.level.gunMesh->draw(); });
+            [&world] { drawGeometry(*world.level.gunMesh->geometry); });
     glUniform1f(meshUniforms.lampShare, 1.0f);
     glUniform1f(meshUniforms.ownLight, 0.0f);
     glDisable(GL_SCISSOR_TEST);

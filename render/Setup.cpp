@@ -4,7 +4,7 @@
 #include "render/Render.h"
 #include "render/Records.h"
 
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "scene/Scene.h"
 
 #include <algorithm>

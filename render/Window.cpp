@@ -3,7 +3,7 @@
 #include "render/Render.h"
 #include "render/Records.h"
 #include "state/State.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,10 +18,6 @@ Darkness::~Darkness() {
 
 void Darkness::update(double) {}
 
-void Darkness::draw() {
-    geometry.draw();
-}
-
 void Darkness::move(double frameTime, glm::vec3 playerPosition, float darknessPace) {
     const float t = float(frameTime);
     target = playerPosition;

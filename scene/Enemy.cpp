@@ -58,12 +58,6 @@ Enemy::~Enemy() {
 
 void Enemy::update(double) {}
 
-void Enemy::draw() {
-    bodyMesh->draw();
-    eyesMesh->draw();
-    sphereMesh->draw();
-}
-
 glm::vec3 Enemy::centre() const {
     const btVector3 o = parts.body->getWorldTransform().getOrigin();
     return glm::vec3(o.x(), o.y(), o.z());
@@ -131,18 +125,6 @@ void keepEnemiesOutOfWalls(const LevelRecord& level) {
 bool isEnemyBody(const btCollisionObject* object) {
     return (object->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
            object->getCollisionShape()->getShapeType() == CYLINDER_SHAPE_PROXYTYPE;
-}
-
-void Enemy::drawBody() {
-    bodyMesh->draw();
-}
-
-void Enemy::drawEyes() {
-    eyesMesh->draw();
-}
-
-void Enemy::drawSphere() {
-    sphereMesh->draw();
 }
 
 void Enemy::attach(btDiscreteDynamicsWorld* world) {

@@ -64,14 +64,6 @@ void Mesh::detach(btDiscreteDynamicsWorld* world) {
 
 void Mesh::update(double) {}
 
-void Mesh::draw() {
-    geometry->draw();
-}
-
-void Mesh::drawSeen(const glm::mat4& viewProjection) const {
-    geometry->drawSeen(viewProjection * modelMatrix);
-}
-
 bool Mesh::mayShow(const glm::mat4& viewProjection) const {
     return geometry->mayShow(viewProjection * modelMatrix);
 }

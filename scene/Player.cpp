@@ -45,8 +45,6 @@ void Player::update(double) {
     position = glm::vec3(origin.x(), origin.y(), origin.z());
 }
 
-void Player::draw() {}
-
 void Player::attach(btDiscreteDynamicsWorld* world) {
     if (!world) return;
     world->addCollisionObject(parts.ghostObject.get(), btBroadphaseProxy::CharacterFilter,

@@ -36,7 +36,6 @@ public:
     explicit SceneObject(const glm::mat4& model) : modelMatrix(model) {}
     virtual ~SceneObject() {}
     virtual void update(double frameTime) = 0;
-    virtual void draw() = 0;
     // An object with a physics body owns it: attach puts the body into the world, detach takes it
     // out again, and the object frees it when it is deleted. Tear-down detaches every object,
     // deletes the world, then the objects. Objects without a body ignore both.
@@ -66,14 +65,12 @@ public:
     Mesh(const aiMesh* source, const glm::mat4& model);
     // Drawing only, with geometry shared with other Meshes.
     Mesh(SharedGeometry shared, const glm::mat4& model);
-    // Drawing in pieces (unless `drawn` is false: a level played unseen gets no GL buffers) plus a
+    // Drawing in pieces (unless `drawn` is false: a level played unseen gets no geometry) plus a
     // static triangle-mesh body in the world (identity placement only): a level's own meshes.
     Mesh(const aiMesh* source, const glm::mat4& model, btDiscreteDynamicsWorld* world, bool drawn = true);
     ~Mesh() override;
     void update(double frameTime) override;
-    void draw() override;
-    // Only the pieces that can show in the view `viewProjection` makes (see MeshGeometry).
-    void drawSeen(const glm::mat4& viewProjection) const;
+    // Whether any piece can show in the view `viewProjection` makes (see MeshGeometry).
     bool mayShow(const glm::mat4& viewProjection) const;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
@@ -100,7 +97,6 @@ public:
     Player(float x, float y, float z, btDiscreteDynamicsWorld* world = nullptr);
     ~Player() override;
     void update(double frameTime) override;
-    void draw() override;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
     virtual void setHealth(int value);
@@ -148,13 +144,9 @@ public:
           btDiscreteDynamicsWorld* world);
     ~Enemy() override;
     void update(double frameTime) override;
-    void draw() override;
     void attach(btDiscreteDynamicsWorld* world) override;
     void detach(btDiscreteDynamicsWorld* world) override;
     virtual void move(double frameTime, glm::vec3 playerPosition);
-    virtual void drawBody();
-    virtual void drawEyes();
-    virtual void drawSphere();
     virtual void syncMeshes(btRigidBody* body, double frameTime);
     btRigidBody* body() const { return parts.body.get(); }
     // Where its body's centre stands in the world now.
@@ -198,7 +190,6 @@ public:
     Darkness(const aiMesh* source, const glm::mat4& model, float x, float y, float z, float speed);
     ~Darkness() override;
     void update(double frameTime) override;
-    void draw() override;
     // Glides towards the player at its speed times `pace` (the difficulty's).
     void move(double frameTime, glm::vec3 playerPosition, float pace);
 
@@ -210,8 +201,8 @@ public:
 
 } // namespace scene
 
-// Appends one collision Mesh per triangle mesh of the file to the list and returns it (without GL
-// buffers unless `drawn`).
+// Appends one collision Mesh per triangle mesh of the file to the list and returns it (without
+// geometry to draw unless `drawn`).
 std::vector<scene::Mesh*> loadMeshes(const std::string& path, btDiscreteDynamicsWorld* world,
                                      std::vector<scene::Mesh*> list, bool drawn = true);
 

@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/Controls.h"
 #include "render/Render.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"

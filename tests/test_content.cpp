@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "app/Runs.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "scene/Scene.h"
 
 #include <FreeImage.h>

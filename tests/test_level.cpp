@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "maze/Maze.h"
 #include "scene/Scene.h"
 
@@ -91,13 +91,15 @@ TEST(LevelLoader, EnemiesShareOneSetOfBuffers) {
         EXPECT_EQ(e->bodyMesh->geometry.get(), figure);
         EXPECT_EQ(e->sphereMesh->geometry.get(), sphere);
     }
-    const GLuint buffers[] = {figure->positionBuffer, sphere->positionBuffer};
+    for (const MeshGeometry* geometry : {figure, sphere}) drawGeometry(*geometry);
+    const GLuint buffers[] = {figure->buffers->position, sphere->buffers->position};
     for (int shot = 0; shot < 2; ++shot) {
         testWorld().level.enemies[0]->detach(testWorld().physics.dynamicsWorld);
         delete testWorld().level.enemies[0];
         testWorld().level.enemies.erase(testWorld().level.enemies.begin());
         for (GLuint buffer : buffers) EXPECT_TRUE(glIsBuffer(buffer)) << "after " << shot + 1 << " deleted";
-        testWorld().level.enemies[0]->draw();
+        for (const scene::Mesh* mesh : {testWorld().level.enemies[0]->bodyMesh, testWorld().level.enemies[0]->sphereMesh})
+            drawGeometry(*mesh->geometry);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     testWorld().level.enemies[0]->detach(testWorld().physics.dynamicsWorld);

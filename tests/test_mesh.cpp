@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"
@@ -75,17 +75,21 @@ TEST(Mesh, PerCornerBuffersAndIndices) {
     const int corners = 36;
     EXPECT_EQ(mesh.geometry->vertexCount, corners);
     EXPECT_EQ(mesh.geometry->indexCount, corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->positionBuffer), 12 * corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->uvBuffer), 8 * corners);
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, mesh.geometry->normalBuffer), 12 * corners);
-    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, mesh.geometry->indexBuffer), 4 * corners);
+    EXPECT_FALSE(mesh.geometry->buffers) << "its buffers are made where it is first drawn";
+    drawGeometry(*mesh.geometry);
+    ASSERT_TRUE(mesh.geometry->buffers);
+    const GeometryBuffers& made = *mesh.geometry->buffers;
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, made.position), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, made.uv), 8 * corners);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, made.normal), 12 * corners);
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, made.index), 4 * corners);
     for (int k = 0; k < corners; ++k) ASSERT_EQ(mesh.geometry->indices[k], unsigned(k));
     // Normals arrive as given: the first face is the -x side.
     EXPECT_FLOAT_EQ(mesh.geometry->normals[0], -1.0f);
     GLint bound = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     EXPECT_EQ(bound, 0);
-    const GLuint vertexArray = mesh.geometry->vertexArray, buffer = mesh.geometry->positionBuffer;
+    const GLuint vertexArray = made.vertexArray, buffer = made.position;
     mesh.geometry->release();
     EXPECT_FALSE(glIsVertexArray(vertexArray));
     EXPECT_FALSE(glIsBuffer(buffer));
@@ -297,8 +301,8 @@ TEST(Mesh, ALevelsMeshIsDrawnOnlyWhereItsViewReaches) {
         glUniformMatrix4fv(glGetUniformLocation(program, "depthMVP"), 1, GL_FALSE, &viewProjection[0][0]);
         glClear(GL_DEPTH_BUFFER_BIT);
         glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        if (whole) walls.geometry->draw();
-        else walls.drawSeen(viewProjection);
+        if (whole) drawGeometry(*walls.geometry);
+        else drawGeometrySeen(*walls.geometry, viewProjection * walls.modelMatrix);
         glEndQuery(GL_PRIMITIVES_GENERATED);
         GLuint primitives = 0;
         glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);

@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 

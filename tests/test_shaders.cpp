@@ -1,7 +1,7 @@
 // Shader programs: the game's six build; every failure prints its exact text and exits -1.
 #include "support/TestSupport.h"
 
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 
 #include <gtest/gtest.h>
 

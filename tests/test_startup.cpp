@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "render/Render.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "audio/Audio.h"
 #include "scene/Scene.h"
 #include "ui/Ui.h"

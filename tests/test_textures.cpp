@@ -1,7 +1,7 @@
 // Textures: loading by content, conversion to 24 bits, row alignment and the sampling modes.
 #include "support/TestSupport.h"
 
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

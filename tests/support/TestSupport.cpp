@@ -4,7 +4,7 @@
 #include <sys/inotify.h>
 
 #include "app/App.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "render/Render.h"
 #include "scene/Scene.h"

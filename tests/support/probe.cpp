@@ -13,7 +13,7 @@
 
 #include "app/App.h"
 #include "audio/Audio.h"
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "gameplay/Gameplay.h"
 #include "scene/Scene.h"
 

@@ -1,5 +1,5 @@
 // Release functions for GL object names: each glDelete* call of the game lives here.
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 
 namespace brelt {
 

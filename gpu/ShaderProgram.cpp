@@ -1,5 +1,5 @@
 // Shader programs: read, compile and link a vertex/fragment pair; every failure is fatal.
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "state/State.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 // Textures: images loaded by content with FreeImage into mipmapped GL textures, and the
 // sampling modes the tuning bar switches by name.
-#include "content/Content.h"
+#include "gpu/Gpu.h"
 #include "state/State.h"
 
 #include <FreeImage.h>
