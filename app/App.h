@@ -115,7 +115,7 @@ struct LaunchOptions {
     bool daily = false;    // the maze of the day
     bool mazeSeedGiven = false;
     std::uint64_t mazeSeed = 0;
-    std::string replayFile, verifyFile; // --replay FILE, --verify FILE
+    std::string replayFile, verifyFile, shareFile; // --replay FILE, --verify FILE, --share FILE
 };
 // Reads the command line. --help and --version print and exit 0; an unknown option or a value
 // that is not one (numbers are decimal only) prints the usage on standard error and exits 2, and

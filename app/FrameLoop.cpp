@@ -514,6 +514,9 @@ void prepareGame(const LaunchOptions& options, Session& session, RunRecording& r
     session.firstStart = !settingsFile.empty() && !std::filesystem::exists(settingsFile, noFile);
     for (const std::string& told : readSettings(settingsFile, session.settings)) std::cerr << told << std::endl;
     setForThisGame(session, options);
+    // The player on the board is made at the first start; what waits to be posted goes now.
+    boardPlayer();
+    if (options.replayFile.empty()) postKeptRuns(session);
     if (options.maze || options.daily) {
         const std::string failed =
             makeMaze(session, options.daily ? mazeOfTheDay(todayInUtc()) : MazeOrder{options.mazeSeed, 1, ""});
@@ -691,6 +694,7 @@ int runGame(const LaunchOptions& options) {
     installCrashReport();
     installQuitSignals();
     if (!options.verifyFile.empty()) return verifyRun(options.verifyFile);
+    if (!options.shareFile.empty()) return shareRunFile(options.shareFile);
     // What the program keeps beside the game while it runs: the settings, the level chosen, the run.
     Session session;
     RunRecording replay;
@@ -714,6 +718,7 @@ int runGame(const LaunchOptions& options) {
     while (!glfwWindowShouldClose(window) && game.frame()) {}
 
     game.making.giveUp();
+    stopSharing();
     closeFrontDoor();
     tearDown(world);
     delete debugDrawer;

@@ -24,7 +24,7 @@ namespace {
 
 const char usage[] =
     "Usage: brelt [--windowed] [--play] [--sensitivity X] [--volume N] [--difficulty NAME]\n"
-    "             [--level PATH | --maze [SEED] | --daily | --replay FILE | --verify FILE]\n"
+    "             [--level PATH | --maze [SEED] | --daily | --replay FILE | --verify FILE | --share FILE]\n"
     "Escape the maze before the darkness catches you.\n"
     "\n"
     "  --windowed     play in a 1024 x 768 window instead of full screen\n"
@@ -46,6 +46,9 @@ const char usage[] =
     "                 best in ~/.local/share/brelt/runs) in the window as it was played\n"
     "  --verify FILE  replay a recorded run without a window and print the level, the end and the\n"
     "                 time: exit code 0 when it ends as recorded, 1 when not, 2 when it cannot\n"
+    "  --share FILE   post a recorded run to the board of times the settings name (board = ...)\n"
+    "                 and print its rank: exit code 0 when it is ranked, 1 when the board refuses\n"
+    "                 it, 3 when the board cannot be reached (the run is kept to post later)\n"
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n";
 
@@ -111,8 +114,9 @@ LaunchOptions readCommandLine(int argc, char** argv) {
             options.settings.emplace_back(key, text);
         } else if (argument == "--level" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.levelFile = argv[++i];
-        } else if ((argument == "--replay" || argument == "--verify") && i + 1 < argc && argv[i + 1][0] != '\0') {
-            (argument == "--replay" ? options.replayFile : options.verifyFile) = argv[++i];
+        } else if ((argument == "--replay" || argument == "--verify" || argument == "--share") && i + 1 < argc &&
+                   argv[i + 1][0] != '\0') {
+            (argument == "--replay" ? options.replayFile : argument == "--verify" ? options.verifyFile : options.shareFile) = argv[++i];
         } else if (argument == "--daily") {
             options.daily = true;
         } else if (argument == "--maze") {
@@ -128,20 +132,20 @@ LaunchOptions readCommandLine(int argc, char** argv) {
                 ++i;
             }
         } else {
-            if (argument == "--level" || argument == "--replay" || argument == "--verify")
+            if (argument == "--level" || argument == "--replay" || argument == "--verify" || argument == "--share")
                 std::fprintf(stderr, "brelt: %s needs a file\n%s", argument.c_str(), usage);
             else std::fprintf(stderr, "brelt: unknown option '%s'\n%s", argument.c_str(), usage);
             std::exit(2);
         }
     }
     if (int(options.maze) + int(options.daily) + int(!options.levelFile.empty()) + int(!options.replayFile.empty()) +
-            int(!options.verifyFile.empty()) > 1) {
-        std::fprintf(stderr, "brelt: --level, --maze, --daily, --replay and --verify each choose what to play; give one\n%s",
+            int(!options.verifyFile.empty()) + int(!options.shareFile.empty()) > 1) {
+        std::fprintf(stderr, "brelt: --level, --maze, --daily, --replay, --verify and --share each choose what to do; give one\n%s",
                      usage);
         std::exit(2);
     }
     for (const auto& [option, file] : {std::pair{"--level", &options.levelFile}, std::pair{"--replay", &options.replayFile},
-                                       std::pair{"--verify", &options.verifyFile}}) {
+                                       std::pair{"--verify", &options.verifyFile}, std::pair{"--share", &options.shareFile}}) {
         if (file->empty()) continue;
         const std::string why = unusableFile(*file);
         if (!why.empty()) refuseCommandLine(std::string(option) + " " + *file + ": " + why);

@@ -41,6 +41,7 @@ struct RecordsBook : RecordsFile {
     bool unread = false; // the file is there but could not be read: left as it is, never written
     std::string writeFailed; // why the last write of the records failed, or empty
     std::vector<std::string> endNotice; // of the game that ended last
+    std::size_t boardLine = 0;          // its line of the board's answer (0: none)
 };
 RecordsBook records;
 
@@ -304,9 +305,14 @@ void tellEndOfGame(World& world, Session& session) {
     PhaseRecord& game = world.game;
     // A win shown again (the player walked back over the line and on again) keeps no second time.
     std::vector<std::string>& lines = records.endNotice;
-    if (game.ended) return ui::showNotice(lines, noticeTop);
+    if (game.ended) {
+        // The board answers on its own thread: its line follows what it has said so far.
+        if (records.boardLine && records.boardLine < lines.size()) lines[records.boardLine] = sharingLine();
+        return ui::showNotice(lines, noticeTop);
+    }
     game.ended = true;
     lines.clear();
+    records.boardLine = 0;
     std::string named;
     if (mazeRun.mazes && !mazeRun.day.empty()) named = "Maze of the day, " + mazeRun.day + ", seed " + std::to_string(mazeRun.seed);
     else if (mazeRun.mazes) named = "Maze " + std::to_string(mazeRun.number) + " of the run, seed " + std::to_string(mazeRun.seed);
@@ -346,6 +352,12 @@ void tellEndOfGame(World& world, Session& session) {
         lines.push_back(said);
         if (kept.empty() && !runNotKept.empty()) lines.push_back("Its run not kept: " + plainReason(runNotKept));
         lines.push_back("Run: " + std::to_string(mazeRun.won) + " won, longest " + std::to_string(longestRun()));
+        forgetSharingLine();
+        shareEndedRun(session);
+        if (!sharingLine().empty()) {
+            records.boardLine = lines.size();
+            lines.push_back(sharingLine());
+        }
         // The file that proves the time: `brelt --verify FILE` plays it again. Shown whole, broken
         // at its folders; the terminal has it on one line.
         if (!kept.empty()) {

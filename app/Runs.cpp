@@ -112,6 +112,10 @@ std::string keepLastRun(const World& world, std::string* notKept) {
     return folder + "/last.brun";
 }
 
+void shareEndedRun(const Session& session) {
+    if (runs.ended) shareRun(session, boardKey(runs.current), runs.current.fileBytes());
+}
+
 std::string stageBestRun(StagedFiles& staged) {
     if (!runs.ended) return "";
     const std::string path = bestRunFile(runs.levelKey);

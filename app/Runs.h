@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "board/Board.h"
 #include "keep/Keep.h"
 #include "verify/Verify.h"
 #include "state/State.h"
@@ -122,6 +123,8 @@ void recordFrame(std::uint32_t microseconds, const FrameActions& actions);
 // At the end of a recorded game: its end noted and the run written as the last game's; the file
 // that keeps it, or empty (and `notKept` why) when it could not be written.
 std::string keepLastRun(const World& world, std::string* notKept = nullptr);
+// The game just kept as the last posted to the board of times (when the settings name one).
+void shareEndedRun(const Session& session);
 // The best run of a level key: $RUNS/best-KEY.brun.
 std::string bestRunFile(const std::string& key);
 // The game just kept as the last staged as its level's best, with its ghost, to go into place
@@ -140,5 +143,39 @@ std::string loadRunLevel(const RunRecording& run, Session& session);
 // level, the end and the time. 0 when it ends as recorded, 1 when not, 2 when the file is no run
 // this game can play.
 int verifyRun(const std::string& path);
+
+// ---- The board of times ----
+// The player on the board: a token of this many random hexadecimal digits, made at the first start
+// and kept in $XDG_DATA_HOME/brelt/player.
+constexpr std::size_t playerTokenLength = 32;
+std::string boardPlayer();
+// $RUNS/to-post: the won runs kept until the board can be reached (or the player has a name).
+std::string toPostFolder();
+// Whether the settings name a board (else the game sends nothing).
+bool sharingWanted(const Session& session);
+// A won game that counts, its run posted to the board of `key` on the board's own thread; a run
+// the board cannot be reached for is kept to post later. Nothing without a board or a key.
+void shareRun(const Session& session, const std::string& key, const std::string& run);
+// The runs kept to post later posted on that thread, while the board answers.
+void postKeptRuns(const Session& session);
+// What the end picture says of the last post ("Board: rank 3 on level-1", "Board: kept to post
+// later ..."); empty before one. forgetSharingLine empties it for the next game.
+std::string sharingLine();
+void forgetSharingLine();
+// The board of the title's maze of the day: read on the board's thread when asked for (once a key).
+struct DayBoard {
+    enum class State { Unread, Reading, Read, Unreachable } state = State::Unread;
+    std::string key;
+    std::vector<BoardEntry> entries;
+    BoardEntry mine; // the player's own (rank 0: none)
+};
+void readDayBoard(const Session& session, const std::string& key);
+DayBoard dayBoard();
+// Ends the board's thread at the game's end: a post under way gives up, its run kept to post later.
+void stopSharing();
+// `brelt --share FILE`: posts a kept run to the settings' board and prints its rank or the board's
+// reason. 0 when ranked, 1 when refused (or no run), 2 without a board or a name, 3 when the board
+// cannot be reached (the run kept to post later).
+int shareRunFile(const std::string& path);
 
 } // namespace brelt

@@ -20,7 +20,8 @@ function(brelt_folder_library folder)
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${layers}/own/${folder}/${folder} SYMBOLIC)
 
     file(GLOB sources CONFIGURE_DEPENDS ${layers}/own/${folder}/${folder}/*.cpp)
-    list(REMOVE_ITEM sources ${layers}/own/app/app/main.cpp)
+    # A folder's main.cpp is its program's entry, not part of its library.
+    list(REMOVE_ITEM sources ${layers}/own/${folder}/${folder}/main.cpp)
     add_library(brelt_${folder} STATIC ${sources})
     target_include_directories(brelt_${folder} PUBLIC ${layers}/public/${folder} PRIVATE ${layers}/own/${folder})
     target_link_libraries(brelt_${folder} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})

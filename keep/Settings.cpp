@@ -77,6 +77,40 @@ const SettingKey settingKeys[] = {
      "\"gentle\": the darkness at three quarters of its pace, a creature's touch costing half; \"standard\": the "
      "game as proven; \"relentless\": the darkness a quarter faster, a touch costing half as much again."},
 };
+// The settings that are a text, kept in the file alone (no line of the settings screen).
+bool boardAddress(const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() > 2000 || (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)) return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+bool boardName(const std::string& text) {
+    if (text.size() > longestBoardName) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+struct TextKey {
+    const char* name;
+    std::string SettingsRecord::*value;
+    bool (*fits)(const std::string&);
+    const char* range;
+    const char* meaning;
+};
+const TextKey textKeys[] = {
+    {"board", &SettingsRecord::board, boardAddress, "an address beginning http:// or https://, or empty",
+     "The board of times each won game that counts is posted to (an address such as \"http://127.0.0.1:8080\"), "
+     "where it is replayed and ranked; empty: no board, and nothing is sent."},
+    {"name", &SettingsRecord::name, boardName, "at most 24 printable characters",
+     "Your name on the board of times; empty: asked for at the first post."},
+};
+const TextKey* textSettingNamed(const std::string& name) {
+    for (const TextKey& key : textKeys)
+        if (name == key.name) return &key;
+    return nullptr;
+}
+
 constexpr const char* keysTable = "keys";
 constexpr const char* keysMeaning =
     "The key of each action of play: a letter or digit, Space, Up, Down, Left, Right, Left Shift,\n"
@@ -349,6 +383,7 @@ std::string keptSettingsText(const std::string& text) {
     try {
         toml::table others = toml::parse(text);
         for (const SettingKey& key : settingKeys) others.erase(key.name);
+        for (const TextKey& key : textKeys) others.erase(key.name);
         others.erase(keysTable);
         if (others.empty()) return "";
         std::ostringstream out;
@@ -402,6 +437,8 @@ std::string settingsText(const SettingsRecord& record, const std::string& kept) 
                        "# --volume, --difficulty and --windowed override it for one game.\n";
     for (const SettingKey& key : settingKeys)
         text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + shownValue(record, key) + "\n";
+    for (const TextKey& key : textKeys)
+        text += std::string("\n# ") + key.meaning + "\n" + key.name + " = " + quoted(record.*key.value) + "\n";
     if (!kept.empty()) text += "\n# Not settings of this version of the game, kept as they were:\n" + kept + "\n";
     text += std::string("\n# ") + keysMeaning + "\n[" + keysTable + "]\n";
     for (int action = 0; action < playKeyCount; ++action)
@@ -467,7 +504,7 @@ bool readSettingsInto(const std::string& path, const std::string& text, Settings
         return false;
     }
     for (const auto& [name, node] : table) {
-        if (name.str() != keysTable && !settingNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
+        if (name.str() != keysTable && !settingNamed(std::string(name.str())) && !textSettingNamed(std::string(name.str()))) told.push_back(path + " " + lineOf(node) + ": no setting is called '" + std::string(name.str()) + "'");
     }
     for (const SettingKey& key : settingKeys) {
         const toml::node* node = table.get(key.name);
@@ -479,6 +516,13 @@ bool readSettingsInto(const std::string& path, const std::string& text, Settings
         if (taken != Taken::AsItStands)
             told.push_back(path + " " + lineOf(*node) + ": " + key.name + " " + why + "; " +
                            shownValue(taken == Taken::IntoRange ? into : SettingsRecord{}, key) + " is used");
+    }
+    for (const TextKey& key : textKeys) {
+        const toml::node* node = table.get(key.name);
+        if (!node) continue;
+        if (node->is_string() && key.fits(**node->as_string())) into.*key.value = **node->as_string();
+        else told.push_back(path + " " + lineOf(*node) + ": " + key.name + " must be " + key.range + "; " +
+                            quoted(SettingsRecord{}.*key.value) + " is used");
     }
     readKeys(path, table, into.keys, told);
     return true;

@@ -193,6 +193,8 @@ struct RenderScale {
 // The word the settings give the game's own choice.
 constexpr const char* autoRenderScaleName = "auto";
 
+// A name on the board of times: at most this many printable characters.
+constexpr std::size_t longestBoardName = 24;
 struct SettingsRecord {
     float mouseSensitivity = 1.0f; // times the game's own turn per pixel
     bool invertLook = false;       // the mouse (or stick) pushed up looks down
@@ -213,6 +215,8 @@ struct SettingsRecord {
     bool minimap = true;           // the small map in the top right corner
     bool minimapTurns = false;     // it turns with the view (false: north up, as the large map)
     KeyBindings keys;
+    std::string board;             // the board of times' address won runs are posted to; empty: none
+    std::string name;              // the player's name on the board (empty: asked for at the first post)
     // The settings file was there but could not be read: the game leaves it as it is, unwritten.
     bool fileUnread = false;
 };

@@ -196,6 +196,22 @@ std::string secondsText(double seconds) {
     return text;
 }
 
+std::string boardKey(const RunPlace& place, Difficulty difficulty) {
+    std::string key;
+    if (place.kind == RunPlace::Kind::LevelOne) key = "level-1";
+    if (place.kind == RunPlace::Kind::Maze) {
+        const std::string day = place.step == 0 ? dayOfSeed(place.seed) : "";
+        key = !day.empty() ? "maze-of-the-day-" + day
+                           : "maze-" + std::to_string(place.seed) + "-step-" + std::to_string(place.step);
+    }
+    if (key.empty() || difficulty == Difficulty::Standard) return key;
+    return key + "-" + difficultyName(difficulty);
+}
+
+std::string boardKey(const RunRecording& run) {
+    return boardKey(run.place, run.difficulty);
+}
+
 std::string practiceText(unsigned practice) {
     std::string text;
     if (practice & practiceCannotLose) text = "the player could not lose";

@@ -67,6 +67,11 @@ Replayed replayRun(const RunRecording& run, const std::string& levelFile);
 
 // Seconds as the end pictures and the best times show them: "64.25 s".
 std::string secondsText(double seconds);
+// The board of times a run is ranked on, named as the game names its level's best runs:
+// "level-1", "maze-42-step-0", "maze-of-the-day-2027-01-04" (a first step whose seed is a day's),
+// with "-gentle" or "-relentless" after it; empty for a level file of a player's.
+std::string boardKey(const RunPlace& place, Difficulty difficulty);
+std::string boardKey(const RunRecording& run);
 // A game's practice as the end picture and --verify name it: "the player could not lose", "the
 // darkness was stopped", or both joined by "and"; empty for a game that is no practice.
 std::string practiceText(unsigned practice);
