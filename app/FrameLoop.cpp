@@ -350,6 +350,7 @@ void showStep(World& world, Session& session, const StepReport& report) {
     }
     if (game.over()) deleteTuningBars(); // a pause keeps them
     if (game.over() && ui::shownNotice().empty()) tellEndOfGame(world, session);
+    else if (game.over()) followBoardOnEndPicture();
     if (game.phase == GamePhase::Playing) ui::showNotice({}, 0.0f); // walked back over the line
 }
 

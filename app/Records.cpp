@@ -300,16 +300,22 @@ void tellRunEndedEarly(const RunRecording& run) {
                    noticeTop);
 }
 
+void followBoardOnEndPicture() {
+    // The board answers on its own thread: the end picture's line follows what it has said so far.
+    std::vector<std::string>& lines = records.endNotice;
+    if (!records.boardLine || records.boardLine >= lines.size() || ui::shownNotice() != lines) return;
+    const std::string said = sharingLine();
+    if (said.empty() || said == lines[records.boardLine]) return;
+    lines[records.boardLine] = said;
+    ui::showNotice(lines, noticeTop);
+}
+
 void tellEndOfGame(World& world, Session& session) {
     RunRecord& mazeRun = session.run;
     PhaseRecord& game = world.game;
     // A win shown again (the player walked back over the line and on again) keeps no second time.
     std::vector<std::string>& lines = records.endNotice;
-    if (game.ended) {
-        // The board answers on its own thread: its line follows what it has said so far.
-        if (records.boardLine && records.boardLine < lines.size()) lines[records.boardLine] = sharingLine();
-        return ui::showNotice(lines, noticeTop);
-    }
+    if (game.ended) return ui::showNotice(lines, noticeTop);
     game.ended = true;
     lines.clear();
     records.boardLine = 0;

@@ -61,6 +61,8 @@ std::string levelKey(const Session& session, Difficulty difficulty);
 // The end of the World's game: the notice on the end picture (the level or maze with its seed, the
 // time, the best, the run), and the first time a win's time kept (the session's run counts it).
 void tellEndOfGame(World& world, Session& session);
+// The end picture's line of the board of times made to say what the board has answered since.
+void followBoardOnEndPicture();
 // The notice of a replay whose run's frames end before its game did (played by another build, or
 // a run cut short): it did not end as recorded.
 void tellRunEndedEarly(const RunRecording& run);

@@ -12,6 +12,8 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -285,4 +287,62 @@ TEST(Step, TheLoopsPlayOnThroughAGameAPauseAndTheNext) {
     world.playAgain();
     for (int i = 0; i < 60; ++i) showStep(testWorld(), testSession(), stepGame(testWorld(), frame, FrameActions{}));
     EXPECT_TRUE(playing()) << "in the next game";
+}
+
+namespace {
+// Frames of the end picture until its notice has a line beginning `line` (or a minute has gone):
+// the notice as it stands then.
+std::string noticeOnceItSays(const std::string& line) {
+    TriggerAfterPause trigger;
+    std::string notice;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        showStep(testWorld(), testSession(), playFrame(testWorld(), testSession(), frame, FrameActions{}, trigger));
+        notice.clear();
+        for (const std::string& shown : ui::shownNotice()) notice += shown + "\n";
+        if (notice.find("\n" + line) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return notice;
+}
+} // namespace
+
+// A won game is posted to the board the settings name, on the board's own thread, while the end
+// picture stands: it says what the board answered (this game's player was put on the line, which
+// its recorded frames do not do, so the board refuses it with its reason). With the board down the
+// run is kept to post later, and posted once the board answers again.
+TEST(Step, AWonGameIsPostedToTheBoardOrKeptToPostLater) {
+    GameFolder folder;
+    const std::string data = folder.path() + "/data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    readRecords();
+    testSession().settings.name = "Tester";
+    const std::string toPost = data + "/brelt/runs/to-post";
+    {
+        testing_support::BoardServer board(folder.path() + "/board.db");
+        ASSERT_GT(board.port, 0);
+        testSession().settings.board = board.url();
+        GameWorld world(true);
+        winAfter(world, 30);
+        const std::string notice = noticeOnceItSays("Board: not ranked");
+        EXPECT_NE(notice.find("Board: not ranked: it did not play as recorded: replayed, it ended unfinished"), std::string::npos)
+            << notice;
+        EXPECT_TRUE(runsToPost(toPost).empty());
+        board.stop();
+        winAfter(world, 30);
+        const std::string down = noticeOnceItSays("Board: kept to post later");
+        EXPECT_NE(down.find("Board: kept to post later (it cannot be reached)"), std::string::npos) << down;
+        ASSERT_EQ(runsToPost(toPost).size(), 1u);
+        // The board again, on its file: the run kept goes, and is kept no more once answered.
+        testing_support::BoardServer again(folder.path() + "/board.db");
+        ASSERT_GT(again.port, 0);
+        testSession().settings.board = again.url();
+        postKeptRuns(testSession());
+        for (int waited = 0; waited < 600 && !runsToPost(toPost).empty(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(runsToPost(toPost).empty());
+        stopSharing();
+    }
+    testSession().settings.board.clear();
+    unsetenv("XDG_DATA_HOME");
+    readRecords();
 }

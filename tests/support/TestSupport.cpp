@@ -23,8 +23,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/inotify.h>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -185,6 +192,55 @@ ProcessResult run(const std::string& commandLine, double timeoutSeconds) {
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+BoardServer::BoardServer(const std::string& database, std::vector<std::string> options) {
+    std::vector<std::string> words = {BRELT_BOARD, "--port", "0", "--db", database};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid, BRELT_BOARD, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // "brelt-board: listening on 127.0.0.1:PORT"
+    std::string said;
+    pollfd wait{out[0], POLLIN, 0};
+    while (said.find('\n') == std::string::npos && poll(&wait, 1, 30000) > 0) {
+        char bytes[256];
+        const ssize_t n = read(out[0], bytes, sizeof bytes);
+        if (n <= 0) break;
+        said.append(bytes, std::size_t(n));
+    }
+    close(out[0]);
+    const std::size_t colon = said.rfind(':');
+    if (said.rfind("brelt-board: listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos)
+        port = std::atoi(said.c_str() + colon + 1);
+}
+
+BoardServer::~BoardServer() {
+    stop();
+}
+
+int BoardServer::stop() {
+    if (pid <= 0) return exitCode;
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int waited = 0; waited < 300 && waitpid(pid, &status, WNOHANG) == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCode;
 }
 
 ProcessResult probe(const std::string& folder, const std::string& arguments) {

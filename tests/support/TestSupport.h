@@ -73,6 +73,24 @@ ProcessResult run(const std::string& commandLine, double timeoutSeconds = 60.0);
 // Runs the probe program with a scenario, in a folder.
 ProcessResult probe(const std::string& folder, const std::string& arguments);
 
+// The real board of times (brelt-board) as a process of its own on a free port of 127.0.0.1, in the
+// working folder (its content), on the store `database`; stopped by SIGTERM when it goes.
+class BoardServer {
+public:
+    explicit BoardServer(const std::string& database, std::vector<std::string> options = {});
+    ~BoardServer();
+    BoardServer(const BoardServer&) = delete;
+    BoardServer& operator=(const BoardServer&) = delete;
+    // SIGTERM, and how it ended: its exit code (-1: killed, or not started).
+    int stop();
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    int port = 0; // 0: it did not start
+
+private:
+    int pid = -1;
+    int exitCode = -1;
+};
+
 // OBJ text of an axis-aligned box (12 triangles, outward normals, uvs).
 std::string boxObj(float x0, float y0, float z0, float x1, float y1, float z1, const std::string& name = "box");
 
