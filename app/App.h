@@ -46,6 +46,8 @@ struct Session {
     std::vector<int> givenForThisGame;
     // The player's first start (no settings file yet): the title opens on the brightness first.
     bool firstStart = false;
+    // The player's name on the board was asked for at this start (a board set without a name).
+    bool nameAsked = false;
 };
 // Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
 // level, sound), and its release in reverse.

@@ -100,6 +100,10 @@ void onKey(GLFWwindow*, int key, int, int action, int) {
     noteKeyEvent(key, action);
 }
 
+void onChar(GLFWwindow*, unsigned int codepoint) {
+    if (codepoint >= 0x20 && codepoint <= 0x7e) controls.presses.menu.typed += char(codepoint);
+}
+
 void onFocus(GLFWwindow*, int focused) {
     if (!focused) controls.presses.focusLost = true;
 }
@@ -204,6 +208,7 @@ void noteKeyEvent(int glfwKey, int action) {
 void startControls(GLFWwindow* window) {
     controls = ControlsRecord{};
     glfwSetKeyCallback(window, onKey);
+    glfwSetCharCallback(window, onChar);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwSetWindowFocusCallback(window, onFocus);
 }

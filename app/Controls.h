@@ -18,12 +18,13 @@ void startControls(GLFWwindow* window);
 // the player pressed Escape or closed the window meanwhile.
 bool givenUpWhileWaiting(GLFWwindow* window, double seconds);
 // What the player did towards a menu since the last frame: the arrow keys, Enter, Escape and
-// Backspace, the digits typed, the first key or mouse button pressed (a new binding), the pad's
+// Backspace, the digits and characters typed, the first key or mouse button pressed (a new binding), the pad's
 // d-pad, left stick, A and B, and the pointer over the menus as they are laid out (see ui::layoutSize).
 struct MenuPresses {
     // How many times each was pressed (an arrow held repeats).
     int up = 0, down = 0, left = 0, right = 0, choose = 0, back = 0, erase = 0;
     std::string digits;
+    std::string typed; // the printable characters typed (a name)
     int key = -1;
     int stopOrGo = 0; // P or Space, which pause a replay or let it go on
     bool click = false, pointerMoved = false;

@@ -135,7 +135,10 @@ void showTitle(GLFWwindow* window, World& world, Session& session, bool levelOne
     stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
     world.game.phase = GamePhase::Paused;
     pauseSound(true);
-    openTitle(session.settings, std::exchange(session.firstStart, false));
+    // A board named without a name: the name is asked for, once a start, before the first post.
+    const bool askName = !session.settings.board.empty() && session.settings.name.empty() && !std::exchange(session.nameAsked, true);
+    openTitle(session.settings, std::exchange(session.firstStart, false), askName);
+    readDayBoard(session, boardKey(RunPlace{RunPlace::Kind::Maze, daySeed(todayInUtc()), 0, {}, ""}, session.settings.difficulty));
     showPointer(window, true);
 }
 

@@ -17,6 +17,8 @@ namespace {
 
 // A seed has at most twenty digits (the largest is 18446744073709551615).
 constexpr std::size_t longestSeed = 20;
+// Entries of the maze of the day's board the title shows.
+constexpr std::size_t dayBoardShown = 5;
 // The seed screen's line that plays the maze typed.
 constexpr int seedPlayItem = 1;
 
@@ -39,6 +41,7 @@ struct FrontDoorRecord {
     ui::Menu menu;
     int binding = -1;       // the action waiting for its new key
     std::string seedDigits; // typed on the seed screen
+    std::string name;       // typed on the name screen
     std::string message;    // the last thing refused or failed
     bool continueRun = false;
     std::uint64_t continueSeed = 0;
@@ -64,6 +67,23 @@ void findRunToContinue() {
     }
 }
 
+// The maze of the day's board under the title: its first five and the player's own place.
+std::vector<std::string> dayBoardLines(const DayBoard& day) {
+    switch (day.state) {
+    case DayBoard::State::Unread:
+    case DayBoard::State::Reading: return {"The maze of the day's board: asking ..."};
+    case DayBoard::State::Unreachable: return {"The maze of the day's board cannot be reached now"};
+    case DayBoard::State::Read: break;
+    }
+    if (day.entries.empty()) return {"The maze of the day's board: no time yet, be the first"};
+    std::string first = "The maze of the day's board:";
+    for (std::size_t i = 0; i < day.entries.size() && i < dayBoardShown; ++i)
+        first += std::string(i ? "," : "") + "  " + std::to_string(day.entries[i].rank) + ". " + day.entries[i].name + " " +
+                 secondsText(day.entries[i].time);
+    return {first, day.mine.rank > 0 ? "You: rank " + std::to_string(day.mine.rank) + ", " + secondsText(day.mine.time)
+                                     : "You: no time on it yet"};
+}
+
 void addItems(const char* const* words, int count) {
     for (int i = 0; i < count; ++i) door.menu.items.push_back({words[i], "", true});
 }
@@ -82,7 +102,9 @@ void buildMenu(const SettingsRecord& settings) {
         if (door.continueRun)
             menu.items[size_t(TitleItem::Continue)].value = "maze " + std::to_string(door.continueNumber);
         menu.items[size_t(TitleItem::Daily)].value = todayInUtc();
-        menu.footer = {"Escape the maze before the darkness catches you.", "Up, Down and Enter, the mouse, or a pad; Escape: quit"};
+        if (!settings.board.empty()) menu.footer = dayBoardLines(dayBoard());
+        menu.footer.push_back("Escape the maze before the darkness catches you.");
+        menu.footer.push_back("Up, Down and Enter, the mouse, or a pad; Escape: quit");
         break;
     case Screen::Pause:
         menu.title = "PAUSED";
@@ -133,6 +155,15 @@ void buildMenu(const SettingsRecord& settings) {
                            : "Left, Right: change;  Enter on Done or Escape: on to the title (Settings change it later)"};
         break;
     }
+    case Screen::Name:
+        menu.title = "Your name on the board";
+        menu.items.push_back({"Name", door.name + "_", false});
+        menu.items.push_back({"Done", "", !door.name.empty()});
+        menu.items.push_back({"Not now", "", true});
+        menu.footer = {"The board of times at " + settings.board + " ranks your won games under it",
+                       door.message.empty() ? "Type it (up to 24 characters); Backspace takes one back; Escape: not now"
+                                            : door.message};
+        break;
     case Screen::Seed:
         menu.title = "A maze by seed";
         menu.items.push_back({"Seed", door.seedDigits + "_", false});
@@ -199,7 +230,16 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
     if (screen == Screen::Brightness && item == 0 && answer != ui::MenuAnswer::Taken)
         return changeSetting(session, settingIndex("brightness"), answer == ui::MenuAnswer::Lower ? -1 : 1);
     if (answer != ui::MenuAnswer::Taken) return DoorOrder::None;
-    if (door.menu.items[size_t(item)].label == "Back" || door.menu.items[size_t(item)].label == "Done") return back(session);
+    if (screen == Screen::Name && door.menu.items[size_t(item)].label == "Done") {
+        // The name kept in the settings file; what waited for it is posted now.
+        session.settings.name = session.fromFile.name = door.name;
+        const std::string why = writeSettings(settingsPath(), settingsToKeep(session));
+        if (!why.empty()) std::fprintf(stderr, "Cannot write the settings file %s: %s\n", settingsPath().c_str(), why.c_str());
+        postKeptRuns(session);
+        return back(session);
+    }
+    const std::string& label = door.menu.items[size_t(item)].label;
+    if (label == "Back" || label == "Done" || label == "Not now") return back(session);
     switch (screen) {
     case Screen::Title:
         switch (TitleItem(item)) {
@@ -249,10 +289,11 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
 
 } // namespace
 
-void openTitle(const SettingsRecord& settings, bool firstStart) {
+void openTitle(const SettingsRecord& settings, bool firstStart, bool askName) {
     door = FrontDoorRecord{};
     findRunToContinue();
     open(Screen::Title, settings);
+    if (askName) open(Screen::Name, settings);
     if (firstStart) open(Screen::Brightness, settings);
 }
 
@@ -299,6 +340,13 @@ DoorAnswer useFrontDoor(Session& session, const MenuPresses& presses) {
         }
         buildMenu(settings);
         return result;
+    }
+    if (door.screens.back() == Screen::Name && (!presses.typed.empty() || presses.erase)) {
+        if (presses.erase && !door.name.empty()) door.name.pop_back();
+        door.name = (door.name + presses.typed).substr(0, longestBoardName);
+        door.message.clear();
+        door.menu.selected = 1; // typed: Enter keeps it
+        buildMenu(settings);
     }
     if (door.screens.back() == Screen::Seed && (!presses.digits.empty() || presses.erase)) {
         if (presses.erase && !door.seedDigits.empty()) door.seedDigits.pop_back();

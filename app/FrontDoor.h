@@ -14,7 +14,7 @@ namespace brelt {
 
 // ---- The front door ----
 // The screens of the menus: the title and the pause menu, and what they lead to.
-enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed, Brightness };
+enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed, Brightness, Name };
 // What a choice in a menu asks of the frame loop: level 1 from its start, a maze of a run (from the
 // seed screen or to continue the last run), play on, the level again, the title, quit, or the
 // window switched between full screen and windowed (as the settings now say).
@@ -30,7 +30,7 @@ struct DoorAnswer {
 // The title over the frame held still (the game paused), with "Continue the run" when the last
 // game's run can go on; the settings give the keys it names. At a player's first start the
 // brightness screen stands over it first, with a mark to set it by.
-void openTitle(const SettingsRecord& settings, bool firstStart = false);
+void openTitle(const SettingsRecord& settings, bool firstStart = false, bool askName = false);
 // The pause menu: Resume, Restart the level, Settings, Controls, Back to the title, Quit.
 void openPauseMenu(const SettingsRecord& settings);
 void closeFrontDoor();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 namespace brelt::server {
 
@@ -70,7 +71,17 @@ int serveBoard(const BoardSettings& settings, const std::string& listen, int por
         response.set_content(R"({"error": ")" + why + R"("})", "application/json");
     });
 
+    // The library listens with a queue of five connections waiting to be taken: a burst of players
+    // beyond that would be turned away. Its socket is kept here to listen again with the system's
+    // own limit (Linux takes a second listen() as a new length of the queue).
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     const int bound = port == 0 ? server.bind_to_any_port(listen) : (server.bind_to_port(listen, port) ? port : -1);
+    if (bound > 0 && (listening < 0 || ::listen(listening, SOMAXCONN) != 0))
+        std::fprintf(stderr, "brelt-board: the queue of connections stays at the library's five\n");
     if (bound <= 0) {
         std::fprintf(stderr, "brelt-board: cannot listen on %s:%d\n", listen.c_str(), port);
         return 1;
@@ -91,7 +102,8 @@ int serveBoard(const BoardSettings& settings, const std::string& listen, int por
     server.listen_after_bind(); // until stopped; the requests taken are answered before it returns
     served = true;
     stopper.join();
-    std::printf("brelt-board: stopped after %llu runs verified\n", static_cast<unsigned long long>(service.runsVerified()));
+    std::printf("brelt-board: stopped after %llu runs verified in %.3f s of replay\n",
+                static_cast<unsigned long long>(service.runsVerified()), service.verifyingSeconds());
     return 0;
 }
 

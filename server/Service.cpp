@@ -12,6 +12,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -238,7 +239,12 @@ BoardService::BoardService(const BoardSettings& settings, std::string& failed) :
         sqlite3_free(error);
         return;
     }
-    const int workers = settings.workers > 0 ? settings.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    // One worker for each core the server may run on.
+    cpu_set_t cores;
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    const int workers = settings.workers > 0 ? settings.workers
+                        : usable > 0         ? usable
+                                             : int(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 0; i < workers; ++i) state->workers.emplace_back([this] { state->work(); });
 }
 

@@ -6,6 +6,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config git
 libglfw3-dev libglew-dev libglm-dev libbullet-dev libassimp-dev libfreeimage-dev
 libimgui-dev libopenal-dev libsndfile1-dev libvorbis-dev libmp3lame-dev libtomlplusplus-dev fonts-dejavu-core nettle-dev
+libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
 libgl1-mesa-dri libgl-dev mesa-utils
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool imagemagick x11-utils valgrind tesseract-ocr tesseract-ocr-eng man-db
