@@ -2,6 +2,7 @@
 // they are ranked, the best of each player on each board kept in SQLite, boards and runs read back.
 #pragma once
 
+#include "keep/Keep.h"
 #include "state/State.h"
 
 #include <cstdint>
@@ -34,8 +35,48 @@ struct Reply {
     std::string type = "application/json";
 };
 
-// One store file (SQLite, in WAL mode) with the entries and their runs, and the workers that verify
-// what is posted. Every call may come from any thread.
+// A post checked before its run is replayed: the body, the name and the player's token, the run
+// read (of this version, a win on one of the game's own levels, not too long). `admitted` then,
+// with the run and its board's key; else the refusal to answer with.
+struct Admission {
+    bool admitted = false;
+    Reply refusal;
+    RunRecording run;
+    std::string key;
+};
+Admission admitPost(const std::string& body, const std::string& name, const std::string& player);
+// Whether a text is a board's key, a run's number or a player's token as a request may name them.
+bool boardKeyFits(const std::string& key);
+bool playerTokenFits(const std::string& token);
+bool runNumberFits(const std::string& id);
+// A refusal: the status and {"error": REASON}.
+Reply refusal(int status, const std::string& reason);
+
+// The store: one SQLite file in WAL mode, each entry (a board, a player, the name, the time, its
+// run) with its run's bytes; every write a transaction synced before it is answered. One
+// connection, one request at a time.
+class BoardStore {
+public:
+    // Opens (or makes) the store; `failed` says why it could not, and it answers nothing.
+    BoardStore(const std::string& path, std::string& failed);
+    ~BoardStore();
+    BoardStore(const BoardStore&) = delete;
+    BoardStore& operator=(const BoardStore&) = delete;
+    // A verified win kept as the player's entry on its board unless the player's is as fast: 201
+    // (kept) or 200 (the faster kept), with the board, the entry's rank, time and run.
+    Reply keep(const std::string& key, const std::string& player, const std::string& name, double time,
+               const std::string& run);
+    // A board's first entries, and the player's own when `player` names one on it.
+    Reply board(const std::string& key, const std::string& player);
+    // A run's bytes.
+    Reply run(const std::string& id);
+
+    struct Connection;
+private:
+    std::unique_ptr<Connection> connection;
+};
+
+// The store and the workers that verify what is posted. Every call may come from any thread.
 struct BoardSettings {
     std::string database;
     int postsPerMinute = postsPerMinuteDefault;

@@ -2,17 +2,18 @@
 # Fuzzes a reader of the files the game takes from a player with clang's libFuzzer (AddressSanitizer
 # and UndefinedBehaviorSanitizer on): "level" (the level file's text, seeded with level 1 and
 # tools/fuzz/seeds), "run" (a recorded run, tools/fuzz/runs), "settings" (settings.toml,
-# tools/fuzz/settings), "records" (records.txt, tools/fuzz/records) or "ghost" (a best run's
-# ghost, tools/fuzz/ghosts); "all" runs each in turn. A tool, not a test: it prints libFuzzer's
+# tools/fuzz/settings), "records" (records.txt, tools/fuzz/records), "ghost" (a best run's
+# ghost, tools/fuzz/ghosts) or "board" (a request to the board of times: a post's name, token and
+# run, a board's key, a run's number; tools/fuzz/board); "all" runs each in turn. A tool, not a test: it prints libFuzzer's
 # figures and leaves any crashing input in build-fuzz/; an input found is kept as a test case in
 # the readers' tests.
-#   sh tools/fuzz.sh level|run|settings|records|ghost|all [INPUTS]      (default 1000000)
+#   sh tools/fuzz.sh level|run|settings|records|ghost|board|all [INPUTS]      (default 1000000)
 set -eu
 cd "$(dirname "$0")/.."
 target="${1:-}"
 runs="${2:-1000000}"
 if [ "$target" = all ]; then
-    for each in level run settings records ghost; do sh "$0" "$each" "$runs"; done
+    for each in level run settings records ghost board; do sh "$0" "$each" "$runs"; done
     exit 0
 fi
 # Each reader with the sources it needs, its seeds, a first input and the longest input tried.
@@ -29,7 +30,11 @@ settings) sources="keep/Settings.cpp keep/Keys.cpp keep/PlayerFiles.cpp state/St
           libraries="$(pkg-config --libs tomlplusplus)" ;;
 records) sources="keep/RecordsFile.cpp"; seeds="tools/fuzz/records"; first=""; longest=4096 ;;
 ghost) sources="keep/GhostFile.cpp"; seeds="tools/fuzz/ghosts"; first=""; longest=16384 ;;
-*) echo "usage: sh tools/fuzz.sh level|run|settings|records|ghost|all [INPUTS]"; exit 2 ;;
+board) # The board's request handling and store, the run read as the board reads it (tools/fuzz/board).
+       sources="server/Admit.cpp server/Store.cpp verify/RunText.cpp keep/RunFile.cpp state/State.cpp"
+       seeds="tools/fuzz/board"; first=""; longest=131072
+       libraries="$(pkg-config --libs nettle sqlite3)" ;;
+*) echo "usage: sh tools/fuzz.sh level|run|settings|records|ghost|board|all [INPUTS]"; exit 2 ;;
 esac
 if ! command -v clang++ > /dev/null; then
     SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
