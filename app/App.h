@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,9 @@ struct Session {
     bool firstStart = false;
     // The player's name on the board was asked for at this start (a board set without a name).
     bool nameAsked = false;
+    // The difficulty of a board's run watched or raced, for its games over the settings' (until
+    // the title).
+    std::optional<Difficulty> playedAt;
 };
 // Everything the frame loop needs, in one fixed order (bar, renderer, the game's World with its
 // level, sound), and its release in reverse.

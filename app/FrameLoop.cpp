@@ -131,6 +131,8 @@ void drawFrame(const World& world, const SettingsRecord& settings) {
 void showTitle(GLFWwindow* window, World& world, Session& session, bool levelOneFresh = false) {
     session.levelFile.clear();
     session.run = RunRecord{};
+    session.playedAt.reset();
+    forgetRace();
     if (!levelOneFresh) playLevel(world, session, levelPath(1));
     stepGame(world, 0.0, FrameActions{}, true); // the first frame's place of the lamp and the view, no time gone
     world.game.phase = GamePhase::Paused;
@@ -138,7 +140,7 @@ void showTitle(GLFWwindow* window, World& world, Session& session, bool levelOne
     // A board named without a name: the name is asked for, once a start, before the first post.
     const bool askName = !session.settings.board.empty() && session.settings.name.empty() && !std::exchange(session.nameAsked, true);
     openTitle(session.settings, std::exchange(session.firstStart, false), askName);
-    readDayBoard(session, boardKey(RunPlace{RunPlace::Kind::Maze, daySeed(todayInUtc()), 0, {}, ""}, session.settings.difficulty));
+    readBoardOf(session, dayBoardKey(session.settings));
     showPointer(window, true);
 }
 
@@ -159,7 +161,9 @@ bool followDoor(GLFWwindow* window, World& world, Session& session, const DoorAn
         playLevel(world, session, answer.order == DoorOrder::Play ? levelPath(1) : world.level.file);
         showPointer(window, false);
         break;
-    case DoorOrder::PlayMaze: break;
+    case DoorOrder::PlayMaze:
+    case DoorOrder::Watch:
+    case DoorOrder::Race: break; // played by the window's game
     }
     return true;
 }
@@ -217,7 +221,7 @@ GLFWwindow* openWindow(bool windowed) {
 void playLevel(World& world, const Session& session, const std::string& file) {
     renewGameWorld(world);
     deleteTuningBars();
-    world.game.difficulty = session.settings.difficulty;
+    world.game.difficulty = session.playedAt.value_or(session.settings.difficulty);
     forgetPreviousFrame();
     setUpTuningBar(session.run.mazes ? session.run.label : "");
     loadLevelAnswering(world, file);
@@ -430,8 +434,9 @@ namespace {
 // The replay's line over the play: its speed, the run's time, and the keys.
 std::string replayLine(const ReplayPace& pace, double seconds, double recorded) {
     char line[160];
-    std::snprintf(line, sizeof line, "Replay %s  x%g   %s of %s   P or Space: pause   1 to 4: speed   Escape: quit",
-                  pace.paused ? "paused" : "", pace.speed, secondsText(seconds).c_str(), secondsText(recorded).c_str());
+    std::snprintf(line, sizeof line, "Replay %s  x%g   %s of %s   P or Space: pause   1 to 4: speed   %s",
+                  pace.paused ? "paused" : "", pace.speed, secondsText(seconds).c_str(), secondsText(recorded).c_str(),
+                  replayEscapeWords());
     return line;
 }
 
@@ -456,6 +461,11 @@ struct ReplayPlayer {
     // The run from its first frame, its level afresh.
     void start() {
         playAgain(world, session);
+        fromFirstFrame();
+    }
+
+    // The run's frames from the first, on its level as it stands.
+    void fromFirstFrame() {
         frames.at = 0;
         played = 0;
         pace.due = 0.0;
@@ -540,7 +550,8 @@ struct WindowGame {
     World& world;
     Session& session;
     ReplayPlayer& replayer;
-    const bool replaying;
+    RunRecording& replay; // the run the replayer plays: a board's, once one is watched
+    bool replaying;
     FrameClock clock;
     // The render scale the game chooses while the settings leave it to the game, against the
     // display's refresh (asked of the window system when the window goes full screen or back, not
@@ -556,8 +567,8 @@ struct WindowGame {
     // the start benchmark), once.
     bool reportStart = std::getenv("BRELT_START_REPORT") != nullptr;
 
-    WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replay, bool replayed)
-        : window(shownIn), world(played), session(playedIn), replayer(replay), replaying(replayed),
+    WindowGame(GLFWwindow* shownIn, World& played, Session& playedIn, ReplayPlayer& replayPlayer, RunRecording& run, bool replayed)
+        : window(shownIn), world(played), session(playedIn), replayer(replayPlayer), replay(run), replaying(replayed),
           frameBudget(displayFrameSeconds(shownIn)) {}
 
     // A menu takes what it uses: the click that chose, Escape that went back, Enter; only the
@@ -572,12 +583,47 @@ struct WindowGame {
         if (answer.order == DoorOrder::WindowChanged) frameBudget = displayFrameSeconds(window);
         if (answer.order == DoorOrder::PlayMaze)
             startMaking(answer.day.empty() ? MazeOrder{answer.seed, answer.number, ""} : mazeOfTheDay(answer.day), true);
+        if (answer.order == DoorOrder::Watch || answer.order == DoorOrder::Race) playBoardRun(answer.run, answer.order == DoorOrder::Watch);
         if (answer.order == DoorOrder::Play || answer.order == DoorOrder::Restart || answer.order == DoorOrder::PlayMaze ||
-            answer.order == DoorOrder::BackToTitle) {
+            answer.order == DoorOrder::BackToTitle || answer.order == DoorOrder::Race) {
             clock = FrameClock{};
             trigger.waitingForRelease = true; // the click that chose is no shot
         }
         return keepRunning;
+    }
+
+    // A board's run, fetched: watched as a replay at its own pace (Escape comes back to the title),
+    // or raced, its way the ghost, on its level at its difficulty. A run that cannot be played is
+    // told on the entry's screen.
+    void playBoardRun(const std::string& bytes, bool watch) {
+        RunRecording run;
+        std::string refused = readRunBytes(bytes, run);
+        if (refused.empty()) refused = loadRunLevel(run, session);
+        if (!refused.empty()) return tellOnFrontDoor("The run cannot be played: " + refused, session.settings);
+        const std::string file = run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : session.levelFile;
+        session.playedAt = run.difficulty;
+        closeFrontDoor();
+        pauseSound(false);
+        showPointer(window, false);
+        if (watch) {
+            replay = std::move(run);
+            startPlayback(replay, true);
+            playLevel(world, session, file);
+            replayer.fromFirstFrame();
+            replaying = true;
+        } else {
+            raceGhost(levelKey(session, run.difficulty), wayOfRun(run, file));
+            playLevel(world, session, file);
+        }
+        clock = FrameClock{};
+    }
+
+    // Escape while a board's run is watched: back to the title, the player's game as it was.
+    void stopWatching() {
+        stopPlayback();
+        replaying = false;
+        showTitle(window, world, session);
+        clock = FrameClock{};
     }
 
     // R (or its key): the level again from its start at once, as the pause menu's Restart.
@@ -686,6 +732,10 @@ struct WindowGame {
         if (!replaying) showStep(world, session, playWindowFrame(world, session, clock, glfwGetTime(), actions, trigger));
         else replayer.windowFrame(clock.advance(glfwGetTime()), presses, actions.playAgain);
         show();
+        if (replaying && watchingFromBoard() && actions.quit && !quitRequested) {
+            stopWatching();
+            return true;
+        }
         if (!keepRunning || actions.quit || quitRequested) return false;
         afterEnd(actions);
         return true;
@@ -709,7 +759,7 @@ int runGame(const LaunchOptions& options) {
     // A run played back steps by its recorded frames at its own pace; the player's devices only
     // pause it, change its speed, play it again from its end, or quit.
     ReplayPlayer replayer(world, session, replay);
-    WindowGame game(window, world, session, replayer, !options.replayFile.empty());
+    WindowGame game(window, world, session, replayer, replay, !options.replayFile.empty());
     GLDebugDrawer* debugDrawer = new GLDebugDrawer();
     startUp(world, session, debugDrawer);
     setSoundVolumes(session.settings);

@@ -17,8 +17,8 @@ namespace {
 
 // A seed has at most twenty digits (the largest is 18446744073709551615).
 constexpr std::size_t longestSeed = 20;
-// Entries of the maze of the day's board the title shows.
-constexpr std::size_t dayBoardShown = 5;
+// Entries of the maze of the day's board the title shows, and of a board its screen shows.
+constexpr std::size_t dayBoardShown = 5, boardEntriesShown = 10;
 // The seed screen's line that plays the maze typed.
 constexpr int seedPlayItem = 1;
 
@@ -42,6 +42,12 @@ struct FrontDoorRecord {
     int binding = -1;       // the action waiting for its new key
     std::string seedDigits; // typed on the seed screen
     std::string name;       // typed on the name screen
+    // The best times' boards (by their lines, empty: none), the board shown, the entry chosen on
+    // it, and what its run is fetched for.
+    std::vector<std::string> bestBoards;
+    std::string board;
+    BoardEntry entry;
+    DoorOrder afterFetch = DoorOrder::None;
     std::string message;    // the last thing refused or failed
     bool continueRun = false;
     std::uint64_t continueSeed = 0;
@@ -68,12 +74,12 @@ void findRunToContinue() {
 }
 
 // The maze of the day's board under the title: its first five and the player's own place.
-std::vector<std::string> dayBoardLines(const DayBoard& day) {
+std::vector<std::string> dayBoardLines(const BoardRead& day) {
     switch (day.state) {
-    case DayBoard::State::Unread:
-    case DayBoard::State::Reading: return {"The maze of the day's board: asking ..."};
-    case DayBoard::State::Unreachable: return {"The maze of the day's board cannot be reached now"};
-    case DayBoard::State::Read: break;
+    case BoardRead::State::Unread:
+    case BoardRead::State::Reading: return {"The maze of the day's board: asking ..."};
+    case BoardRead::State::Unreachable: return {"The maze of the day's board cannot be reached now"};
+    case BoardRead::State::Read: break;
     }
     if (day.entries.empty()) return {"The maze of the day's board: no time yet, be the first"};
     std::string first = "The maze of the day's board:";
@@ -82,6 +88,16 @@ std::vector<std::string> dayBoardLines(const DayBoard& day) {
                  secondsText(day.entries[i].time);
     return {first, day.mine.rank > 0 ? "You: rank " + std::to_string(day.mine.rank) + ", " + secondsText(day.mine.time)
                                      : "You: no time on it yet"};
+}
+
+// The board of each best time, from its best run's own record (empty: a level file's, or no run).
+void findBestBoards() {
+    door.bestBoards.clear();
+    for (const BestTime& best : bestTimes()) {
+        RunRecording run;
+        const std::string file = bestRunFile(best.key);
+        door.bestBoards.push_back(!file.empty() && readRunFile(file, run).empty() ? boardKey(run) : "");
+    }
 }
 
 void addItems(const char* const* words, int count) {
@@ -102,7 +118,7 @@ void buildMenu(const SettingsRecord& settings) {
         if (door.continueRun)
             menu.items[size_t(TitleItem::Continue)].value = "maze " + std::to_string(door.continueNumber);
         menu.items[size_t(TitleItem::Daily)].value = todayInUtc();
-        if (!settings.board.empty()) menu.footer = dayBoardLines(dayBoard());
+        if (!settings.board.empty()) menu.footer = dayBoardLines(boardRead(dayBoardKey(settings)));
         menu.footer.push_back("Escape the maze before the darkness catches you.");
         menu.footer.push_back("Up, Down and Enter, the mouse, or a pad; Escape: quit");
         break;
@@ -135,13 +151,49 @@ void buildMenu(const SettingsRecord& settings) {
         break;
     case Screen::BestTimes: {
         menu.title = "Best times";
-        for (const BestTime& best : bestTimes())
-            menu.items.push_back({best.key, secondsText(best.seconds) + (best.date.empty() ? "" : "   " + best.date), false});
+        const bool boards = !settings.board.empty();
+        if (boards) menu.items.push_back({"The maze of the day's board", "", true});
+        std::size_t line = 0;
+        for (const BestTime& best : bestTimes()) {
+            const bool onBoard = line < door.bestBoards.size() && !door.bestBoards[line].empty();
+            menu.items.push_back({best.key, secondsText(best.seconds) + (best.date.empty() ? "" : "   " + best.date), boards && onBoard});
+            ++line;
+        }
         if (menu.items.empty()) menu.items.push_back({"No time kept yet: win a level", "", false});
         menu.items.push_back({"Longest run", std::to_string(longestRun()) + (longestRun() == 1 ? " level" : " levels"), false});
         menu.items.push_back({"Back", "", true});
+        if (boards) menu.footer = {"Enter on a time: its board of times, where you can watch or race the runs"};
         break;
     }
+    case Screen::Board: {
+        // The board's first ten, the player's own place under them.
+        menu.title = "Board: " + door.board;
+        const BoardRead read = boardRead(door.board);
+        for (std::size_t i = 0; i < read.entries.size() && i < boardEntriesShown; ++i)
+            menu.items.push_back({std::to_string(read.entries[i].rank) + ".  " + read.entries[i].name,
+                                  secondsText(read.entries[i].time), true});
+        const std::string state = read.state == BoardRead::State::Read
+                                      ? (read.entries.empty() ? "No time on it yet" : "")
+                                      : read.state == BoardRead::State::Unreachable ? "The board cannot be reached now"
+                                                                                    : "Asking the board ...";
+        if (!state.empty()) menu.items.push_back({state, "", false});
+        if (read.state == BoardRead::State::Read)
+            menu.items.push_back({"You", read.mine.rank > 0 ? "rank " + std::to_string(read.mine.rank) + ", " + secondsText(read.mine.time)
+                                                            : "no time on it yet",
+                                  false});
+        menu.items.push_back({"Back", "", true});
+        menu.footer = {"Enter on a time: watch its run, or race it as the ghost"};
+        break;
+    }
+    case Screen::Entry:
+        menu.title = door.entry.name + ", " + secondsText(door.entry.time);
+        menu.items.push_back({"Watch the run", "", door.afterFetch == DoorOrder::None});
+        menu.items.push_back({"Race it as the ghost", "", door.afterFetch == DoorOrder::None});
+        menu.items.push_back({"Back", "", true});
+        menu.footer = {door.message.empty() ? (door.afterFetch != DoorOrder::None ? "Fetching the run ..."
+                                                                                  : "Rank " + std::to_string(door.entry.rank) + " on " + door.board)
+                                            : door.message};
+        break;
     case Screen::Brightness: {
         // The brightness setting's own line, and a mark in the dark to set it by.
         menu.title = "Brightness";
@@ -252,7 +304,10 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
             result.day = todayInUtc();
             return DoorOrder::PlayMaze;
         case TitleItem::Seed: open(Screen::Seed, settings); return DoorOrder::None;
-        case TitleItem::BestTimes: open(Screen::BestTimes, settings); return DoorOrder::None;
+        case TitleItem::BestTimes:
+            findBestBoards();
+            open(Screen::BestTimes, settings);
+            return DoorOrder::None;
         case TitleItem::Settings: open(Screen::Settings, settings); return DoorOrder::None;
         case TitleItem::Controls: open(Screen::Controls, settings); return DoorOrder::None;
         case TitleItem::Quit: return DoorOrder::Quit;
@@ -272,6 +327,30 @@ DoorOrder take(Session& session, ui::MenuAnswer answer, DoorAnswer& result) {
         door.binding = item - settingCount();
         door.message = std::string("Press the new key for ") + playKeyWords(PlayKey(door.binding)) + " (Escape: keep " +
                        keyName(settings.keys.key[door.binding]) + ")";
+        buildMenu(settings);
+        return DoorOrder::None;
+    case Screen::BestTimes: {
+        // The day's board first (when a board is set), then a line a best time.
+        const int first = settings.board.empty() ? 0 : 1;
+        door.board = item < first ? dayBoardKey(settings)
+                     : std::size_t(item - first) < door.bestBoards.size() ? door.bestBoards[std::size_t(item - first)]
+                                                                          : "";
+        if (door.board.empty()) return DoorOrder::None;
+        readBoardOf(session, door.board);
+        open(Screen::Board, settings);
+        return DoorOrder::None;
+    }
+    case Screen::Board: {
+        const BoardRead read = boardRead(door.board);
+        if (std::size_t(item) >= read.entries.size()) return DoorOrder::None;
+        door.entry = read.entries[std::size_t(item)];
+        open(Screen::Entry, settings);
+        return DoorOrder::None;
+    }
+    case Screen::Entry:
+        door.afterFetch = item == 0 ? DoorOrder::Watch : DoorOrder::Race;
+        door.message.clear();
+        fetchBoardRun(session, door.entry.run);
         buildMenu(settings);
         return DoorOrder::None;
     case Screen::Seed:
@@ -340,6 +419,21 @@ DoorAnswer useFrontDoor(Session& session, const MenuPresses& presses) {
         }
         buildMenu(settings);
         return result;
+    }
+    // The run asked for on an entry's screen, once fetched, is watched or raced.
+    if (door.afterFetch != DoorOrder::None) {
+        const FetchedRun fetched = fetchedRun();
+        if (fetched.state == FetchedRun::State::Fetched) {
+            result.order = std::exchange(door.afterFetch, DoorOrder::None);
+            result.run = fetched.bytes;
+            forgetFetchedRun();
+            return result;
+        }
+        if (fetched.state != FetchedRun::State::Fetching) {
+            door.afterFetch = DoorOrder::None;
+            door.message = "The run cannot be fetched: " + fetched.failed;
+        }
+        if (presses.back) door.afterFetch = DoorOrder::None;
     }
     if (door.screens.back() == Screen::Name && (!presses.typed.empty() || presses.erase)) {
         if (presses.erase && !door.name.empty()) door.name.pop_back();

@@ -14,16 +14,18 @@ namespace brelt {
 
 // ---- The front door ----
 // The screens of the menus: the title and the pause menu, and what they lead to.
-enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed, Brightness, Name };
+enum class Screen { Title, Pause, Settings, Controls, BestTimes, Seed, Brightness, Name, Board, Entry };
 // What a choice in a menu asks of the frame loop: level 1 from its start, a maze of a run (from the
 // seed screen or to continue the last run), play on, the level again, the title, quit, or the
 // window switched between full screen and windowed (as the settings now say).
-enum class DoorOrder { None, Play, PlayMaze, Resume, Restart, BackToTitle, Quit, WindowChanged };
+// A board's run fetched: watched as a replay, or raced as the ghost on its level.
+enum class DoorOrder { None, Play, PlayMaze, Resume, Restart, BackToTitle, Quit, WindowChanged, Watch, Race };
 struct DoorAnswer {
     DoorOrder order = DoorOrder::None;
     std::uint64_t seed = 0; // of the maze to play
     int number = 1;         // its number in the run
     std::string day;        // the maze of this day instead (YYYY-MM-DD)
+    std::string run;        // the run to watch or race (a board's)
     bool escapeTaken = false; // Escape went back from a screen: it quits nothing
     bool clickTaken = false;  // the click chose in the menu: it plays nothing on
 };

@@ -18,6 +18,21 @@ namespace {
 
 // The best run's way and this game's: the ghost's own record, read by others through ghostState.
 GhostRecord ghost;
+// A board's run raced: its way, for the games of its level key.
+struct RaceRecord {
+    std::string levelKey;
+    std::vector<GhostPlace> way;
+};
+RaceRecord race;
+
+// A place of a game's way noted every ghostSampleSeconds while it is played; false once the way is
+// as long as a ghost's may be.
+void notePlace(std::vector<GhostPlace>& way, double& nextSample, const World& world) {
+    const PhaseRecord& game = world.game;
+    if (game.phase != GamePhase::Playing || game.seconds < nextSample || way.size() >= ghostMostPlaces) return;
+    way.push_back(GhostPlace{float(game.seconds), world.level.player->position, world.horizontalAngle});
+    nextSample = game.seconds + ghostSampleSeconds;
+}
 
 // Room for ten minutes of places before this game's way has to grow.
 constexpr std::size_t placesAhead = std::size_t(10 * 60 / ghostSampleSeconds);
@@ -42,6 +57,16 @@ std::vector<GhostPlace> cornersOf(const std::vector<GhostPlace>& way) {
     return corners;
 }
 
+// The way the ghost follows set out: where it starts, and the corners it turns.
+void followTheWay() {
+    ghost.corners = cornersOf(ghost.best);
+    if (ghost.present()) {
+        const GhostPlace start = ghostPlaceAt(ghost.best, 0.0);
+        ghost.position = start.position;
+        ghost.heading = start.heading;
+    }
+}
+
 // The best run's way of this level, read from its file.
 void readBestWay() {
     const std::string path = bestGhostFile(ghost.levelKey);
@@ -51,12 +76,7 @@ void readBestWay() {
     readWholeFile(path, text); // a file that cannot be read is no ghost: readGhost says so
     const std::string why = readGhost(text, ghost.best);
     if (!why.empty()) std::fprintf(stderr, "The ghost %s is not used: %s\n", path.c_str(), why.c_str());
-    ghost.corners = cornersOf(ghost.best);
-    if (ghost.present()) {
-        const GhostPlace start = ghostPlaceAt(ghost.best, 0.0);
-        ghost.position = start.position;
-        ghost.heading = start.heading;
-    }
+    followTheWay();
 }
 
 // This game's way noted, the ghost placed at the rules' time and a corner of its way passed.
@@ -65,10 +85,7 @@ void followWay(const World& world) {
     const PhaseRecord& game = world.game;
     if (!level.player || game.phase == GamePhase::Paused) return;
     // This game's way, a place every so often while it is played (no allocation: room was made).
-    if (game.phase == GamePhase::Playing && game.seconds >= ghost.nextSample && ghost.current.size() < ghostMostPlaces) {
-        ghost.current.push_back(GhostPlace{float(game.seconds), level.player->position, world.horizontalAngle});
-        ghost.nextSample = game.seconds + ghostSampleSeconds;
-    }
+    notePlace(ghost.current, ghost.nextSample, world);
     if (!ghost.present()) return;
     const GhostPlace now = ghostPlaceAt(ghost.best, game.seconds);
     ghost.position = now.position;
@@ -103,6 +120,21 @@ void followWay(const World& world) {
 
 } // namespace
 
+std::vector<GhostPlace> wayOfRun(const RunRecording& run, const std::string& levelFile) {
+    std::vector<GhostPlace> way;
+    double nextSample = 0.0;
+    replayRun(run, levelFile, [&](const World& world) { notePlace(way, nextSample, world); });
+    return way;
+}
+
+void raceGhost(const std::string& levelKey, std::vector<GhostPlace> way) {
+    race = RaceRecord{levelKey, std::move(way)};
+}
+
+void forgetRace() {
+    race = RaceRecord{};
+}
+
 void startGhost(const std::string& levelKey) {
     ghost.levelKey = levelKey;
     ghost.current.clear();
@@ -113,7 +145,14 @@ void startGhost(const std::string& levelKey) {
     ghost.passing = std::size_t(-1);
     ghost.nextSample = 0.0;
     ghost.leadShownUntil = -1.0;
-    if (!playingBack()) readBestWay(); // a replay has no ghost
+    if (playingBack()) {
+        // a replay has no ghost
+    } else if (!race.way.empty() && race.levelKey == levelKey) {
+        ghost.best = race.way;
+        followTheWay();
+    } else {
+        readBestWay();
+    }
     ui::tellGhostLead(ghost.lead, ghost.leadShownUntil);
 }
 

@@ -296,7 +296,7 @@ std::vector<std::string> wrappedPath(const std::string& path, size_t widest) {
 
 void tellRunEndedEarly(const RunRecording& run) {
     ui::showNotice({"Replay: the run's frames end at " + secondsText(run.seconds) + ", before its game did: not as recorded",
-                    "Enter: watch it again   Escape: quit"},
+                    std::string("Enter: watch it again   ") + replayEscapeWords()},
                    noticeTop);
 }
 
@@ -332,7 +332,7 @@ void tellEndOfGame(World& world, Session& session) {
         lines.push_back("Recorded time " + secondsText(run.seconds) +
                         (endedAsRecorded(world.game, run) ? ", played as recorded" : "; this replay ended otherwise"));
         if (game.practice) lines.push_back("Practice: no time kept");
-        lines.push_back("Enter: watch it again   Escape: quit");
+        lines.push_back(std::string("Enter: watch it again   ") + replayEscapeWords());
         return ui::showNotice(lines, noticeTop);
     }
     const auto keepLast = [&world] { underRecordsLock([&world] { keepLastRun(world); }); };

@@ -26,6 +26,7 @@ struct RunsRecord {
     bool ended = false;       // and its end noted: it may be kept as its level's best
     bool playingBack = false; // a recorded run is played back: nothing of it is kept
     RunRecording played;      // the run played back, without its frames
+    bool fromBoard = false;   // a board's run watched from the menus: Escape goes back to the title
 };
 RunsRecord runs;
 
@@ -68,10 +69,11 @@ void startRecording(const World& world, const Session& session) {
     runs.ended = false;
 }
 
-void startPlayback(const RunRecording& run) {
+void startPlayback(const RunRecording& run, bool fromBoard) {
     runs.recording = false;
     runs.ended = false;
     runs.playingBack = true;
+    runs.fromBoard = fromBoard;
     runs.played = run;
     runs.played.frames.clear();
 }
@@ -82,6 +84,18 @@ const RunRecording& runPlayedBack() {
 
 bool playingBack() {
     return runs.playingBack;
+}
+
+bool watchingFromBoard() {
+    return runs.playingBack && runs.fromBoard;
+}
+
+const char* replayEscapeWords() {
+    return watchingFromBoard() ? "Escape: back to the title" : "Escape: quit";
+}
+
+void stopPlayback() {
+    runs.playingBack = runs.fromBoard = false;
 }
 
 void recordFrame(std::uint32_t microseconds, const FrameActions& actions) {
@@ -132,7 +146,9 @@ std::string loadRunLevel(const RunRecording& run, Session& session) {
     std::string file;
     const std::string refused = findRunLevel(run, mazesFolder(), file);
     if (!refused.empty()) return refused;
-    if (run.place.kind == RunPlace::Kind::Maze) takeMaze(session, MazeOrder{run.place.seed, run.place.step + 1, ""}, MadeMaze{file, ""});
+    // A first maze whose seed is a day's is that day's maze of the day, and named so.
+    const std::string day = run.place.step == 0 ? dayOfSeed(run.place.seed) : "";
+    if (run.place.kind == RunPlace::Kind::Maze) takeMaze(session, MazeOrder{run.place.seed, run.place.step + 1, day}, MadeMaze{file, ""});
     if (run.place.kind == RunPlace::Kind::File) session.levelFile = file;
     return "";
 }

@@ -106,6 +106,13 @@ void startGhost(const std::string& levelKey);
 void followGhost(const World& world);
 // Where the ghost stands now, as the renderer is handed it.
 GhostStand ghostStand();
+// The way a run's player went, as the ghost follows it: the run replayed on its level file unseen,
+// a place every ghostSampleSeconds of its clock.
+std::vector<GhostPlace> wayOfRun(const RunRecording& run, const std::string& levelFile);
+// A board's run raced: its way is the ghost of the games of that level key until the title
+// (forgetRace), in place of the player's own best.
+void raceGhost(const std::string& levelKey, std::vector<GhostPlace> way);
+void forgetRace();
 // The file of the best run's way of a level key, beside its best run.
 std::string bestGhostFile(const std::string& key);
 // This game's way staged as its level's best, to go into place with its best run; empty, or why
@@ -134,7 +141,13 @@ std::string bestRunFile(const std::string& key);
 std::string stageBestRun(StagedFiles& staged);
 // The recorded run played back from now on, as the replay's end picture names it: its level's
 // name, how it ended and its time.
-void startPlayback(const RunRecording& run);
+void startPlayback(const RunRecording& run, bool fromBoard = false);
+// Whether the run played back is a board's, watched from the menus; the end of its playback.
+bool watchingFromBoard();
+// What Escape does in a replay, as its lines say it: "Escape: quit", or back to the title from a
+// board's run.
+const char* replayEscapeWords();
+void stopPlayback();
 // The run played back, without its frames.
 const RunRecording& runPlayedBack();
 // Makes ready the level a run was played on (the maze made again from its seed and step, the level
@@ -164,15 +177,28 @@ void postKeptRuns(const Session& session);
 // later ..."); empty before one. forgetSharingLine empties it for the next game.
 std::string sharingLine();
 void forgetSharingLine();
-// The board of the title's maze of the day: read on the board's thread when asked for (once a key).
-struct DayBoard {
+// A board as the menus show it (the title's maze of the day, a best time's): read on the board's
+// thread when first asked for, again when asked once more after it was read.
+struct BoardRead {
     enum class State { Unread, Reading, Read, Unreachable } state = State::Unread;
     std::string key;
     std::vector<BoardEntry> entries;
     BoardEntry mine; // the player's own (rank 0: none)
 };
-void readDayBoard(const Session& session, const std::string& key);
-DayBoard dayBoard();
+void readBoardOf(const Session& session, const std::string& key);
+BoardRead boardRead(const std::string& key);
+// The board of today's maze of the day at the session's difficulty.
+std::string dayBoardKey(const SettingsRecord& settings);
+// A run of a board fetched on the board's thread, to watch or race: its bytes once `Fetched`, or
+// why not once `Failed`.
+struct FetchedRun {
+    enum class State { None, Fetching, Fetched, Failed } state = State::None;
+    std::int64_t id = 0;
+    std::string bytes, failed;
+};
+void fetchBoardRun(const Session& session, std::int64_t id);
+FetchedRun fetchedRun();
+void forgetFetchedRun();
 // Ends the board's thread at the game's end: a post under way gives up, its run kept to post later.
 void stopSharing();
 // `brelt --share FILE`: posts a kept run to the settings' board and prints its rank or the board's

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -30,7 +31,8 @@ struct SharingRecord {
     bool stopping = false;
     std::atomic<bool> giveUp{false};
     std::string line;   // the end picture's line of the last post
-    DayBoard day;       // the title's board of the day
+    std::map<std::string, BoardRead> boards; // as read for the menus, by key
+    FetchedRun fetched; // the run to watch or race
     std::string player; // the token, once read or made
 };
 SharingRecord sharing;
@@ -153,29 +155,65 @@ void forgetSharingLine() {
     say("");
 }
 
-void readDayBoard(const Session& session, const std::string& key) {
-    if (!sharingWanted(session)) return;
+void readBoardOf(const Session& session, const std::string& key) {
+    if (!sharingWanted(session) || key.empty()) return;
     const std::string url = session.settings.board, player = boardPlayer();
     {
         std::lock_guard<std::mutex> hold(sharing.lock);
-        if (sharing.day.key == key && sharing.day.state != DayBoard::State::Unread) return;
-        sharing.day = DayBoard{};
-        sharing.day.key = key;
-        sharing.day.state = DayBoard::State::Reading;
+        BoardRead& read = sharing.boards[key];
+        if (read.state == BoardRead::State::Reading) return;
+        read.key = key;
+        read.state = BoardRead::State::Reading;
     }
     hand([url, player, key] {
         const BoardAnswer answer = readBoard(url, key, player, &sharing.giveUp);
         std::lock_guard<std::mutex> hold(sharing.lock);
-        if (sharing.day.key != key) return;
-        sharing.day.state = answer.outcome == BoardAnswer::Outcome::Answered ? DayBoard::State::Read : DayBoard::State::Unreachable;
-        sharing.day.entries = answer.entries;
-        sharing.day.mine = answer.mine;
+        BoardRead& read = sharing.boards[key];
+        read.state = answer.outcome == BoardAnswer::Outcome::Answered ? BoardRead::State::Read : BoardRead::State::Unreachable;
+        read.entries = answer.entries;
+        read.mine = answer.mine;
     });
 }
 
-DayBoard dayBoard() {
+BoardRead boardRead(const std::string& key) {
     std::lock_guard<std::mutex> hold(sharing.lock);
-    return sharing.day;
+    const auto found = sharing.boards.find(key);
+    return found == sharing.boards.end() ? BoardRead{} : found->second;
+}
+
+std::string dayBoardKey(const SettingsRecord& settings) {
+    return boardKey(RunPlace{RunPlace::Kind::Maze, daySeed(todayInUtc()), 0, {}, ""}, settings.difficulty);
+}
+
+void fetchBoardRun(const Session& session, std::int64_t id) {
+    if (!sharingWanted(session)) return;
+    const std::string url = session.settings.board;
+    {
+        std::lock_guard<std::mutex> hold(sharing.lock);
+        sharing.fetched = FetchedRun{FetchedRun::State::Fetching, id, "", ""};
+    }
+    hand([url, id] {
+        const BoardAnswer answer = fetchRun(url, id, &sharing.giveUp);
+        std::lock_guard<std::mutex> hold(sharing.lock);
+        if (sharing.fetched.id != id || sharing.fetched.state != FetchedRun::State::Fetching) return;
+        if (answer.outcome == BoardAnswer::Outcome::Answered) {
+            sharing.fetched.state = FetchedRun::State::Fetched;
+            sharing.fetched.bytes = answer.bytes;
+        } else {
+            sharing.fetched.state = FetchedRun::State::Failed;
+            sharing.fetched.failed = answer.reason;
+        }
+    });
+}
+
+FetchedRun fetchedRun() {
+    std::lock_guard<std::mutex> hold(sharing.lock);
+    return sharing.fetched;
+}
+
+void forgetFetchedRun() {
+    std::lock_guard<std::mutex> hold(sharing.lock);
+    sharing.fetched = FetchedRun{};
 }
 
 void stopSharing() {

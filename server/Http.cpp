@@ -40,6 +40,8 @@ int serveBoard(const BoardSettings& settings, const std::string& listen, int por
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client gone before its answer is written, or standard output closed, ends no server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     std::string failed;
     BoardService service(settings, failed);

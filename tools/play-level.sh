@@ -12,7 +12,7 @@
 # BRELT_PLAY_STEPS=N follows only the plan's first N moves and then stands still until the game
 # ends, BRELT_PLAY_HOLD_FIRE=1 never shoots, BRELT_PLAY_PLAN=FILE follows that plan instead (its
 # lines as plan.awk prints them), and BRELT_PLAY_RUNS=FOLDER keeps each try's recorded run there
-# as try-N.brun.
+# as try-N.brun. BRELT_PLAY_SETTINGS=FILE plays with that settings file.
 set -u
 cd "$(dirname "$0")/.."
 tries="${1:-5}"
@@ -28,6 +28,10 @@ start_x="$(sed -n 2p "$level")"; start_z="$(sed -n 4p "$level")"; start_heading=
 work="$(mktemp -d /tmp/brelt-play-XXXXXX)"
 # The player's settings, records, runs and mazes of these tries stay in the working folder.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+# BRELT_PLAY_SETTINGS=FILE: the tries play with that settings file (a board of times to post to).
+if [ -n "${BRELT_PLAY_SETTINGS:-}" ]; then
+    mkdir -p "$work/config/brelt" && cp "$BRELT_PLAY_SETTINGS" "$work/config/brelt/settings.toml" || exit 2
+fi
 trap 'kill "$xvfb" 2>/dev/null; [ -n "${BRELT_PLAY_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" > /dev/null 2>&1 &

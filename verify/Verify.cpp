@@ -115,7 +115,8 @@ std::string findRunLevel(const RunRecording& run, const std::string& mazes, std:
     return "";
 }
 
-Replayed replayRun(const RunRecording& run, const std::string& levelFile) {
+Replayed replayRun(const RunRecording& run, const std::string& levelFile,
+                   const std::function<void(const World&)>& afterEachStep) {
     // The game as a window plays it, without the window: a World of its own, the level unseen.
     OwnWorld world;
     world->game.difficulty = run.difficulty;
@@ -127,8 +128,10 @@ Replayed replayRun(const RunRecording& run, const std::string& levelFile) {
     TriggerAfterPause trigger;
     const PhaseRecord& game = world->game;
     // Gameplay's step alone, from the recorded actions: nothing of the window, the sound or the bar.
-    for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i)
+    for (std::uint64_t i = 0; i < run.frameCount && !game.over() && readRunFrame(frames, frame); ++i) {
         playActions(*world, frame.microseconds / 1e6, frame.actions, trigger);
+        if (afterEachStep) afterEachStep(*world);
+    }
     Replayed replayed;
     replayed.end = game.phase;
     replayed.cause = game.lossCause;

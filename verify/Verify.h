@@ -7,6 +7,7 @@
 #include "state/State.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace brelt {
@@ -63,7 +64,9 @@ struct Replayed {
 bool endedAsRecorded(const PhaseRecord& game, const RunRecording& run);
 // Replays the run's frames on its level file by gameplay's step alone, from a World of its own
 // with the level unseen. Safe on threads of their own, one World each.
-Replayed replayRun(const RunRecording& run, const std::string& levelFile);
+// `afterEachStep`, when given, sees the World after each step (the way of a run noted).
+Replayed replayRun(const RunRecording& run, const std::string& levelFile,
+                   const std::function<void(const World&)>& afterEachStep = nullptr);
 
 // Seconds as the end pictures and the best times show them: "64.25 s".
 std::string secondsText(double seconds);
