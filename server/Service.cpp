@@ -36,7 +36,9 @@ struct BoardService::State {
     std::mutex posting; // the posts of the last minute by address
     std::map<std::string, std::deque<double>> postTimes;
 
-    std::mutex mazeMaking; // a maze is made once, by one worker, and kept for the others
+    // A maze is made once, by one worker under the lock, and its file kept for the others.
+    std::mutex mazeMaking;
+    std::map<std::pair<std::uint64_t, int>, std::string> mazesMade;
 
     std::mutex queueLock;
     std::condition_variable queueSignal;
@@ -85,11 +87,16 @@ struct BoardService::State {
         const auto started = std::chrono::steady_clock::now();
         Checked checked;
         std::string levelFile;
-        {
-            std::unique_lock<std::mutex> lock(mazeMaking, std::defer_lock);
-            if (run.place.kind == RunPlace::Kind::Maze) lock.lock();
-            checked.refused = findRunLevel(run, settings.mazes, levelFile);
+        if (run.place.kind == RunPlace::Kind::Maze) {
+            std::lock_guard<std::mutex> lock(mazeMaking);
+            std::string& made = mazesMade[{run.place.seed, run.place.step}];
+            if (made.empty()) checked.refused = makeRunLevel(run, settings.mazes, made);
+            if (!checked.refused.empty()) made.clear();
+            levelFile = made;
+        } else {
+            checked.refused = makeRunLevel(run, settings.mazes, levelFile);
         }
+        if (checked.refused.empty()) checked.refused = checkRunLevel(run, levelFile);
         if (checked.refused.empty()) {
             const Replayed replayed = replayRun(run, levelFile);
             checked.seconds = replayed.seconds;

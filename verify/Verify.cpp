@@ -88,14 +88,22 @@ std::string readRunFile(const std::string& path, RunRecording& run) {
     return readRunBytes(fileBytes(path), run);
 }
 
+std::string makeRunLevel(const RunRecording& run, const std::string& mazes, std::string& levelFile) {
+    levelFile = run.place.kind == RunPlace::Kind::LevelOne ? levelPath(1) : run.place.file;
+    if (run.place.kind != RunPlace::Kind::Maze) return "";
+    return writeProvenMaze(run.place.seed, run.place.step, mazes, levelFile, nullptr);
+}
+
 std::string findRunLevel(const RunRecording& run, const std::string& mazes, std::string& levelFile) {
-    std::string file = run.place.file;
-    if (run.place.kind == RunPlace::Kind::Maze) {
-        const std::string failed = writeProvenMaze(run.place.seed, run.place.step, mazes, file, nullptr);
-        if (!failed.empty()) return failed;
-    } else if (run.place.kind == RunPlace::Kind::LevelOne) {
-        file = levelPath(1);
-    }
+    std::string file;
+    const std::string failed = makeRunLevel(run, mazes, file);
+    if (!failed.empty()) return failed;
+    const std::string differs = checkRunLevel(run, file);
+    if (differs.empty()) levelFile = file;
+    return differs;
+}
+
+std::string checkRunLevel(const RunRecording& run, const std::string& file) {
     // Every file the level is built from, as the run names it; the first that differs is named.
     const std::array<std::string, levelFileCount> files = levelFiles(file);
     const std::array<FileDigest, levelFileCount> digests = levelDigests(file);
@@ -111,7 +119,6 @@ std::string findRunLevel(const RunRecording& run, const std::string& mazes, std:
                    " is not the one the run was played on: " + what + " differs";
         return what + " has changed since the run was played";
     }
-    levelFile = file;
     return "";
 }
 

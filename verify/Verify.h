@@ -49,6 +49,10 @@ constexpr std::uintmax_t largestRunFile = 256u << 20;
 // (into `mazes`, where it is kept), or the level file the run names, each of its files found as
 // the run names it. `levelFile` is set to its description file; empty, or why it cannot be.
 std::string findRunLevel(const RunRecording& run, const std::string& mazes, std::string& levelFile);
+// Its two halves: the level's description file found or made (no file checked), and each of the
+// level's files checked against the run's digests.
+std::string makeRunLevel(const RunRecording& run, const std::string& mazes, std::string& levelFile);
+std::string checkRunLevel(const RunRecording& run, const std::string& levelFile);
 
 // How a run ended when it was played again.
 struct Replayed {
