@@ -294,3 +294,52 @@ TEST(Share, ARunIsRankedOrKeptToPostLaterWhenTheBoardIsDown) {
     EXPECT_EQ(testing_support::fileText(kept[0]), runNamed("level1-won.brun").fileBytes());
     (void)port;
 }
+
+// A run's board is named from the run alone, as the game names its best runs; a first maze whose
+// seed is a day the calendar has is that day's maze of the day.
+TEST(Board, ARunsBoardIsNamedFromItsPlaceAndDifficulty) {
+    using Kind = RunPlace::Kind;
+    const struct {
+        Kind kind;
+        std::uint64_t seed;
+        int step;
+        Difficulty difficulty;
+        const char* key;
+    } cases[] = {
+        {Kind::LevelOne, 0, 0, Difficulty::Standard, "level-1"},
+        {Kind::LevelOne, 0, 0, Difficulty::Gentle, "level-1-gentle"},
+        {Kind::Maze, 42, 0, Difficulty::Standard, "maze-42-step-0"},
+        {Kind::Maze, 42, 9, Difficulty::Relentless, "maze-42-step-9-relentless"},
+        {Kind::Maze, 20270104, 0, Difficulty::Standard, "maze-of-the-day-2027-01-04"},
+        {Kind::Maze, 20270104, 1, Difficulty::Standard, "maze-20270104-step-1"},
+        {Kind::Maze, 20280229, 0, Difficulty::Gentle, "maze-of-the-day-2028-02-29-gentle"},
+        {Kind::Maze, 20270229, 0, Difficulty::Standard, "maze-20270229-step-0"}, // no such day
+        {Kind::Maze, 20271301, 0, Difficulty::Standard, "maze-20271301-step-0"},
+        {Kind::Maze, 19991231, 0, Difficulty::Standard, "maze-19991231-step-0"},
+        {Kind::File, 0, 0, Difficulty::Standard, ""},
+    };
+    for (const auto& c : cases) {
+        RunPlace place;
+        place.kind = c.kind;
+        place.seed = c.seed;
+        place.step = c.step;
+        EXPECT_EQ(boardKey(place, c.difficulty), c.key) << c.seed << " step " << c.step;
+        EXPECT_TRUE(c.key[0] == '\0' || server::boardKeyFits(c.key)) << c.key << ": a key the board takes";
+    }
+    EXPECT_EQ(dayOfSeed(daySeed("2026-12-17")), "2026-12-17");
+}
+
+// The board and the maze maker replay runs without a window: neither links the window system, GL,
+// the sound or the bar.
+TEST(Board, TheServerAndTheLevelMakerLinkNoWindowGlOrSound) {
+    const std::string levelgen = fs::path(BRELT_GAME).parent_path().string() + "/tools/brelt-levelgen";
+    for (const std::string& program : {std::string(BRELT_BOARD), levelgen}) {
+        const testing_support::ProcessResult linked = testing_support::run("ldd " + program);
+        ASSERT_EQ(linked.exitCode, 0) << linked.output;
+        EXPECT_NE(linked.output.find("libstdc++"), std::string::npos) << "ldd lists its libraries: " << linked.output;
+        for (const char* library : {"libGL", "libGLEW", "libglfw", "libopenal", "libimgui", "libX11", "libsndfile"})
+            EXPECT_EQ(linked.output.find(library), std::string::npos) << program << " links " << library;
+    }
+    const testing_support::ProcessResult game = testing_support::run(std::string("ldd ") + BRELT_GAME);
+    EXPECT_NE(game.output.find("libglfw"), std::string::npos) << "the check sees a window's libraries where they are";
+}

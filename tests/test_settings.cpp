@@ -435,3 +435,40 @@ TEST(Settings, TheRenderScaleIsTheGamesChoiceOrAShare) {
     EXPECT_FALSE(settingFromText("render_scale", "0.3", given, range)) << "the command line refuses what is out of range";
     EXPECT_EQ(range, "\"auto\" or a number from 0.5 to 1");
 }
+
+// The board's address and the name on it are texts of the file alone: each read whole or refused
+// with its reason (the default, empty, then stands), and written back as read.
+TEST(Settings, TheBoardAndTheNameAreReadWholeOrRefused) {
+    GameFolder folder;
+    const std::string path = folder.path() + "/settings.toml";
+    const struct {
+        const char* text;
+        const char* board;
+        const char* name;
+        const char* told; // empty: nothing
+    } cases[] = {
+        {"board = \"http://127.0.0.1:8080\"\nname = \"Ann B\"\n", "http://127.0.0.1:8080", "Ann B", ""},
+        {"board = \"https://board.example/brelt/\"\n", "https://board.example/brelt/", "", ""},
+        {"board = \"\"\nname = \"\"\n", "", "", ""},
+        {"board = \"ftp://127.0.0.1\"\n", "", "", "line 1: board must be an address beginning http:// or https://"},
+        {"board = \"http://a b\"\n", "", "", "line 1: board must be"},
+        {"board = 8080\n", "", "", "line 1: board must be"},
+        {"name = \"Twenty-five characters xx\"\n", "", "", "line 1: name must be at most 24 printable characters"},
+        {"name = \"tab\\there\"\n", "", "", "line 1: name must be"},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        SettingsRecord read;
+        const std::string told = joined(readSettings(path, read));
+        if (*c.told == '\0') EXPECT_EQ(told, "") << c.text;
+        else EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.text << ": " << told;
+        EXPECT_EQ(read.board, c.board) << c.text;
+        EXPECT_EQ(read.name, c.name) << c.text;
+        // Written back and read again: the same.
+        ASSERT_EQ(writeSettings(path, read), "");
+        SettingsRecord again;
+        EXPECT_EQ(joined(readSettings(path, again)), "") << c.text;
+        EXPECT_EQ(again.board, read.board);
+        EXPECT_EQ(again.name, read.name);
+    }
+}

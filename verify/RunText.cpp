@@ -35,6 +35,15 @@ std::uint64_t daySeed(const std::string& day) {
 std::string dayOfSeed(std::uint64_t seed) {
     const unsigned year = unsigned(seed / 10000), month = unsigned(seed / 100 % 100), day = unsigned(seed % 100);
     if (seed < firstDaySeed || seed > lastDaySeed || month < 1 || month > 12 || day < 1 || day > 31) return "";
+    // A day the calendar has (no 31 February): the date goes round to itself.
+    std::tm date{};
+    date.tm_year = int(year) - 1900;
+    date.tm_mon = int(month) - 1;
+    date.tm_mday = int(day);
+    date.tm_hour = 12;
+    const std::time_t noon = timegm(&date);
+    std::tm back{};
+    if (!gmtime_r(&noon, &back) || back.tm_mday != int(day) || back.tm_mon != int(month) - 1) return "";
     char text[16];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, month, day);
     return daySeed(text) == seed ? text : "";

@@ -23,7 +23,7 @@ std::string todayInUtc();
 // The seed of a day's maze: its date's digits as one number (2026-12-17: 20261217).
 std::uint64_t daySeed(const std::string& day);
 // The day whose maze a seed makes ("2026-12-17"), or empty for a seed that is no day's: the days
-// from 2000 to 2199.
+// the calendar has from 2000 to 2199.
 std::string dayOfSeed(std::uint64_t seed);
 constexpr std::uint64_t firstDaySeed = 20000101, lastDaySeed = 21991231;
 
