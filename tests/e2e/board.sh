@@ -10,14 +10,7 @@ BOARD_PID=""
 trap 'stop_game; stop_display; [ -n "$BOARD_PID" ] && kill "$BOARD_PID" 2>/dev/null;
       [ -n "${BRELT_KEEP_E2E:-}" ] && echo "kept $WORK" || rm -rf "$WORK"' EXIT
 make_game_folder
-printf '%s\n' "darkness -300 12" "###################################" \
-    "###########################P...FFF#" "###############################FXF#" \
-    "###############################FFF#" "###################################" > "$WORK/straight.map"
-"$(dirname "$GAME")/tools/brelt-levelgen" "$WORK/straight.map" "$WORK/straight" > "$WORK/levelgen.txt" 2>&1 \
-    || fail "levelgen: $(cat "$WORK/levelgen.txt")"
-rm -f "$WORK/Brelt/level1.blt" "$WORK/Brelt/OBJ/Level1/"*.obj
-cp "$WORK/straight/level1.blt" "$WORK/Brelt/level1.blt"
-cp "$WORK/straight/OBJ/Level1/"*.obj "$WORK/Brelt/OBJ/Level1/"
+straight_level_one
 
 # The board, on a free port it names.
 start_board() {
@@ -53,12 +46,7 @@ sleep 1
 xdotool keydown w
 wait_picture won "$SOURCE/Brelt/TEX/pics/win.jpg" 15 || fail "no win picture ($PICTURE_DIFFERENCE)"
 xdotool keyup w
-i=0
-until notice="$(read_text notice 900x260+62+20)"; echo "$notice" | grep -q "Board: rank 1 on level-1"; do
-    i=$((i + 1))
-    [ "$i" -gt 20 ] && fail "the win picture gives no rank: $notice"
-    sleep 0.5
-done
+wait_text notice 900x260+62+20 "Board: rank 1 on level-1" "the win picture gives no rank"
 quit_game
 
 # The server stops on SIGTERM, and starts again on its file with the entry.
@@ -79,24 +67,14 @@ press Return
 sleep 0.5
 press Down # past the maze of the day's board, to level 1's
 press Return
-i=0
-until board="$(read_text board 900x500+62+100)"; echo "$board" | grep -Eq "You.*rank 1"; do
-    i=$((i + 1))
-    [ "$i" -gt 20 ] && fail "level 1's board does not give the player's win and rank: $board"
-    sleep 0.5
-done
-echo "$board" | grep -q "Board: level-1" || fail "not level 1's board: $board"
+wait_text board 900x500+62+100 "You.*rank 1" "level 1's board does not give the player's win and rank"
+echo "$TEXT" | grep -q "Board: level-1" || fail "not level 1's board: $TEXT"
 press Return # its first place (the line chosen, which OCR does not read on its highlight)
 sleep 0.5
 entry="$(read_text entry 900x500+62+100)"
 echo "$entry" | grep -q "Runner One" || fail "the first place is not the player's: $entry"
 press Return # Watch the run
-i=0
-until line="$(read_text replay 900x40+62+30)"; echo "$line" | grep -q "back to the title"; do
-    i=$((i + 1))
-    [ "$i" -gt 20 ] && fail "the board's run is not watched: $line"
-    sleep 0.5
-done
+wait_text replay 900x40+62+30 "back to the title" "the board's run is not watched"
 press Escape
 sleep 1.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape from the watched run ended the game"

@@ -7,14 +7,7 @@
 make_game_folder
 # Level 1 of this folder is a straight corridor to the line, long enough that the ghost standing
 # beyond it is drawn in full from the start (it fades as it nears).
-printf '%s\n' "darkness -300 12" "###################################" \
-    "###########################P...FFF#" "###############################FXF#" \
-    "###############################FFF#" "###################################" > "$WORK/straight.map"
-"$(dirname "$GAME")/tools/brelt-levelgen" "$WORK/straight.map" "$WORK/straight" > "$WORK/levelgen.txt" 2>&1 \
-    || fail "levelgen: $(cat "$WORK/levelgen.txt")"
-rm -f "$WORK/Brelt/level1.blt" "$WORK/Brelt/OBJ/Level1/"*.obj
-cp "$WORK/straight/level1.blt" "$WORK/Brelt/level1.blt"
-cp "$WORK/straight/OBJ/Level1/"*.obj "$WORK/Brelt/OBJ/Level1/"
+straight_level_one
 
 start_game --windowed
 wait_window 1
