@@ -18,7 +18,7 @@ namespace {
 // A seed has at most twenty digits (the largest is 18446744073709551615).
 constexpr std::size_t longestSeed = 20;
 // Entries of the maze of the day's board the title shows, and of a board its screen shows.
-constexpr std::size_t dayBoardShown = 5, boardEntriesShown = 10;
+constexpr std::size_t dayBoardShown = 5, boardEntriesShown = 10, dayBoardEntriesALine = 2;
 // The seed screen's line that plays the maze typed.
 constexpr int seedPlayItem = 1;
 
@@ -82,12 +82,17 @@ std::vector<std::string> dayBoardLines(const BoardRead& day) {
     case BoardRead::State::Read: break;
     }
     if (day.entries.empty()) return {"The maze of the day's board: no time yet, be the first"};
-    std::string first = "The maze of the day's board:";
-    for (std::size_t i = 0; i < day.entries.size() && i < dayBoardShown; ++i)
-        first += std::string(i ? "," : "") + "  " + std::to_string(day.entries[i].rank) + ". " + day.entries[i].name + " " +
-                 secondsText(day.entries[i].time);
-    return {first, day.mine.rank > 0 ? "You: rank " + std::to_string(day.mine.rank) + ", " + secondsText(day.mine.time)
-                                     : "You: no time on it yet"};
+    // Two entries a line: a name may be 24 characters long.
+    std::vector<std::string> lines{"The maze of the day's board:"};
+    for (std::size_t i = 0; i < day.entries.size() && i < dayBoardShown; ++i) {
+        const std::string entry = std::to_string(day.entries[i].rank) + ". " + day.entries[i].name + "  " +
+                                  secondsText(day.entries[i].time);
+        if (i % dayBoardEntriesALine == 0) lines.push_back(entry);
+        else lines.back() += "      " + entry;
+    }
+    lines.push_back(day.mine.rank > 0 ? "You: rank " + std::to_string(day.mine.rank) + ", " + secondsText(day.mine.time)
+                                      : "You: no time on it yet");
+    return lines;
 }
 
 // The board of each best time, from its best run's own record (empty: a level file's, or no run).
@@ -167,7 +172,7 @@ void buildMenu(const SettingsRecord& settings) {
     }
     case Screen::Board: {
         // The board's first ten, the player's own place under them.
-        menu.title = "Board: " + door.board;
+        menu.title = "The board of times";
         const BoardRead read = boardRead(door.board);
         for (std::size_t i = 0; i < read.entries.size() && i < boardEntriesShown; ++i)
             menu.items.push_back({std::to_string(read.entries[i].rank) + ".  " + read.entries[i].name,
@@ -182,7 +187,7 @@ void buildMenu(const SettingsRecord& settings) {
                                                             : "no time on it yet",
                                   false});
         menu.items.push_back({"Back", "", true});
-        menu.footer = {"Enter on a time: watch its run, or race it as the ghost"};
+        menu.footer = {"Of " + door.board, "Enter on a time: watch its run, or race it as the ghost"};
         break;
     }
     case Screen::Entry:

@@ -68,7 +68,7 @@ sleep 0.5
 press Down # past the maze of the day's board, to level 1's
 press Return
 wait_text board 900x500+62+100 "You.*rank 1" "level 1's board does not give the player's win and rank"
-echo "$TEXT" | grep -q "Board: level-1" || fail "not level 1's board: $TEXT"
+echo "$TEXT" | grep -q "Of level-1" || fail "not level 1's board: $TEXT"
 press Return # its first place (the line chosen, which OCR does not read on its highlight)
 sleep 0.5
 entry="$(read_text entry 900x500+62+100)"
