@@ -1,14 +1,14 @@
-# The installed game: cmake --install puts the game, the level generator, the content, a desktop
+# The installed game: cmake --install puts the game, the level generator, the board of times, the content, a desktop
 # entry, an icon, the AppStream description, the manual pages, the copyright and the changelog
 # under the prefix; the desktop entry and the description pass Debian's validators, and the
 # installed game plays from any working folder.
 . "$(dirname "$0")/lib.inc"
 cmake --install "$(dirname "$GAME")" --prefix "$WORK/prefix" > "$WORK/install.txt" 2>&1 \
     || fail "install: $(tail -5 "$WORK/install.txt")"
-for file in bin/brelt bin/brelt-levelgen share/brelt/Brelt/level1.blt share/brelt/Brelt/Shader/meshShader.frag \
+for file in bin/brelt bin/brelt-levelgen bin/brelt-board share/brelt/Brelt/level1.blt share/brelt/Brelt/Shader/meshShader.frag \
     share/applications/brelt.desktop share/icons/hicolor/256x256/apps/brelt.png \
     share/metainfo/io.github.brelt.brelt.metainfo.xml share/man/man6/brelt.6.gz share/man/man6/brelt-levelgen.6.gz \
-    share/doc/brelt/copyright share/doc/brelt/changelog.gz; do
+    share/man/man6/brelt-board.6.gz share/doc/brelt/copyright share/doc/brelt/changelog.gz; do
     [ -s "$WORK/prefix/$file" ] || fail "$file was not installed"
 done
 # The entry starts the game where this install put it, whatever prefix the build was configured with.
@@ -20,7 +20,7 @@ desktop-file-validate "$WORK/prefix/share/applications/brelt.desktop" > "$WORK/d
 appstreamcli validate --no-net "$WORK/prefix/share/metainfo/io.github.brelt.brelt.metainfo.xml" > "$WORK/appstream.txt" 2>&1 \
     || fail "appstreamcli validate: $(cat "$WORK/appstream.txt")"
 # Each manual page reads without a complaint from man and names its program.
-for page in brelt brelt-levelgen; do
+for page in brelt brelt-levelgen brelt-board; do
     warnings=$(MANWIDTH=80 man --warnings -l "$WORK/prefix/share/man/man6/$page.6.gz" 2>&1 > "$WORK/$page.txt") \
         || fail "man $page: $warnings"
     [ -z "$warnings" ] || fail "man $page: $warnings"
