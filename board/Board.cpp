@@ -109,6 +109,7 @@ BoardAnswer answerOf(const Exchange& done) {
             answer.outcome = BoardAnswer::Outcome::Answered;
             answer.board = body.value("board", "");
             if (body.contains("rank")) answer.mine = entryOf(body);
+            answer.bestStays = body.contains("kept");
             if (body.contains("player")) answer.mine = entryOf(body["player"]);
             if (body.contains("entries"))
                 for (const json& entry : body["entries"]) answer.entries.push_back(entryOf(entry));
@@ -154,7 +155,7 @@ BoardAnswer fetchRun(const std::string& url, std::int64_t id, const std::atomic<
 }
 
 std::string rankText(const BoardAnswer& answer) {
-    return "rank " + std::to_string(answer.mine.rank) + " on " + answer.board;
+    return "rank " + std::to_string(answer.mine.rank) + " on " + answer.board + (answer.bestStays ? " (your best stays)" : "");
 }
 
 std::string keepToPost(const std::string& folder, const std::string& run) {

@@ -23,6 +23,7 @@ struct BoardAnswer {
     std::string reason; // why refused (the board's words) or unreachable
     std::string board;  // the board's key
     BoardEntry mine;    // a post's rank and time; a board's read, the player's own (rank 0: none)
+    bool bestStays = false; // a post slower than the player's best: the best is the entry
     std::vector<BoardEntry> entries; // a board's first entries
     std::string bytes;  // a run fetched
 };
@@ -39,7 +40,8 @@ BoardAnswer readBoard(const std::string& url, const std::string& key, const std:
                       const std::atomic<bool>* giveUp = nullptr);
 // GET URL/runs/ID
 BoardAnswer fetchRun(const std::string& url, std::int64_t id, const std::atomic<bool>* giveUp = nullptr);
-// A rank as the end picture says it: "rank 3 on maze-of-the-day-2027-01-04".
+// A rank as the end picture says it: "rank 3 on maze-of-the-day-2027-01-04", with "(your best
+// stays)" after it for a run slower than the player's best.
 std::string rankText(const BoardAnswer& answer);
 
 // The runs kept to post later, in `folder` (made when need be): a run is kept under its digest, so

@@ -276,6 +276,9 @@ TEST(Share, ARunIsRankedOrKeptToPostLaterWhenTheBoardIsDown) {
         const testing_support::ProcessResult ranked = testing_support::run(share);
         EXPECT_EQ(ranked.exitCode, 0) << ranked.output;
         EXPECT_NE(ranked.output.find("rank 1 on level-1, 58.53 s"), std::string::npos) << ranked.output;
+        const testing_support::ProcessResult again = testing_support::run(share);
+        EXPECT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_NE(again.output.find("rank 1 on level-1 (your best stays), 58.53 s"), std::string::npos) << again.output;
         const testing_support::ProcessResult refused =
             testing_support::run(home + std::string(BRELT_GAME) + " --share " + runsDir + "level1-fall.brun");
         EXPECT_EQ(refused.exitCode, 1) << refused.output;
