@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What reading a file told, against what a case wants: nothing when it wants nothing, else a line
+// with the words it wants.
+void expectTold(const std::string& told, const std::string& wanted, const std::string& what) {
+    if (wanted.empty()) EXPECT_EQ(told, "") << what;
+    else EXPECT_NE(told.find(wanted), std::string::npos) << what << ": " << told;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
@@ -106,11 +113,7 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndTheFileIsNeverWritten) {
         { std::ofstream(path, std::ios::binary) << c.text; }
         SettingsRecord read;
         const std::string told = joined(readSettings(path, read));
-        if (*c.told == '\0') {
-            EXPECT_EQ(told, "") << c.what;
-        } else {
-            EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.what << ": " << told;
-        }
+        expectTold(told, *c.told ? path + " " + c.told : "", c.what);
         EXPECT_EQ(read.mouseSensitivity, c.sensitivity) << c.what;
         EXPECT_EQ(read.volume, c.volume) << c.what;
         EXPECT_EQ(read.invertLook, c.invert) << c.what;
@@ -280,8 +283,7 @@ TEST(Settings, KeysAreReadByNameAndOneKeyDoesOneThing) {
         { std::ofstream(path, std::ios::binary) << text; }
         SettingsRecord read;
         const std::string told = joined(readSettings(path, read));
-        if (*c.told == '\0') EXPECT_EQ(told, "") << c.what;
-        else EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        expectTold(told, c.told, c.what);
         if (std::string(c.told).find("no key the game knows") == std::string::npos) {
             EXPECT_EQ(told.find("no key the game knows"), std::string::npos) << c.what << ": " << told;
         }
@@ -404,8 +406,7 @@ TEST(Settings, TheRenderScaleIsTheGamesChoiceOrAShare) {
         { std::ofstream(path, std::ios::binary) << c.text; }
         SettingsRecord read;
         const std::string told = joined(readSettings(path, read));
-        if (*c.told == '\0') EXPECT_EQ(told, "") << c.text;
-        else EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.text << ": " << told;
+        expectTold(told, *c.told ? path + " " + c.told : "", c.text);
         EXPECT_EQ(read.renderScale, (RenderScale{c.automatic, c.share})) << c.text;
         // Written and read again, the same.
         { std::ofstream(path, std::ios::binary) << settingsText(read, ""); }
@@ -460,8 +461,7 @@ TEST(Settings, TheBoardAndTheNameAreReadWholeOrRefused) {
         { std::ofstream(path, std::ios::binary) << c.text; }
         SettingsRecord read;
         const std::string told = joined(readSettings(path, read));
-        if (*c.told == '\0') EXPECT_EQ(told, "") << c.text;
-        else EXPECT_NE(told.find(path + " " + c.told), std::string::npos) << c.text << ": " << told;
+        expectTold(told, *c.told ? path + " " + c.told : "", c.text);
         EXPECT_EQ(read.board, c.board) << c.text;
         EXPECT_EQ(read.name, c.name) << c.text;
         // Written back and read again: the same.
