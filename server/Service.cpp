@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -36,9 +37,14 @@ struct BoardService::State {
     std::mutex posting; // the posts of the last minute by address
     std::map<std::string, std::deque<double>> postTimes;
 
-    // A maze is made once, by one worker under the lock, and its file kept for the others.
-    std::mutex mazeMaking;
-    std::map<std::pair<std::uint64_t, int>, std::string> mazesMade;
+    // A maze is made once, by one worker under that maze's own lock (others are made meanwhile),
+    // and its file kept for the others.
+    struct MadeMaze {
+        std::mutex making;
+        std::string file;
+    };
+    std::mutex mazesLock;
+    std::map<std::pair<std::uint64_t, int>, std::shared_ptr<MadeMaze>> mazesMade;
 
     std::mutex queueLock;
     std::condition_variable queueSignal;
@@ -88,11 +94,17 @@ struct BoardService::State {
         Checked checked;
         std::string levelFile;
         if (run.place.kind == RunPlace::Kind::Maze) {
-            std::lock_guard<std::mutex> lock(mazeMaking);
-            std::string& made = mazesMade[{run.place.seed, run.place.step}];
-            if (made.empty()) checked.refused = makeRunLevel(run, settings.mazes, made);
-            if (!checked.refused.empty()) made.clear();
-            levelFile = made;
+            std::shared_ptr<MadeMaze> maze;
+            {
+                std::lock_guard<std::mutex> lock(mazesLock);
+                std::shared_ptr<MadeMaze>& entry = mazesMade[{run.place.seed, run.place.step}];
+                if (!entry) entry = std::make_shared<MadeMaze>();
+                maze = entry;
+            }
+            std::lock_guard<std::mutex> lock(maze->making);
+            if (maze->file.empty()) checked.refused = makeRunLevel(run, settings.mazes, maze->file);
+            if (!checked.refused.empty()) maze->file.clear();
+            levelFile = maze->file;
         } else {
             checked.refused = makeRunLevel(run, settings.mazes, levelFile);
         }
