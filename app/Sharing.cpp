@@ -4,16 +4,15 @@
 #include "app/App.h"
 #include "app/Runs.h"
 #include "board/Board.h"
+#include "state/Work.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <random>
-#include <thread>
 
 namespace brelt {
 
@@ -25,9 +24,7 @@ namespace {
 // frames to show.
 struct SharingRecord {
     std::mutex lock;
-    std::condition_variable signal;
-    std::deque<std::function<void()>> jobs;
-    std::thread worker;
+    std::unique_ptr<WorkQueue> requests; // one at a time, made with the first
     bool stopping = false;
     std::atomic<bool> giveUp{false};
     std::string line;   // the end picture's line of the last post
@@ -37,26 +34,14 @@ struct SharingRecord {
 };
 SharingRecord sharing;
 
-void work() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock<std::mutex> hold(sharing.lock);
-            sharing.signal.wait(hold, [] { return sharing.stopping || !sharing.jobs.empty(); });
-            if (sharing.jobs.empty()) return;
-            job = std::move(sharing.jobs.front());
-            sharing.jobs.pop_front();
-        }
-        job();
-    }
-}
+// Requests to the board wait without a bound: each is small, and the game makes few.
+constexpr std::size_t requestsWaitingMost = std::size_t(-1);
 
 void hand(std::function<void()> job) {
     std::lock_guard<std::mutex> hold(sharing.lock);
     if (sharing.stopping) return;
-    if (!sharing.worker.joinable()) sharing.worker = std::thread(work);
-    sharing.jobs.push_back(std::move(job));
-    sharing.signal.notify_one();
+    if (!sharing.requests) sharing.requests = std::make_unique<WorkQueue>(1, requestsWaitingMost);
+    sharing.requests->hand(std::move(job));
 }
 
 void say(const std::string& line) {
@@ -217,19 +202,22 @@ void forgetFetchedRun() {
 }
 
 void stopSharing() {
+    // No request is taken from now on; the queue ends outside the lock, which its requests take.
+    std::unique_ptr<WorkQueue> ending;
     {
         std::lock_guard<std::mutex> hold(sharing.lock);
         sharing.stopping = true;
+        ending = std::move(sharing.requests);
     }
     // A post under way gives up; its run is kept to post later.
     sharing.giveUp = true;
-    sharing.signal.notify_all();
-    if (sharing.worker.joinable()) sharing.worker.join();
+    ending.reset();
 }
 
 int shareRunFile(const std::string& path) {
     RunRecording run;
-    const std::string unreadable = readRunFile(path, run);
+    std::string bytes;
+    const std::string unreadable = readRunFile(path, run, &bytes);
     if (!unreadable.empty()) {
         std::fprintf(stderr, "brelt: %s: %s\n", path.c_str(), unreadable.c_str());
         return 1;
@@ -244,8 +232,6 @@ int shareRunFile(const std::string& path) {
         std::fprintf(stderr, "brelt: the board needs your name: write it as name = \"...\" in %s\n", settingsPath().c_str());
         return 2;
     }
-    std::string bytes;
-    readWholeFile(path, bytes);
     const BoardAnswer answer = postRun(settings.board, settings.name, boardPlayer(), bytes);
     if (answer.outcome == BoardAnswer::Outcome::Answered) {
         std::printf("%s: %s, %s\n", path.c_str(), rankText(answer).c_str(), secondsText(answer.mine.time).c_str());

@@ -70,7 +70,7 @@ int serveBoard(const BoardSettings& settings, const std::string& listen, int por
         const std::string why = response.status == 413 ? "the run is larger than 1 MiB: no run of the game's is"
                                 : response.status == 404 ? "the board answers POST /runs, GET /boards/KEY and GET /runs/ID"
                                                          : "the request could not be read";
-        response.set_content(R"({"error": ")" + why + R"("})", "application/json");
+        response.set_content(refusal(response.status, why).body, "application/json");
     });
 
     // The library listens with a queue of five connections waiting to be taken: a burst of players

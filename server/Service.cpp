@@ -1,12 +1,11 @@
 // The board's requests answered: a post admitted, its run replayed by the verifier on a worker and
 // ranked in the store; the posts a minute of each address counted; reads answered from the store.
 #include "server/Server.h"
+#include "state/Work.h"
 #include "verify/Verify.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -46,37 +45,9 @@ struct BoardService::State {
     std::mutex mazesLock;
     std::map<std::pair<std::uint64_t, int>, std::shared_ptr<MadeMaze>> mazesMade;
 
-    std::mutex queueLock;
-    std::condition_variable queueSignal;
-    std::deque<std::function<void()>> queue;
-    bool stopping = false;
-    std::vector<std::thread> workers;
+    std::unique_ptr<WorkQueue> workers; // the replays, one a core
     std::atomic<std::uint64_t> verified{0};
     std::atomic<std::uint64_t> verifyingMicroseconds{0};
-
-    // `work` on a worker; false when too many wait already.
-    bool hand(std::function<void()> work) {
-        {
-            std::lock_guard<std::mutex> lock(queueLock);
-            if (int(queue.size()) >= waitingRunsMost) return false;
-            queue.push_back(std::move(work));
-        }
-        queueSignal.notify_one();
-        return true;
-    }
-    void work() {
-        for (;;) {
-            std::function<void()> next;
-            {
-                std::unique_lock<std::mutex> lock(queueLock);
-                queueSignal.wait(lock, [this] { return stopping || !queue.empty(); });
-                if (queue.empty()) return;
-                next = std::move(queue.front());
-                queue.pop_front();
-            }
-            next();
-        }
-    }
 
     bool tooManyPosts(const std::string& address, double now) {
         std::lock_guard<std::mutex> lock(posting);
@@ -137,17 +108,10 @@ BoardService::BoardService(const BoardSettings& settings, std::string& failed) :
     const int workers = settings.workers > 0 ? settings.workers
                         : usable > 0         ? usable
                                              : int(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 0; i < workers; ++i) state->workers.emplace_back([this] { state->work(); });
+    state->workers = std::make_unique<WorkQueue>(workers, std::size_t(waitingRunsMost));
 }
 
-BoardService::~BoardService() {
-    {
-        std::lock_guard<std::mutex> lock(state->queueLock);
-        state->stopping = true;
-    }
-    state->queueSignal.notify_all();
-    for (std::thread& worker : state->workers) worker.join();
-}
+BoardService::~BoardService() = default;
 
 std::uint64_t BoardService::runsVerified() const {
     return state->verified;
@@ -169,7 +133,7 @@ Reply BoardService::post(const std::string& body, const std::string& name, const
 
     auto checking = std::make_shared<std::promise<Checked>>();
     std::future<Checked> checked = checking->get_future();
-    const bool handed = state->hand([this, checking, run = std::move(post.run)] {
+    const bool handed = state->workers && state->workers->hand([this, checking, run = std::move(post.run)] {
         try {
             checking->set_value(state->replay(run));
         } catch (...) {

@@ -80,12 +80,14 @@ std::array<FileDigest, levelFileCount> levelDigests(const std::string& levelFile
     return digests;
 }
 
-std::string readRunFile(const std::string& path, RunRecording& run) {
+std::string readRunFile(const std::string& path, RunRecording& run, std::string* bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return "cannot read it: " + error.message();
     if (size > largestRunFile) return "it is too large to be a run";
-    return readRunBytes(fileBytes(path), run);
+    const std::string read = fileBytes(path);
+    if (bytes) *bytes = read;
+    return readRunBytes(read, run);
 }
 
 std::string makeRunLevel(const RunRecording& run, const std::string& mazes, std::string& levelFile) {

@@ -39,9 +39,10 @@ constexpr FileDigest missingFileDigest{}, oversizedFileDigest{1};
 std::string mazesFolder();
 
 // A run's bytes read: empty, or why it is no run this game can play (broken, or recorded by
-// another version of the game). readRunFile reads them from a file first (too large: no run).
+// another version of the game). readRunFile reads them from a file first (too large: no run), and
+// leaves them in `bytes` when given (to send as they are).
 std::string readRunBytes(const std::string& bytes, RunRecording& run);
-std::string readRunFile(const std::string& path, RunRecording& run);
+std::string readRunFile(const std::string& path, RunRecording& run, std::string* bytes = nullptr);
 // A run file larger than this is no run of the game's.
 constexpr std::uintmax_t largestRunFile = 256u << 20;
 
